@@ -1,0 +1,16 @@
+// The two credit lines printed at exit, 33 code page 866 bytes each:
+// "Шестигранный калейдоскоп для VGA." and "Спасибо, что смотрели! Удачи вам."
+#pragma once
+
+#include <string_view>
+
+namespace kaleidoscope {
+
+inline constexpr std::string_view kCreditLine1 =
+    "\x98\xa5\xe1\xe2\xa8\xa3\xe0\xa0\xad\xad\xeb\xa9\x20\xaa\xa0\xab\xa5"
+    "\xa9\xa4\xae\xe1\xaa\xae\xaf\x20\xa4\xab\xef\x20\x56\x47\x41\x2e";
+inline constexpr std::string_view kCreditLine2 =
+    "\x91\xaf\xa0\xe1\xa8\xa1\xae\x2c\x20\xe7\xe2\xae\x20\xe1\xac\xae\xe2"
+    "\xe0\xa5\xab\xa8\x21\x20\x93\xa4\xa0\xe7\xa8\x20\xa2\xa0\xac\x2e";
+
+}  // namespace kaleidoscope

@@ -1,0 +1,53 @@
+#include "driver/program.h"
+
+#include <memory>
+
+#include "driver/exit_with_credits.h"
+#include "driver/wait_between_cycles.h"
+#include "driver/wallpaper_palette.h"
+#include "pattern/kaleidoscope_tiling.h"
+#include "pattern/seed_picture.h"
+#include "pattern/wedge_capture.h"
+#include "platform/services/failure.h"
+
+namespace kaleidoscope {
+
+namespace {
+
+constexpr int kExitCodeFailure = 255;
+
+}  // namespace
+
+void RunWallpapers(Runtime& runtime) {
+  runtime.graphics.SetScreenMode(12);
+  for (const PaletteSetting& setting : WallpaperPalette) {
+    runtime.graphics.SetPaletteEntry(setting.attribute, setting.colour);
+  }
+  for (;;) {
+    DrawSeedPicture(runtime);
+    CaptureWedge(runtime.graphics);
+    TileKaleidoscopes(runtime);
+    runtime.graphics.frontend().WallpaperFinished();
+    WaitBetweenCycles(runtime);
+    if (TextLength(KeyText) != 0) ExitWithCredits(runtime);
+  }
+}
+
+int RunProgram(Frontend& frontend) {
+  // The program's module-level state starts empty with every run.
+  AssignText("", KeyText);
+  for (Text& entry : RightRuns) AssignText("", entry);
+  for (Text& entry : LeftRuns) AssignText("", entry);
+  // The screen is large for a stack, notably a browser's.
+  const auto runtime = std::make_unique<Runtime>(frontend);
+  try {
+    RunWallpapers(*runtime);
+  } catch (const ProgramExit& exit) {
+    return exit.exit_code;
+  } catch (const RuntimeFailure& failure) {
+    frontend.ReportFailure(failure.what());
+    return kExitCodeFailure;
+  }
+}
+
+}  // namespace kaleidoscope

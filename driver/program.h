@@ -1,0 +1,19 @@
+// The program's main flow and its entry point for front ends.
+//
+//   HeadlessFrontend frontend(options);
+//   int exit_code = RunProgram(frontend);   // 0 after the credits, 255 after a failure
+#pragma once
+
+#include "platform/frontend.h"
+#include "platform/runtime.h"
+
+namespace kaleidoscope {
+
+// Selects the screen, sets the palette and draws wallpapers until a key; never returns.
+[[noreturn]] void RunWallpapers(Runtime& runtime);
+
+// Runs the program on `frontend` until it ends and returns its exit code. A
+// run-time failure is reported through the front end and gives 255.
+int RunProgram(Frontend& frontend);
+
+}  // namespace kaleidoscope

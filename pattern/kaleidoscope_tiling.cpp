@@ -1,0 +1,7 @@
+#include "pattern/kaleidoscope_tiling.h"
+
+namespace kaleidoscope {
+
+void TileKaleidoscopes(Runtime&) {}
+
+}  // namespace kaleidoscope

@@ -1,0 +1,24 @@
+#include "platform/services/services.h"
+
+#include "platform/services/failure.h"
+
+namespace kaleidoscope {
+
+float Services::ClockSeconds() {
+  const uint32_t hundredths = frontend_.ClockHundredths() % kHundredthsPerDay;
+  return static_cast<float>(static_cast<double>(hundredths) / 100.0);
+}
+
+Text Services::PollKey() {
+  const KeyBytes key = frontend_.PollKey();
+  return Text(std::string_view(key.bytes, key.size));
+}
+
+void Services::PrintLine(std::string_view text) {
+  graphics_.text_screen().WriteLine(text);
+  frontend_.ShowTextLine(text);
+}
+
+void Services::EndProgram() { EndProgramWithCode(0); }
+
+}  // namespace kaleidoscope

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The executable's command line: every bad value exits 2 naming the value.
+set -uo pipefail
+exe="$1"
+failures=0
+expect() {  # expect CODE NEEDLE ARGS...
+  local code="$1" needle="$2"
+  shift 2
+  local out rc
+  out="$("$exe" "$@" 2>&1)"
+  rc=$?
+  if [ "$rc" -ne "$code" ] || ! grep -qF -- "$needle" <<<"$out"; then
+    echo "FAIL: kaleidoscope $* -> exit $rc, expected $code with '$needle'; got: $out"
+    failures=$((failures + 1))
+  fi
+}
+expect 2 "'25:00:00'" --headless --time 25:00:00
+expect 2 "'-1'" --headless --time -1
+expect 2 "'12:00:00.123'" --headless --time 12:00:00.123
+expect 2 "'abc'" --headless --time abc
+expect 2 "'86400'" --headless --time 86400
+expect 2 "'12:60:00'" --headless --time 12:60:00
+expect 2 "'0'" --headless --cycles 0
+expect 2 "'-3'" --headless --cycles -3
+expect 2 "'many'" --headless --cycles many
+expect 2 "'--bogus'" --bogus
+expect 2 "--time needs a value" --headless --time
+expect 2 "--png needs --headless" --png x.png
+expect 2 "Try 'kaleidoscope --help'" --frobnicate
+expect 0 "Usage: kaleidoscope" --help
+expect 0 "kaleidoscope 1." --version
+
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+expect 0 "" --headless --time 43200.5 --png "$dir/ok.png"
+[ -s "$dir/ok.png" ] || { echo "FAIL: no PNG written"; failures=$((failures + 1)); }
+expect 0 "" --headless --time 12:00:00.50 --cycles 2
+expect 1 "$dir/missing/out.png" --headless --time 12:00:00 --png "$dir/missing/out.png"
+mkdir "$dir/locked" && chmod 500 "$dir/locked"
+if [ "$(id -u)" -ne 0 ]; then
+  expect 1 "$dir/locked/out.png" --headless --time 12:00:00 --png "$dir/locked/out.png"
+fi
+leftovers="$(find "$dir" -name '*.png.*' | wc -l)"
+[ "$leftovers" -eq 0 ] || { echo "FAIL: partial files left behind"; failures=$((failures + 1)); }
+exit "$failures"

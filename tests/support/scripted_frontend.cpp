@@ -1,0 +1,49 @@
+#include "support/scripted_frontend.h"
+
+#include "platform/services/failure.h"
+
+namespace kaleidoscope::testing {
+
+KeyBytes Key(char byte) { return KeyBytes{1, {byte, 0}}; }
+
+KeyBytes Key(char first, char second) { return KeyBytes{2, {first, second}}; }
+
+bool ScriptedFrontend::OpenGraphics(const Screen& shown, const Palette& colours) {
+  log.push_back("OpenGraphics");
+  screen = &shown;
+  palette = &colours;
+  return has_display;
+}
+
+void ScriptedFrontend::ShowTextLine(std::string_view cp866) { text_lines.emplace_back(cp866); }
+
+KeyBytes ScriptedFrontend::PollKey() {
+  log.push_back("Poll");
+  ++polls;
+  if (on_poll) on_poll();
+  if (keys.empty()) {
+    if (input_exhausted) EndProgramWithCode(0);
+    return {};
+  }
+  const KeyBytes key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+void ScriptedFrontend::AwaitClockTick() {
+  log.push_back("Tick");
+  ++ticks;
+  hundredths = (hundredths + 1) % kHundredthsPerDay;
+}
+
+void ScriptedFrontend::WallpaperFinished() {
+  log.push_back("Wallpaper");
+  ++wallpapers;
+  if (stop_after_wallpapers && wallpapers >= *stop_after_wallpapers) {
+    EndProgramWithCode(kScriptStoppedExitCode);
+  }
+}
+
+void ScriptedFrontend::ReportFailure(std::string_view message) { failures.emplace_back(message); }
+
+}  // namespace kaleidoscope::testing
