@@ -146,7 +146,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                option == "--scale") {
       const auto text = value();
       if (!text) return UsageError("option " + std::string(option) + " needs a value");
-      const std::string shown = "'" + std::string(*text) + "'";
+      std::string shown = "'";
+      shown.append(*text).append("'");
       if (option == "--time") {
         options.start_hundredths = ParseTimeOfDay(*text);
         if (!options.start_hundredths) {

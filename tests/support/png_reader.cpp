@@ -1,0 +1,46 @@
+#include "support/png_reader.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+namespace kaleidoscope::testing {
+
+std::optional<IndexedPng> ReadIndexedPng(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  IndexedPng* image = new IndexedPng;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    delete image;
+    return std::nullopt;
+  }
+  png_init_io(png, file);
+  png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  image->width = static_cast<int>(png_get_image_width(png, info));
+  image->height = static_cast<int>(png_get_image_height(png, info));
+  image->bit_depth = png_get_bit_depth(png, info);
+  image->colour_type = png_get_color_type(png, info);
+  png_bytepp rows = png_get_rows(png, info);
+  for (int y = 0; y < image->height; ++y) {
+    image->pixels.insert(image->pixels.end(), rows[y], rows[y] + image->width);
+  }
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &colours, &count) != 0) {
+    for (int i = 0; i < count; ++i) {
+      image->palette_rgb.insert(image->palette_rgb.end(),
+                                {colours[i].red, colours[i].green, colours[i].blue});
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  IndexedPng result = std::move(*image);
+  delete image;
+  return result;
+}
+
+}  // namespace kaleidoscope::testing
