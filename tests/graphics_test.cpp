@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -135,86 +136,83 @@ TEST_F(GraphicsFixture, BoxOutlineAndLineModes) {
   EXPECT_EQ(SetPixels(), (Pixels{{0, 0}, {2, 0}}));
 }
 
+// The 7 x 7 pixels around (cx, cy), '#' where a pixel is set.
+std::string Picture(const Graphics& graphics, int cx, int cy) {
+  std::string picture;
+  for (int y = cy - 3; y <= cy + 3; ++y) {
+    for (int x = cx - 3; x <= cx + 3; ++x) picture += graphics.ReadPixel(x, y) != 0 ? '#' : '.';
+    picture += '\n';
+  }
+  return picture;
+}
+
 struct EllipseCase {
   const char* name;
   float radius;
   std::optional<float> aspect;
-  Pixels offsets;
+  const char* picture;
 };
 
 TEST_F(GraphicsFixture, EllipsesWorkedByHand) {
-  const float infinity = std::numeric_limits<float>::infinity();
+  static constexpr const char* kCircle =
+      ".......\n"
+      "..###..\n"
+      ".#...#.\n"
+      ".#...#.\n"
+      ".#...#.\n"
+      "..###..\n"
+      ".......\n";
   const EllipseCase cases[] = {
-      {"radius 0 is the centre", 0.0f, 0.3f, {{0, 0}}},
-      {"circle without an aspect",
-       2.0f,
-       std::nullopt,
-       {{0, -2},
-        {0, 2},
-        {-2, 0},
-        {2, 0},
-        {-1, -2},
-        {1, -2},
-        {-1, 2},
-        {1, 2},
-        {-2, -1},
-        {2, -1},
-        {-2, 1},
-        {2, 1}}},
-      {"q = 1 is the same circle",
-       2.0f,
-       1.0f,
-       {{0, -2},
-        {0, 2},
-        {-2, 0},
-        {2, 0},
-        {-1, -2},
-        {1, -2},
-        {-1, 2},
-        {1, 2},
-        {-2, -1},
-        {2, -1},
-        {-2, 1},
-        {2, 1}}},
-      {"q = 0.5 squeezes the vertical axis",
-       2.0f,
-       0.5f,
-       {{0, -1},
-        {0, 1},
-        {-2, 0},
-        {2, 0},
-        {-1, -1},
-        {1, -1},
-        {-1, 1},
-        {1, 1},
-        {-2, -1},
-        {2, -1},
-        {-2, 1},
-        {2, 1}}},
-      {"q = 2 squeezes the horizontal axis",
-       2.0f,
-       2.0f,
-       {{0, -2},
-        {0, 2},
-        {-1, 0},
-        {1, 0},
-        {-1, -2},
-        {1, -2},
-        {-1, 2},
-        {1, 2},
-        {-1, -1},
-        {1, -1},
-        {-1, 1},
-        {1, 1}}},
-      {"q = 0 is a horizontal run",
-       3.0f,
-       0.0f,
-       {{-3, 0}, {-2, 0}, {-1, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}}},
-      {"q = infinity is a vertical run",
-       3.0f,
-       infinity,
-       {{0, -3}, {0, -2}, {0, -1}, {0, 0}, {0, 1}, {0, 2}, {0, 3}}},
-      {"radius 2.5 rounds to 2", 2.5f, 0.0f, {{-2, 0}, {-1, 0}, {0, 0}, {1, 0}, {2, 0}}},
+      {"radius 0 is the centre", 0.0f, 0.3f,
+       ".......\n"
+       ".......\n"
+       ".......\n"
+       "...#...\n"
+       ".......\n"
+       ".......\n"
+       ".......\n"},
+      {"no aspect is a circle", 2.0f, std::nullopt, kCircle},
+      {"q = 1 is a circle", 2.0f, 1.0f, kCircle},
+      {"q = 0.5 squeezes the vertical axis", 2.0f, 0.5f,
+       ".......\n"
+       ".......\n"
+       ".#####.\n"
+       ".#...#.\n"
+       ".#####.\n"
+       ".......\n"
+       ".......\n"},
+      {"q = 2 squeezes the horizontal axis", 2.0f, 2.0f,
+       ".......\n"
+       "..###..\n"
+       "..#.#..\n"
+       "..#.#..\n"
+       "..#.#..\n"
+       "..###..\n"
+       ".......\n"},
+      {"q = 0 is a horizontal run", 3.0f, 0.0f,
+       ".......\n"
+       ".......\n"
+       ".......\n"
+       "#######\n"
+       ".......\n"
+       ".......\n"
+       ".......\n"},
+      {"q = infinity is a vertical run", 3.0f, std::numeric_limits<float>::infinity(),
+       "...#...\n"
+       "...#...\n"
+       "...#...\n"
+       "...#...\n"
+       "...#...\n"
+       "...#...\n"
+       "...#...\n"},
+      {"radius 2.5 rounds to 2", 2.5f, 0.0f,
+       ".......\n"
+       ".......\n"
+       ".......\n"
+       ".#####.\n"
+       ".......\n"
+       ".......\n"
+       ".......\n"},
   };
   for (const EllipseCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,7 +220,8 @@ TEST_F(GraphicsFixture, EllipsesWorkedByHand) {
     graphics().SetFirstPoint(100, 100);
     if (c.aspect) graphics().SetEllipseAspect(*c.aspect);
     graphics().DrawEllipse(c.radius, 6);
-    EXPECT_EQ(SetPixels(100, 100), c.offsets);
+    EXPECT_EQ(Picture(graphics(), 100, 100), c.picture);
+    EXPECT_EQ(SetPixels().size(), std::count(c.picture, c.picture + 56, '#'));
     EXPECT_EQ(graphics().pen(), (Pen{100, 100, 128, 128, TurnAngle{}, 6}));
   }
 }

@@ -91,19 +91,13 @@ void Graphics::SetSecondPointRelative(double dx, double dy) {
   aspect_.reset();
 }
 
-Point Graphics::ResolveFirstPoint() {
-  const Point point = first_point_.value_or(Point{pen_.x, pen_.y});
-  first_point_.reset();
-  pen_.x = point.x;
-  pen_.y = point.y;
-  pen_.fx = kPenFractionCentre;
-  pen_.fy = kPenFractionCentre;
-  return point;
-}
+Point Graphics::ResolveFirstPoint() { return TakePoint(first_point_, Point{pen_.x, pen_.y}); }
 
-Point Graphics::ResolveSecondPoint(Point first) {
-  const Point point = second_point_.value_or(first);
-  second_point_.reset();
+Point Graphics::ResolveSecondPoint(Point first) { return TakePoint(second_point_, first); }
+
+Point Graphics::TakePoint(std::optional<Point>& slot, Point fallback) {
+  const Point point = slot.value_or(fallback);
+  slot.reset();
   pen_.x = point.x;
   pen_.y = point.y;
   pen_.fx = kPenFractionCentre;

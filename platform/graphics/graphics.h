@@ -81,6 +81,7 @@ class Graphics {
   // in its pixel, and the slot is emptied.
   Point ResolveFirstPoint();
   Point ResolveSecondPoint(Point first);
+  Point TakePoint(std::optional<Point>& slot, Point fallback);
   uint8_t TakeColour(int colour);
   void ResetPen();
 
