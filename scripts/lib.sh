@@ -5,7 +5,7 @@ KALEIDOSCOPE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KALEIDOSCOPE_BUILD="${KALEIDOSCOPE_BUILD:-$KALEIDOSCOPE_ROOT/build}"
 
 # The packages every build needs.
-KALEIDOSCOPE_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev)
+KALEIDOSCOPE_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev libsdl2-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then

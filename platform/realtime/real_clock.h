@@ -1,0 +1,37 @@
+// The time of day for front ends that run in real time.
+//
+//   RealClock clock(std::nullopt);        // the local time of day
+//   RealClock fixed(4'320'000);           // reads 12:00:00.00 at its first reading
+//   uint32_t h = clock.Hundredths();
+//   std::this_thread::sleep_for(clock.UntilNextHundredth());
+//
+// A clock given a start shows it at its first reading, not at construction, so
+// the first wallpaper of a run is the one of that moment however long the
+// display took to open; from then on it runs in real time and wraps at midnight.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+namespace kaleidoscope {
+
+// The local time of day in hundredths of a second, 0 to 8,639,999.
+uint32_t LocalTimeOfDayHundredths();
+
+class RealClock {
+ public:
+  explicit RealClock(std::optional<uint32_t> start_hundredths) : start_(start_hundredths) {}
+
+  // The time of day in hundredths, 0 <= H < kHundredthsPerDay.
+  uint32_t Hundredths();
+
+  // How long until the reading moves on by one hundredth; at most 10 ms, never negative.
+  std::chrono::nanoseconds UntilNextHundredth();
+
+ private:
+  std::optional<uint32_t> start_;
+  std::optional<std::chrono::steady_clock::time_point> first_reading_;
+};
+
+}  // namespace kaleidoscope

@@ -1,0 +1,34 @@
+// Takes the terminal over for drawing and gives it back however the program
+// ends: the alternate screen, a hidden cursor, no line wrapping and, when
+// standard input is a terminal, raw keys without echo or signals (so Ctrl+C
+// is a key). Restores all of it on destruction, and also when the process is
+// ended by a signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) or crashes.
+//
+//   {
+//     TerminalSession session;             // standard output must be a terminal
+//     if (TerminalSession::TakeResized()) Relayout(TerminalSession::Size());
+//   }                                       // the terminal is as it was
+#pragma once
+
+namespace kaleidoscope {
+
+struct TerminalSize {
+  int columns = 80;
+  int rows = 24;
+};
+
+class TerminalSession {
+ public:
+  TerminalSession();
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // The size of the terminal on standard output; 80 x 24 if it cannot be told.
+  static TerminalSize Size();
+
+  // True once after each change of the terminal's size.
+  static bool TakeResized();
+};
+
+}  // namespace kaleidoscope
