@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <deque>
 #include <iostream>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "platform/keyboard/pc_keys.h"
@@ -25,6 +27,8 @@ constexpr char kTitle[] = "kaleidoscope";
 constexpr int kFallbackRefresh_hz = 60;
 // The close button is a key like any other; its bytes are never looked at.
 constexpr KeyBytes kCloseButtonKey = CharacterKey(27);
+// Events taken this recently are taken again only at the next pass.
+constexpr auto kFreshEvents = std::chrono::milliseconds(1);
 
 std::chrono::nanoseconds RefreshInterval(SDL_Window* window) {
   SDL_DisplayMode mode{};
@@ -33,6 +37,34 @@ std::chrono::nanoseconds RefreshInterval(SDL_Window* window) {
     refresh_hz = mode.refresh_rate;
   }
   return std::chrono::nanoseconds(1'000'000'000 / refresh_hz);
+}
+
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Starts SDL's video; false, with the reason, unless a display a person can see is
+// there. SDL would otherwise fall back to drawing off screen.
+bool StartVideo(std::string& reason) {
+  // Signals end the process as usual; only the close button is a key.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const bool driver_chosen = IsSet("SDL_VIDEODRIVER");
+  if (!driver_chosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+    reason = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    reason = std::string("no window system: ") + SDL_GetError();
+    return false;
+  }
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    reason = "no window system can be reached";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -47,6 +79,8 @@ struct WindowFrontend::Window {
   bool redraw = true;  // the window's contents were lost or resized
   bool closed_by_user = false;
   std::deque<KeyBytes> keys;
+  // When the wait last took the window system's events.
+  std::chrono::steady_clock::time_point events_taken_at;
   // A key-down that announced a character not yet delivered as text.
   std::optional<uint8_t> pending_fallback;
 
@@ -168,11 +202,8 @@ WindowFrontend::WindowFrontend(WindowSettings settings)
 WindowFrontend::~WindowFrontend() { CloseWindow(); }
 
 bool WindowFrontend::DisplayAvailable() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0')) return false;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  std::string reason;
+  if (!StartVideo(reason)) return false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return true;
 }
@@ -183,11 +214,13 @@ bool WindowFrontend::OpenGraphics(const Screen& screen, const Palette& palette) 
     std::cerr << "kaleidoscope: cannot open a window: " << what << ": " << SDL_GetError() << '\n';
     return false;
   };
-  // Signals end the process as usual; only the close button is a key.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no window system");
+  std::string reason;
+  if (!StartVideo(reason)) {
+    std::cerr << "kaleidoscope: cannot open a window: " << reason << '\n';
+    return false;
+  }
   auto window = std::make_unique<Window>();
   window->screen = &screen;
   window->palette = &palette;
@@ -227,7 +260,10 @@ void WindowFrontend::ShowTextLine(std::string_view cp866) {
 
 KeyBytes WindowFrontend::PollKey() {
   if (!window_) return {};
-  window_->DrainEvents();
+  // Right after the wait the window system has just been asked; asking again at
+  // once would double the cost of every pass of the wait and find nothing new.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - window_->events_taken_at > kFreshEvents) window_->DrainEvents();
   window_->PresentIfDue();
   if (window_->keys.empty()) return {};
   const KeyBytes key = window_->keys.front();
@@ -250,6 +286,7 @@ void WindowFrontend::AwaitClockTick() {
     window_->Handle(event);
     window_->DrainEvents();
   }
+  window_->events_taken_at = std::chrono::steady_clock::now();
 }
 
 void WindowFrontend::ReportFailure(std::string_view message) {

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The window front end on a virtual X display: the window shows exactly the
+# headless wallpaper, any key and the close button end the program with the
+# credits on standard output, and the wait costs almost no CPU.
+set -uo pipefail
+source "$(dirname "$0")/../../scripts/lib.sh"
+source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
+ensure_packages xvfb xauth xdotool imagemagick python3 python3-xlib
+exe="$KALEIDOSCOPE_BUILD/kaleidoscope"
+tools="$KALEIDOSCOPE_ROOT/tests/support/x11_tools.py"
+dir="$(mktemp -d)"
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill -KILL "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+# A display of our own: Xvfb picks a free number and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+xvfb_pid=$!
+wait_until 10 test -s "$dir/display" || { echo "FAIL: Xvfb did not start"; cat "$dir/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -1 "$dir/display")"
+unset WAYLAND_DISPLAY
+
+# start_window ARGS...: starts the program, sets program_pid and window_id.
+start_window() {
+  "$exe" "$@" >"$dir/stdout" 2>"$dir/stderr" </dev/null &
+  program_pid=$!
+  window_id=""
+  wait_until 10 eval 'window_id="$(xdotool search --name "^kaleidoscope$" 2>/dev/null | head -1)"; [ -n "$window_id" ]'
+}
+
+# finish NAME: waits for the program to end and checks exit code 0 and the credits.
+finish() {
+  wait_for_exit "$program_pid" 10
+  program_pid=""
+  [ "$EXIT_CODE" = 0 ] || fail "$1: exit code $EXIT_CODE; stderr: $(cat "$dir/stderr")"
+  check_credits "$1" "$dir/stdout"
+}
+
+"$exe" --headless --time "$QUIET_TIME" --png "$dir/headless.png" || fail "headless run"
+
+# The first wallpaper, pixel for pixel, then the wait, then a key.
+if start_window --window --time "$QUIET_TIME" --scale 1; then
+  shown() {
+    import -window "$window_id" "$dir/shot.png" 2>/dev/null &&
+      /usr/bin/python3 "$tools" same "$dir/shot.png" "$dir/headless.png" >"$dir/compare" 2>&1
+  }
+  if wait_until 8 shown; then
+    check_idle_cpu "window" "$program_pid"
+    # Alt+Enter toggles full screen and is no key.
+    xdotool windowfocus --sync "$window_id"
+    xdotool key alt+Return
+    sleep 0.5
+    kill -0 "$program_pid" 2>/dev/null || fail "Alt+Enter ended the program"
+    xdotool windowfocus --sync "$window_id" 2>/dev/null
+    xdotool key space
+    finish "key"
+  else
+    fail "the window never showed the headless wallpaper: $(cat "$dir/compare")"
+    cp "$dir/shot.png" "${KALEIDOSCOPE_BUILD}/window_shot.png" 2>/dev/null
+  fi
+else
+  fail "no window appeared; stderr: $(cat "$dir/stderr")"
+fi
+
+# No front-end option: a display is there, so a window opens; its close button is a key.
+if start_window --time "$QUIET_TIME"; then
+  sleep 0.5
+  /usr/bin/python3 "$tools" close "$window_id" || fail "could not close the window"
+  finish "close button"
+else
+  fail "no window appeared without an option; stderr: $(cat "$dir/stderr")"
+fi
+[ -z "$program_pid" ] || { kill -KILL "$program_pid" 2>/dev/null; program_pid=""; }
+
+# Without a display, --window fails as selecting the screen does.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$exe" --window --time "$QUIET_TIME" \
+  >"$dir/stdout" 2>"$dir/stderr" </dev/null
+code=$?
+[ "$code" = 255 ] || fail "--window without a display: exit code $code"
+grep -q "^Illegal function call$" "$dir/stderr" || fail "--window without a display: $(cat "$dir/stderr")"
+grep -q "cannot open a window: no display" "$dir/stderr" || fail "--window without a display gave no reason"
+[ ! -s "$dir/stdout" ] || fail "--window without a display wrote to standard output"
+
+[ "$failures" -eq 0 ] && echo "window front end: all checks passed"
+exit "$failures"
