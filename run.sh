@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and shows the current wallpaper.
+# Installs what is missing, builds, and runs the demo: in a window on a
+# desktop, else in the terminal. Arguments go to the program (see --help).
 set -euo pipefail
 source "$(dirname "$0")/scripts/lib.sh"
 build_kaleidoscope -DKALEIDOSCOPE_TESTS=OFF -DKALEIDOSCOPE_BENCHMARKS=OFF
-output="$KALEIDOSCOPE_ROOT/wallpaper.png"
-"$KALEIDOSCOPE_BUILD/kaleidoscope" --headless --png "$output" "$@"
-echo "Wrote the current wallpaper to $output"
+exec "$KALEIDOSCOPE_BUILD/kaleidoscope" "$@"
