@@ -73,21 +73,41 @@ drawn() {
   [ "$(pane_flag "$1" '#{cursor_flag}')" = 0 ] || fail "$1: cursor shown while drawing"
 }
 
+# settled NAME: the picture has stopped changing, so the first wallpaper is done.
+settled() {
+  tm capture-pane -p -e -t "test:$1" >"$dir/before"
+  sleep 0.5
+  tm capture-pane -p -e -t "test:$1" >"$dir/after"
+  cmp -s "$dir/before" "$dir/after"
+}
+
 # A key ends the program with the credits below the command, in a restored terminal.
 CASE_COLORTERM=truecolor run_case key "program --terminal --time $QUIET_TIME"
 if drawn key; then
   # The background attribute 0 is the dark blue 0, 0, 30 of six bits each.
   tm capture-pane -p -e -t test:key | grep -q '48;2;0;0;121m' || fail "key: no 24-bit colours"
-  check_idle_cpu "terminal" "$(program_pid)"
+  if wait_until 8 settled key; then
+    check_idle_cpu "terminal" "$(program_pid)"
+  else
+    fail "key: the picture never stood still"
+  fi
   tm send-keys -t test:key x
 fi
 ended key 0
 credits_shown key
 
-# Without an option and without a display the terminal is used; Ctrl+C is a key.
+# widest_row NAME: the most half blocks in one row of the pane.
+widest_row() { pane "$1" | awk '{ n = gsub(/▀/, "") } n > max { max = n } END { print max + 0 }'; }
+
+# Without an option and without a display the terminal is used; it redraws at a
+# new size (100 x 30 cells hold 80 x 60 pixels, 60 x 20 hold 53 x 40); Ctrl+C is a key.
 run_case ctrl_c "program --time $QUIET_TIME"
 if drawn ctrl_c; then
   tm capture-pane -p -e -t test:ctrl_c | grep -q '48;5;18m' || fail "ctrl_c: no 256-colour picture"
+  [ "$(widest_row ctrl_c)" = 80 ] || fail "ctrl_c: picture $(widest_row ctrl_c) cells wide, not 80"
+  tm resize-window -t test:ctrl_c -x 60 -y 20
+  wait_until 5 eval '[ "$(widest_row ctrl_c)" = 53 ]' ||
+    fail "ctrl_c: after resizing, the picture is $(widest_row ctrl_c) cells wide, not 53"
   tm send-keys -t test:ctrl_c C-c
 fi
 ended ctrl_c 0
