@@ -5,7 +5,7 @@
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
-ensure_packages xvfb xauth xdotool imagemagick python3 python3-xlib
+ensure_packages xvfb xdotool imagemagick python3 python3-xlib
 exe="$KALEIDOSCOPE_BUILD/kaleidoscope"
 tools="$KALEIDOSCOPE_ROOT/tests/support/x11_tools.py"
 dir="$(mktemp -d)"
@@ -30,7 +30,7 @@ start_window() {
   "$exe" "$@" >"$dir/stdout" 2>"$dir/stderr" </dev/null &
   program_pid=$!
   window_id=""
-  wait_until 10 eval 'window_id="$(xdotool search --name "^kaleidoscope$" 2>/dev/null | head -1)"; [ -n "$window_id" ]'
+  wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope$" 2>/dev/null | head -1)"; [ -n "$window_id" ]'
 }
 
 # finish NAME: waits for the program to end and checks exit code 0 and the credits.
@@ -46,18 +46,18 @@ finish() {
 # The first wallpaper, pixel for pixel, then the wait, then a key.
 if start_window --window --time "$QUIET_TIME" --scale 1; then
   shown() {
-    import -window "$window_id" "$dir/shot.png" 2>/dev/null &&
+    timeout 5 import -window "$window_id" "$dir/shot.png" 2>/dev/null &&
       /usr/bin/python3 "$tools" same "$dir/shot.png" "$dir/headless.png" >"$dir/compare" 2>&1
   }
   if wait_until 8 shown; then
     check_idle_cpu "window" "$program_pid"
     # Alt+Enter toggles full screen and is no key.
-    xdotool windowfocus --sync "$window_id"
-    xdotool key alt+Return
+    timeout 5 xdotool windowfocus --sync "$window_id"
+    timeout 5 xdotool key alt+Return
     sleep 0.5
     kill -0 "$program_pid" 2>/dev/null || fail "Alt+Enter ended the program"
-    xdotool windowfocus --sync "$window_id" 2>/dev/null
-    xdotool key space
+    timeout 5 xdotool windowfocus --sync "$window_id" 2>/dev/null
+    timeout 5 xdotool key space
     finish "key"
   else
     fail "the window never showed the headless wallpaper: $(cat "$dir/compare")"
@@ -70,7 +70,7 @@ fi
 # No front-end option: a display is there, so a window opens; its close button is a key.
 if start_window --time "$QUIET_TIME"; then
   sleep 0.5
-  /usr/bin/python3 "$tools" close "$window_id" || fail "could not close the window"
+  timeout 5 /usr/bin/python3 "$tools" close "$window_id" || fail "could not close the window"
   finish "close button"
 else
   fail "no window appeared without an option; stderr: $(cat "$dir/stderr")"
