@@ -19,7 +19,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb_pid=$!
 wait_until 10 test -s "$dir/display" || { echo "FAIL: Xvfb did not start"; cat "$dir/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -1 "$dir/display")"
@@ -43,13 +43,15 @@ finish() {
 
 "$exe" --headless --time "$QUIET_TIME" --png "$dir/headless.png" || fail "headless run"
 
+# shown REFERENCE: the window shows exactly the picture in REFERENCE.
+shown() {
+  timeout 5 import -window "$window_id" "$dir/shot.png" 2>/dev/null &&
+    /usr/bin/python3 "$tools" same "$dir/shot.png" "$1" >"$dir/compare" 2>&1
+}
+
 # The first wallpaper, pixel for pixel, then the wait, then a key.
 if start_window --window --time "$QUIET_TIME" --scale 1; then
-  shown() {
-    timeout 5 import -window "$window_id" "$dir/shot.png" 2>/dev/null &&
-      /usr/bin/python3 "$tools" same "$dir/shot.png" "$dir/headless.png" >"$dir/compare" 2>&1
-  }
-  if wait_until 8 shown; then
+  if wait_until 8 shown "$dir/headless.png"; then
     check_idle_cpu "window" "$program_pid"
     # Alt+Enter toggles full screen and is no key.
     timeout 5 xdotool windowfocus --sync "$window_id"
@@ -67,9 +69,15 @@ else
   fail "no window appeared; stderr: $(cat "$dir/stderr")"
 fi
 
-# No front-end option: a display is there, so a window opens; its close button is a key.
+# No front-end option: a display is there, so a window opens, at the largest whole
+# scale that fits 80 % of the 2560 x 1600 desktop; its close button is a key.
 if start_window --time "$QUIET_TIME"; then
   sleep 0.5
+  geometry="$(timeout 5 xdotool getwindowgeometry "$window_id" | grep -o '[0-9]*x[0-9]*$')"
+  [ "$geometry" = 1280x960 ] || fail "window of $geometry, not 1280x960"
+  # Every screen pixel a crisp 2 x 2 square.
+  convert "$dir/headless.png" -sample 200% "$dir/headless2.png"
+  wait_until 8 shown "$dir/headless2.png" || fail "scaled window: $(cat "$dir/compare")"
   timeout 5 /usr/bin/python3 "$tools" close "$window_id" || fail "could not close the window"
   finish "close button"
 else
