@@ -27,8 +27,6 @@ constexpr char kTitle[] = "kaleidoscope";
 constexpr int kFallbackRefresh_hz = 60;
 // The close button is a key like any other; its bytes are never looked at.
 constexpr KeyBytes kCloseButtonKey = CharacterKey(27);
-// Events taken this recently are taken again only at the next pass.
-constexpr auto kFreshEvents = std::chrono::milliseconds(1);
 
 std::chrono::nanoseconds RefreshInterval(SDL_Window* window) {
   SDL_DisplayMode mode{};
@@ -79,8 +77,6 @@ struct WindowFrontend::Window {
   bool redraw = true;  // the window's contents were lost or resized
   bool closed_by_user = false;
   std::deque<KeyBytes> keys;
-  // When the wait last took the window system's events.
-  std::chrono::steady_clock::time_point events_taken_at;
   // A key-down that announced a character not yet delivered as text.
   std::optional<uint8_t> pending_fallback;
 
@@ -260,10 +256,7 @@ void WindowFrontend::ShowTextLine(std::string_view cp866) {
 
 KeyBytes WindowFrontend::PollKey() {
   if (!window_) return {};
-  // Right after the wait the window system has just been asked; asking again at
-  // once would double the cost of every pass of the wait and find nothing new.
-  const auto now = std::chrono::steady_clock::now();
-  if (now - window_->events_taken_at > kFreshEvents) window_->DrainEvents();
+  window_->DrainEvents();
   window_->PresentIfDue();
   if (window_->keys.empty()) return {};
   const KeyBytes key = window_->keys.front();
@@ -286,7 +279,6 @@ void WindowFrontend::AwaitClockTick() {
     window_->Handle(event);
     window_->DrainEvents();
   }
-  window_->events_taken_at = std::chrono::steady_clock::now();
 }
 
 void WindowFrontend::ReportFailure(std::string_view message) {
