@@ -15,7 +15,7 @@ cleanup() {
   # A case's program still running, and only if that pid is still the program.
   local pid
   pid="$(cat "$dir/pid" 2>/dev/null)"
-  if [ -n "$pid" ] && tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qF "$exe"; then
+  if [ -n "$pid" ] && { tr '\0' ' ' <"/proc/$pid/cmdline"; } 2>/dev/null | grep -qF "$exe"; then
     kill -KILL "$pid"
   fi
   tm kill-server 2>/dev/null
