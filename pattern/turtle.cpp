@@ -1,8 +1,10 @@
 #include "pattern/turtle.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/graphics/line.h"
 #include "platform/services/failure.h"
@@ -11,8 +13,10 @@ namespace kaleidoscope {
 
 namespace {
 
-constexpr int kEnd = -1;
+static_assert(std::numeric_limits<double>::is_iec559, "the rounding below needs IEEE doubles");
+
 constexpr int kSubpixels = 256;
+constexpr int kFractionBits = 8;
 constexpr int kNumberMin = -32768;
 constexpr int kNumberMax = 32767;
 // The pen position in 1/256 pixel whose pixel stays within 16 bits.
@@ -21,80 +25,158 @@ constexpr int32_t kPositionMax = 32767 * kSubpixels + (kSubpixels - 1);
 constexpr int kFullTurn_deg = 360;
 constexpr uint8_t kHighestColour = 15;
 
-[[noreturn]] void Fail() { RaiseFailure(kIllegalFunctionCall); }
-
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 int ToUpper(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 
-// The text, read in place from left to right.
-class Reader {
- public:
-  explicit Reader(std::string_view text) : next_(text.data()), end_(text.data() + text.size()) {}
+// The integer nearest to value, halves to even, for |value| < 2^31. Adding
+// 1.5 * 2^52 leaves no bits below the units, so the addition itself rounds (to
+// nearest with ties to even, the default mode), and the low 32 bits of the sum's
+// significand are then the integer in two's complement.
+int32_t RoundHalfEven(double value) {
+  constexpr double kRoundingShift = 6755399441055744.0;
+  return static_cast<int32_t>(std::bit_cast<uint64_t>(value + kRoundingShift));
+}
 
-  // The next character after any blanks and tabs, left unread; kEnd at the end.
-  int Peek() {
-    while (next_ != end_ && (*next_ == ' ' || *next_ == '\t')) ++next_;
-    return next_ == end_ ? kEnd : static_cast<unsigned char>(*next_);
-  }
-  // Takes the character Peek returned.
-  void Take() { ++next_; }
+// The turn angle as moves use it, prepared at the start of a call and at
+// every "TA".
+struct Turning {
+  // No turn, or 0, 180 or 360 degrees: moves are whole pixels, times sign.
+  // There u is +1 or -1 and the sine is below 5e-8, so the sine's term of a
+  // 16-bit count stays below 256 * 32768 * 5e-8 < 0.42 of a 1/256 pixel and
+  // the rounding removes it: the result is exactly that of the products.
+  bool whole_pixels = true;
+  int sign = 1;
+  // The factors times 256, which is exact, so x0 * u256 + y0 * p256 is the
+  // sum of the exact products rounded once, times 256, as the move needs.
+  double u256 = kSubpixels;
+  double m256 = 0.0;
+  double p256 = 0.0;
 
-  // Any "+" signs or one "-", then digits; no digits read as 0. The first
-  // character that is not a digit stays unread. Fails beyond 16 bits.
-  int ReadNumber() {
-    int c = Peek();
-    const bool negative = c == '-';
-    if (negative) {
-      Take();
-    } else {
-      while (c == '+') {
-        Take();
-        c = Peek();
-      }
+  static Turning Of(const TurnAngle& turn) {
+    Turning turning;
+    if (!turn.set) return turning;
+    constexpr float kNegligibleSine = 5e-8f;
+    if (std::fabs(turn.u) == 1.0f && std::fabs(turn.m) < kNegligibleSine &&
+        std::fabs(turn.p) < kNegligibleSine) {
+      turning.sign = turn.u > 0 ? 1 : -1;
+      return turning;
     }
-    int magnitude = 0;
-    for (c = Peek(); IsDigit(c); c = Peek()) {
-      magnitude = magnitude * 10 + (c - '0');
-      if (magnitude > -kNumberMin) Fail();
-      Take();
-    }
-    const int value = negative ? -magnitude : magnitude;
-    if (value > kNumberMax) Fail();
-    return value;
+    turning.whole_pixels = false;
+    turning.u256 = kSubpixels * static_cast<double>(turn.u);
+    turning.m256 = kSubpixels * static_cast<double>(turn.m);
+    turning.p256 = kSubpixels * static_cast<double>(turn.p);
+    return turning;
   }
-
- private:
-  const char* next_;
-  const char* end_;
 };
 
-// The integer nearest to value, halves to even (the default rounding mode).
-int32_t RoundHalfEven(double value) { return static_cast<int32_t>(std::nearbyint(value)); }
+enum class Direction { kAcross, kDown, kDiagonal };  // move vectors (n, 0), (0, n), (n, n)
 
-// Moves the pen by (x0, y0) pixels, turned by its turn angle, drawing the line
-// from its pixel to the end pixel unless told not to.
-void Move(Graphics& graphics, int x0, int y0, bool draw, bool move) {
-  Pen& pen = graphics.pen();
-  int32_t nx = x0 * kSubpixels;
-  int32_t ny = y0 * kSubpixels;
-  if (pen.turn.set) {
-    // Each product of a 17-bit count and a float is exact in a double; only
-    // the sum rounds.
-    const double u = pen.turn.u;
-    nx = RoundHalfEven(kSubpixels * (x0 * u + y0 * static_cast<double>(pen.turn.p)));
-    ny = RoundHalfEven(kSubpixels * (y0 * u + x0 * static_cast<double>(pen.turn.m)));
+using Cursor = const unsigned char*;
+
+// The first character at or after `at` that is not a blank or a tab.
+Cursor SkipBlanks(Cursor at, Cursor end) {
+  while (at != end && (*at == ' ' || *at == '\t')) ++at;
+  return at;
+}
+
+// A number read from the text, and where the text goes on after it.
+struct Number {
+  int value = 0;
+  Cursor next = nullptr;
+  bool fits = true;  // false beyond 16 bits
+};
+
+// Any "+" signs or one "-", then digits, from the non-blank `at`; no digits
+// read as 0. Stops at the first character that is not a digit.
+Number ReadNumber(Cursor at, Cursor end) {
+  Number number;
+  const bool negative = at != end && *at == '-';
+  if (negative) {
+    at = SkipBlanks(at + 1, end);
+  } else {
+    while (at != end && *at == '+') at = SkipBlanks(at + 1, end);
   }
-  const int32_t tx = std::clamp(pen.x * kSubpixels + pen.fx + nx, kPositionMin, kPositionMax);
-  const int32_t ty = std::clamp(pen.y * kSubpixels + pen.fy + ny, kPositionMin, kPositionMax);
-  const auto end_x = static_cast<int16_t>(tx >> 8);
-  const auto end_y = static_cast<int16_t>(ty >> 8);
-  if (draw) DrawLine(graphics.screen(), pen.x, pen.y, end_x, end_y, pen.colour);
+  int magnitude = 0;
+  while (at != end && IsDigit(*at)) {
+    magnitude = magnitude * 10 + (*at - '0');
+    if (magnitude > -kNumberMin) {
+      number.fits = false;
+      return number;
+    }
+    at = SkipBlanks(at + 1, end);
+  }
+  number.value = negative ? -magnitude : magnitude;
+  number.fits = number.value <= kNumberMax;
+  number.next = at;
+  return number;
+}
+
+// The pen's position in 1/256 pixel and its colour, kept in locals while the
+// text runs: the moves never read the pen in between, and the pen gets them
+// back at the end and before a failure.
+struct Position {
+  int32_t x;
+  int32_t y;
+  uint8_t colour;
+};
+
+Position LoadPosition(const Pen& pen) {
+  return {pen.x * kSubpixels + pen.fx, pen.y * kSubpixels + pen.fy, pen.colour};
+}
+
+void StorePosition(Pen& pen, const Position& position) {
+  pen.x = static_cast<int16_t>(position.x >> kFractionBits);
+  pen.y = static_cast<int16_t>(position.y >> kFractionBits);
+  pen.fx = static_cast<uint8_t>(position.x & (kSubpixels - 1));
+  pen.fy = static_cast<uint8_t>(position.y & (kSubpixels - 1));
+  pen.colour = position.colour;
+}
+
+[[noreturn]] void Fail(Pen& pen, const Position& position) {
+  StorePosition(pen, position);
+  RaiseFailure(kIllegalFunctionCall);
+}
+
+// Moves by n along the direction, turned, and draws from the pen's pixel to
+// the end pixel unless told not to.
+void Move(Screen& screen, const Turning& turning, Position& position, Direction direction, int n,
+          bool draw, bool move) {
+  int32_t nx = 0;
+  int32_t ny = 0;
+  if (turning.whole_pixels) {
+    const int32_t step = turning.sign * n * kSubpixels;
+    nx = direction == Direction::kDown ? 0 : step;
+    ny = direction == Direction::kAcross ? 0 : step;
+  } else {
+    // Axis moves leave out the zero component's product, which adds nothing.
+    const double count = n;
+    switch (direction) {
+      case Direction::kAcross:
+        nx = RoundHalfEven(count * turning.u256);
+        ny = RoundHalfEven(count * turning.m256);
+        break;
+      case Direction::kDown:
+        nx = RoundHalfEven(count * turning.p256);
+        ny = RoundHalfEven(count * turning.u256);
+        break;
+      case Direction::kDiagonal:
+        nx = RoundHalfEven(count * turning.u256 + count * turning.p256);
+        ny = RoundHalfEven(count * turning.u256 + count * turning.m256);
+        break;
+    }
+  }
+  const int32_t end_x = std::clamp(position.x + nx, kPositionMin, kPositionMax);
+  const int32_t end_y = std::clamp(position.y + ny, kPositionMin, kPositionMax);
+  if (draw) {
+    DrawLine(screen, static_cast<int16_t>(position.x >> kFractionBits),
+             static_cast<int16_t>(position.y >> kFractionBits),
+             static_cast<int16_t>(end_x >> kFractionBits),
+             static_cast<int16_t>(end_y >> kFractionBits), position.colour);
+  }
   if (move) {
-    pen.x = end_x;
-    pen.y = end_y;
-    pen.fx = static_cast<uint8_t>(tx & (kSubpixels - 1));
-    pen.fy = static_cast<uint8_t>(ty & (kSubpixels - 1));
+    position.x = end_x;
+    position.y = end_y;
   }
 }
 
@@ -102,13 +184,29 @@ void Move(Graphics& graphics, int x0, int y0, bool draw, bool move) {
 
 void RunTurtle(Graphics& graphics, std::string_view commands) {
   graphics.RequireGraphicsMode();
-  Reader reader(commands);
+  Pen& pen = graphics.pen();
+  Screen& screen = graphics.screen();
+  Position position = LoadPosition(pen);
+  Turning turning = Turning::Of(pen.turn);
+  const auto* at = reinterpret_cast<Cursor>(commands.data());
+  const Cursor end = at + commands.size();
+  const auto read_number = [&] {
+    const Number number = ReadNumber(at, end);
+    if (!number.fits) Fail(pen, position);
+    at = number.next;
+    return number.value;
+  };
+  // A move's count: 1 when a letter or the end follows, left unread.
+  const auto read_count = [&] {
+    at = SkipBlanks(at, end);
+    return at == end || IsLetter(*at) ? 1 : read_number();
+  };
   bool no_draw = false;
   bool no_move = false;
-  for (int c = reader.Peek(); c != kEnd; c = reader.Peek()) {
-    reader.Take();
-    const int command = ToUpper(c);
-    switch (command) {
+  for (at = SkipBlanks(at, end); at != end; at = SkipBlanks(at, end)) {
+    Direction direction = Direction::kAcross;
+    int n = 0;
+    switch (ToUpper(*at++)) {
       case 'B':
         no_draw = true;
         continue;
@@ -116,41 +214,50 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
         no_move = true;
         continue;
       case 'C': {
-        const int next = reader.Peek();
-        if (next == kEnd || IsLetter(next)) Fail();
-        const int low_bits = reader.ReadNumber() & 0xFF;
-        graphics.pen().colour = static_cast<uint8_t>(std::min(low_bits, int{kHighestColour}));
+        at = SkipBlanks(at, end);
+        if (at == end || IsLetter(*at)) Fail(pen, position);
+        const int low_bits = read_number() & 0xFF;
+        position.colour = static_cast<uint8_t>(std::min(low_bits, int{kHighestColour}));
         continue;
       }
       case 'T': {
-        const int next = reader.Peek();
-        if (next == kEnd || ToUpper(next) != 'A') Fail();
-        reader.Take();
-        if (reader.Peek() == kEnd) Fail();
-        int degrees = reader.ReadNumber();
+        at = SkipBlanks(at, end);
+        if (at == end || ToUpper(*at) != 'A') Fail(pen, position);
+        at = SkipBlanks(at + 1, end);
+        if (at == end) Fail(pen, position);
+        int degrees = read_number();
         if (degrees < 0) degrees += kFullTurn_deg;
-        if (degrees < 0 || degrees > kFullTurn_deg) Fail();
-        graphics.pen().turn = TurnAngle::FromDegrees(degrees);
+        if (degrees < 0 || degrees > kFullTurn_deg) Fail(pen, position);
+        pen.turn = TurnAngle::FromDegrees(degrees);
+        turning = Turning::Of(pen.turn);
         continue;
       }
       case 'U':
+        direction = Direction::kDown;
+        n = -read_count();
+        break;
       case 'D':
+        direction = Direction::kDown;
+        n = read_count();
+        break;
       case 'L':
+        n = -read_count();
+        break;
       case 'R':
-      case 'F': {
-        const int next = reader.Peek();
-        const int n = next == kEnd || IsLetter(next) ? 1 : reader.ReadNumber();
-        const int x0 = command == 'L' ? -n : command == 'R' || command == 'F' ? n : 0;
-        const int y0 = command == 'U' ? -n : command == 'D' || command == 'F' ? n : 0;
-        Move(graphics, x0, y0, !no_draw, !no_move);
-        no_draw = false;
-        no_move = false;
-        continue;
-      }
+        n = read_count();
+        break;
+      case 'F':
+        direction = Direction::kDiagonal;
+        n = read_count();
+        break;
       default:
-        Fail();
+        Fail(pen, position);
     }
+    Move(screen, turning, position, direction, n, !no_draw, !no_move);
+    no_draw = false;
+    no_move = false;
   }
+  StorePosition(pen, position);
 }
 
 }  // namespace kaleidoscope

@@ -117,13 +117,19 @@ void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
 void DrawLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
               uint8_t attribute) {
   int x1 = from_x, y1 = from_y, x2 = to_x, y2 = to_y;
-  if (!Clip(x1, y1, x2, y2)) return;
+  // Most lines lie on the screen: test that before the clipper sees them.
+  if (!(Screen::Contains(x1, y1) && Screen::Contains(x2, y2)) && !Clip(x1, y1, x2, y2)) return;
   uint8_t* const pixels = screen.attributes().data();
   if (y1 == y2) {
     // A row: the walk would set every pixel from the smaller x to the larger.
-    const int left = std::min(x1, x2);
-    std::memset(pixels + y1 * kScreenWidth_px + left, attribute,
-                static_cast<std::size_t>(std::abs(x2 - x1) + 1));
+    uint8_t* const row = pixels + y1 * kScreenWidth_px + std::min(x1, x2);
+    const int count = std::abs(x2 - x1) + 1;
+    constexpr int kShortRun = 16;  // shorter runs are cheaper stored than sent to memset
+    if (count > kShortRun) {
+      std::memset(row, attribute, static_cast<std::size_t>(count));
+    } else {
+      for (int i = 0; i < count; ++i) row[i] = attribute;
+    }
     return;
   }
   WalkLine(x1, y1, x2, y2,
