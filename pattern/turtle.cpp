@@ -1,10 +1,12 @@
 #include "pattern/turtle.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "platform/graphics/line.h"
 #include "platform/services/failure.h"
@@ -25,9 +27,80 @@ constexpr int32_t kPositionMax = 32767 * kSubpixels + (kSubpixels - 1);
 constexpr int kFullTurn_deg = 360;
 constexpr uint8_t kHighestColour = 15;
 
-bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-int ToUpper(int c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
+// What a character is to the interpreter. A letter has the same class in
+// either case. The letters come last, after the end of the text, so that
+// "a letter or the end" is one comparison.
+enum CharClass : uint8_t {
+  kOther,
+  kBlank,  // blank or tab: skipped everywhere
+  kDigit,
+  kPlus,
+  kMinus,
+  kEndOfText,  // not a character: where the text ends
+  kFirstLetter,
+  kLetterA = kFirstLetter,
+  kLetterB,
+  kLetterC,
+  kLetterD,
+  kLetterF,
+  kLetterL,
+  kLetterN,
+  kLetterR,
+  kLetterT,
+  kLetterU,
+  kOtherLetter,
+};
+
+// The letters with a class of their own, in the order of their classes.
+constexpr std::string_view kClassedLetters = "ABCDFLNRTU";
+
+constexpr std::array<CharClass, 256> MakeCharClasses() {
+  std::array<CharClass, 256> classes{};
+  classes[' '] = kBlank;
+  classes['\t'] = kBlank;
+  classes['+'] = kPlus;
+  classes['-'] = kMinus;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit;
+  for (int c = 'A'; c <= 'Z'; ++c) {
+    const std::size_t index = kClassedLetters.find(static_cast<char>(c));
+    const auto letter = index == std::string_view::npos
+                            ? kOtherLetter
+                            : static_cast<CharClass>(kFirstLetter + index);
+    classes[c] = letter;
+    classes[c - 'A' + 'a'] = letter;
+  }
+  return classes;
+}
+
+constexpr std::array<CharClass, 256> kCharClasses = MakeCharClasses();
+
+bool IsLetterOrEnd(CharClass c) { return c >= kEndOfText; }
+
+// The move vectors per unit of count, by command class: U (0,-1), D (0,1),
+// L (-1,0), R (1,0), F (1,1).
+constexpr std::array<int8_t, kOtherLetter + 1> MakeMoveAxis(bool vertical) {
+  std::array<int8_t, kOtherLetter + 1> axis{};
+  axis[kLetterU] = vertical ? -1 : 0;
+  axis[kLetterD] = vertical ? 1 : 0;
+  axis[kLetterL] = vertical ? 0 : -1;
+  axis[kLetterR] = vertical ? 0 : 1;
+  axis[kLetterF] = 1;
+  return axis;
+}
+constexpr std::array<int8_t, kOtherLetter + 1> kMoveX = MakeMoveAxis(false);
+constexpr std::array<int8_t, kOtherLetter + 1> kMoveY = MakeMoveAxis(true);
+
+using Cursor = const unsigned char*;
+
+// Moves `at` over blanks and tabs; the class of the character it then stands
+// on, or kEndOfText.
+CharClass SkipToClass(Cursor& at, Cursor end) {
+  for (; at != end; ++at) {
+    const CharClass found = kCharClasses[*at];
+    if (found != kBlank) return found;
+  }
+  return kEndOfText;
+}
 
 // The integer nearest to value, halves to even, for |value| < 2^31. Adding
 // 1.5 * 2^52 leaves no bits below the units, so the addition itself rounds (to
@@ -70,48 +143,6 @@ struct Turning {
   }
 };
 
-enum class Direction { kAcross, kDown, kDiagonal };  // move vectors (n, 0), (0, n), (n, n)
-
-using Cursor = const unsigned char*;
-
-// The first character at or after `at` that is not a blank or a tab.
-Cursor SkipBlanks(Cursor at, Cursor end) {
-  while (at != end && (*at == ' ' || *at == '\t')) ++at;
-  return at;
-}
-
-// A number read from the text, and where the text goes on after it.
-struct Number {
-  int value = 0;
-  Cursor next = nullptr;
-  bool fits = true;  // false beyond 16 bits
-};
-
-// Any "+" signs or one "-", then digits, from the non-blank `at`; no digits
-// read as 0. Stops at the first character that is not a digit.
-Number ReadNumber(Cursor at, Cursor end) {
-  Number number;
-  const bool negative = at != end && *at == '-';
-  if (negative) {
-    at = SkipBlanks(at + 1, end);
-  } else {
-    while (at != end && *at == '+') at = SkipBlanks(at + 1, end);
-  }
-  int magnitude = 0;
-  while (at != end && IsDigit(*at)) {
-    magnitude = magnitude * 10 + (*at - '0');
-    if (magnitude > -kNumberMin) {
-      number.fits = false;
-      return number;
-    }
-    at = SkipBlanks(at + 1, end);
-  }
-  number.value = negative ? -magnitude : magnitude;
-  number.fits = number.value <= kNumberMax;
-  number.next = at;
-  return number;
-}
-
 // The pen's position in 1/256 pixel and its colour, kept in locals while the
 // text runs: the moves never read the pen in between, and the pen gets them
 // back at the end and before a failure.
@@ -138,47 +169,8 @@ void StorePosition(Pen& pen, const Position& position) {
   RaiseFailure(kIllegalFunctionCall);
 }
 
-// Moves by n along the direction, turned, and draws from the pen's pixel to
-// the end pixel unless told not to.
-void Move(Screen& screen, const Turning& turning, Position& position, Direction direction, int n,
-          bool draw, bool move) {
-  int32_t nx = 0;
-  int32_t ny = 0;
-  if (turning.whole_pixels) {
-    const int32_t step = turning.sign * n * kSubpixels;
-    nx = direction == Direction::kDown ? 0 : step;
-    ny = direction == Direction::kAcross ? 0 : step;
-  } else {
-    // Axis moves leave out the zero component's product, which adds nothing.
-    const double count = n;
-    switch (direction) {
-      case Direction::kAcross:
-        nx = RoundHalfEven(count * turning.u256);
-        ny = RoundHalfEven(count * turning.m256);
-        break;
-      case Direction::kDown:
-        nx = RoundHalfEven(count * turning.p256);
-        ny = RoundHalfEven(count * turning.u256);
-        break;
-      case Direction::kDiagonal:
-        nx = RoundHalfEven(count * turning.u256 + count * turning.p256);
-        ny = RoundHalfEven(count * turning.u256 + count * turning.m256);
-        break;
-    }
-  }
-  const int32_t end_x = std::clamp(position.x + nx, kPositionMin, kPositionMax);
-  const int32_t end_y = std::clamp(position.y + ny, kPositionMin, kPositionMax);
-  if (draw) {
-    DrawLine(screen, static_cast<int16_t>(position.x >> kFractionBits),
-             static_cast<int16_t>(position.y >> kFractionBits),
-             static_cast<int16_t>(end_x >> kFractionBits),
-             static_cast<int16_t>(end_y >> kFractionBits), position.colour);
-  }
-  if (move) {
-    position.x = end_x;
-    position.y = end_y;
-  }
-}
+constexpr uint8_t kNoDraw = 1;  // prefix "B"
+constexpr uint8_t kNoMove = 2;  // prefix "N"
 
 }  // namespace
 
@@ -188,74 +180,108 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
   Screen& screen = graphics.screen();
   Position position = LoadPosition(pen);
   Turning turning = Turning::Of(pen.turn);
-  const auto* at = reinterpret_cast<Cursor>(commands.data());
+  auto at = reinterpret_cast<Cursor>(commands.data());
   const Cursor end = at + commands.size();
-  const auto read_number = [&] {
-    const Number number = ReadNumber(at, end);
-    if (!number.fits) Fail(pen, position);
-    at = number.next;
-    return number.value;
-  };
-  // A move's count: 1 when a letter or the end follows, left unread.
-  const auto read_count = [&] {
-    at = SkipBlanks(at, end);
-    return at == end || IsLetter(*at) ? 1 : read_number();
-  };
-  bool no_draw = false;
-  bool no_move = false;
-  for (at = SkipBlanks(at, end); at != end; at = SkipBlanks(at, end)) {
-    Direction direction = Direction::kAcross;
-    int n = 0;
-    switch (ToUpper(*at++)) {
-      case 'B':
-        no_draw = true;
+  uint8_t prefixes = 0;
+  for (CharClass command = SkipToClass(at, end); command != kEndOfText;
+       command = SkipToClass(at, end)) {
+    ++at;
+    CharClass next = SkipToClass(at, end);
+    switch (command) {
+      case kLetterB:
+        prefixes |= kNoDraw;
         continue;
-      case 'N':
-        no_move = true;
+      case kLetterN:
+        prefixes |= kNoMove;
         continue;
-      case 'C': {
-        at = SkipBlanks(at, end);
-        if (at == end || IsLetter(*at)) Fail(pen, position);
-        const int low_bits = read_number() & 0xFF;
-        position.colour = static_cast<uint8_t>(std::min(low_bits, int{kHighestColour}));
-        continue;
-      }
-      case 'T': {
-        at = SkipBlanks(at, end);
-        if (at == end || ToUpper(*at) != 'A') Fail(pen, position);
-        at = SkipBlanks(at + 1, end);
-        if (at == end) Fail(pen, position);
-        int degrees = read_number();
-        if (degrees < 0) degrees += kFullTurn_deg;
-        if (degrees < 0 || degrees > kFullTurn_deg) Fail(pen, position);
-        pen.turn = TurnAngle::FromDegrees(degrees);
-        turning = Turning::Of(pen.turn);
-        continue;
-      }
-      case 'U':
-        direction = Direction::kDown;
-        n = -read_count();
+      case kLetterC:
+        if (IsLetterOrEnd(next)) Fail(pen, position);
         break;
-      case 'D':
-        direction = Direction::kDown;
-        n = read_count();
+      case kLetterT:
+        if (next != kLetterA) Fail(pen, position);
+        ++at;
+        next = SkipToClass(at, end);
+        if (next == kEndOfText) Fail(pen, position);
         break;
-      case 'L':
-        n = -read_count();
-        break;
-      case 'R':
-        n = read_count();
-        break;
-      case 'F':
-        direction = Direction::kDiagonal;
-        n = read_count();
+      case kLetterU:
+      case kLetterD:
+      case kLetterL:
+      case kLetterR:
+      case kLetterF:
         break;
       default:
         Fail(pen, position);
     }
-    Move(screen, turning, position, direction, n, !no_draw, !no_move);
-    no_draw = false;
-    no_move = false;
+
+    // A move's count is 1 when a letter or the end follows, a turn angle 0
+    // before a letter. Otherwise a number: any "+" signs or one "-", then
+    // digits, with blanks allowed anywhere among them; no digits read as 0. The
+    // first other character is read again.
+    int n = command == kLetterT ? 0 : 1;
+    if (!IsLetterOrEnd(next)) {
+      const bool negative = next == kMinus;
+      if (negative) {
+        ++at;
+        next = SkipToClass(at, end);
+      } else {
+        while (next == kPlus) {
+          ++at;
+          next = SkipToClass(at, end);
+        }
+      }
+      int magnitude = 0;
+      while (next == kDigit) {
+        // The digits up to the next blank, then the blanks.
+        unsigned digit = 0;
+        while (at != end && (digit = *at - unsigned{'0'}) < 10) {
+          magnitude = magnitude * 10 + static_cast<int>(digit);
+          if (magnitude > -kNumberMin) Fail(pen, position);
+          ++at;
+        }
+        next = SkipToClass(at, end);
+      }
+      n = negative ? -magnitude : magnitude;
+      if (n > kNumberMax) Fail(pen, position);
+    }
+
+    if (command == kLetterC) {
+      position.colour = static_cast<uint8_t>(std::min(n & 0xFF, int{kHighestColour}));
+      continue;
+    }
+    if (command == kLetterT) {
+      const int degrees = n < 0 ? n + kFullTurn_deg : n;
+      if (degrees < 0 || degrees > kFullTurn_deg) Fail(pen, position);
+      pen.turn = TurnAngle::FromDegrees(degrees);
+      turning = Turning::Of(pen.turn);
+      continue;
+    }
+
+    // A move by (x0, y0) = n times the command's vector, turned and in 1/256
+    // pixel.
+    const int x0 = kMoveX[command] * n;
+    const int y0 = kMoveY[command] * n;
+    int32_t nx = 0;
+    int32_t ny = 0;
+    if (turning.whole_pixels) {
+      nx = turning.sign * x0 * kSubpixels;
+      ny = turning.sign * y0 * kSubpixels;
+    } else {
+      nx = RoundHalfEven(x0 * turning.u256 + y0 * turning.p256);
+      ny = RoundHalfEven(y0 * turning.u256 + x0 * turning.m256);
+    }
+    const int32_t end_x = std::clamp(position.x + nx, kPositionMin, kPositionMax);
+    const int32_t end_y = std::clamp(position.y + ny, kPositionMin, kPositionMax);
+    if ((prefixes & kNoDraw) == 0) {
+      DrawLine(screen, static_cast<int16_t>(position.x >> kFractionBits),
+               static_cast<int16_t>(position.y >> kFractionBits),
+               static_cast<int16_t>(end_x >> kFractionBits),
+               static_cast<int16_t>(end_y >> kFractionBits), position.colour);
+    }
+    if ((prefixes & kNoMove) == 0) {
+      position.x = end_x;
+      position.y = end_y;
+    }
+    prefixes = 0;
   }
   StorePosition(pen, position);
 }

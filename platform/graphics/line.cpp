@@ -114,8 +114,8 @@ void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
 
 }  // namespace
 
-void DrawLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
-              uint8_t attribute) {
+void DrawAnyLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
+                 uint8_t attribute) {
   int x1 = from_x, y1 = from_y, x2 = to_x, y2 = to_y;
   // Most lines lie on the screen: test that before the clipper sees them.
   if (!(Screen::Contains(x1, y1) && Screen::Contains(x2, y2)) && !Clip(x1, y1, x2, y2)) return;

@@ -20,8 +20,25 @@
 
 namespace kaleidoscope {
 
-void DrawLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
-              uint8_t attribute);
+// DrawLine for every line that is not two neighbouring pixels on the screen.
+void DrawAnyLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
+                 uint8_t attribute);
+
+inline void DrawLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
+                     uint8_t attribute) {
+  // A line from a pixel on the screen to itself or to one of its eight
+  // neighbours is just its ends. The turtle's one-pixel runs are all such
+  // lines, so they are drawn here without a call.
+  const int dx = to_x - from_x;
+  const int dy = to_y - from_y;
+  if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && Screen::Contains(from_x, from_y) &&
+      Screen::Contains(to_x, to_y)) {
+    screen.Set(from_x, from_y, attribute);
+    screen.Set(to_x, to_y, attribute);
+    return;
+  }
+  DrawAnyLine(screen, from_x, from_y, to_x, to_y, attribute);
+}
 
 // As DrawLine, but the k-th pixel from the unclipped `from` end is set only where
 // bit 15 - (k mod 16) of `pattern` is 1.
