@@ -2,7 +2,9 @@
 // one-pixel runs in two-digit colours, wrapped in its opening and closing moves.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "pattern/turtle.h"
 #include "platform/graphics/graphics.h"
@@ -42,10 +44,16 @@ void RunRow(benchmark::State& state, int degrees) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * row.size()));
 }
 
+// On a shared machine other work only ever adds time, so with repetitions
+// the fastest one is the figure that shows the code itself.
+double Fastest(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
 void BM_RowStringTurnAngle0(benchmark::State& state) { RunRow(state, 0); }
 void BM_RowStringTurnAngle60(benchmark::State& state) { RunRow(state, 60); }
-BENCHMARK(BM_RowStringTurnAngle0);
-BENCHMARK(BM_RowStringTurnAngle60);
+BENCHMARK(BM_RowStringTurnAngle0)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_RowStringTurnAngle60)->ComputeStatistics("min", Fastest);
 
 // Lines of the lengths the seed picture's ribbons and long clipped moves give.
 void BM_DrawLine(benchmark::State& state) {

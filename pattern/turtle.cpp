@@ -41,18 +41,20 @@ enum CharClass : uint8_t {
   kLetterA = kFirstLetter,
   kLetterB,
   kLetterC,
-  kLetterD,
+  kLetterN,
+  kLetterT,
+  kFirstMove,  // the moves, together
+  kLetterD = kFirstMove,
   kLetterF,
   kLetterL,
-  kLetterN,
   kLetterR,
-  kLetterT,
   kLetterU,
+  kLastMove = kLetterU,
   kOtherLetter,
 };
 
 // The letters with a class of their own, in the order of their classes.
-constexpr std::string_view kClassedLetters = "ABCDFLNRTU";
+constexpr std::string_view kClassedLetters = "ABCNTDFLRU";
 
 constexpr std::array<CharClass, 256> MakeCharClasses() {
   std::array<CharClass, 256> classes{};
@@ -183,34 +185,31 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
   auto at = reinterpret_cast<Cursor>(commands.data());
   const Cursor end = at + commands.size();
   uint8_t prefixes = 0;
-  for (CharClass command = SkipToClass(at, end); command != kEndOfText;
-       command = SkipToClass(at, end)) {
+  // Every command ends with `at` on the next non-blank character and `next`
+  // holding its class, which is the next command.
+  CharClass next = SkipToClass(at, end);
+  for (CharClass command = next; command != kEndOfText; command = next) {
     ++at;
-    CharClass next = SkipToClass(at, end);
-    switch (command) {
-      case kLetterB:
+    next = SkipToClass(at, end);
+    // Tested in the order of how often the program's strings use them.
+    const bool is_move = command >= kFirstMove && command <= kLastMove;
+    if (!is_move) {
+      if (command == kLetterC) {
+        if (IsLetterOrEnd(next)) Fail(pen, position);
+      } else if (command == kLetterB) {
         prefixes |= kNoDraw;
         continue;
-      case kLetterN:
-        prefixes |= kNoMove;
-        continue;
-      case kLetterC:
-        if (IsLetterOrEnd(next)) Fail(pen, position);
-        break;
-      case kLetterT:
+      } else if (command == kLetterT) {
         if (next != kLetterA) Fail(pen, position);
         ++at;
         next = SkipToClass(at, end);
         if (next == kEndOfText) Fail(pen, position);
-        break;
-      case kLetterU:
-      case kLetterD:
-      case kLetterL:
-      case kLetterR:
-      case kLetterF:
-        break;
-      default:
+      } else if (command == kLetterN) {
+        prefixes |= kNoMove;
+        continue;
+      } else {
         Fail(pen, position);
+      }
     }
 
     // A move's count is 1 when a letter or the end follows, a turn angle 0

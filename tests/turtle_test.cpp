@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -247,6 +247,41 @@ TEST_F(TurtleTest, PenStopsAtTheSixteenBitLimits) {
   DrawLine(expected, 320, 0, 32767, 32767, 7);
   EXPECT_EQ(Drawn(), SetPixels(expected));
   EXPECT_EQ(Drawn().count({320, 0}), 1);
+}
+
+// The move's end as the turned vector defines it, rounded in double precision,
+// for the interpreter's shortcuts (whole pixels at 0, 180 and 360 degrees, the
+// axis moves) to be checked against.
+PenAt FormulaEnd(const TurnAngle& turn, int x0, int y0) {
+  const double u = turn.u, m = turn.m, p = turn.p;
+  const auto nx = static_cast<int>(std::nearbyint(256 * (x0 * u + y0 * p)));
+  const auto ny = static_cast<int>(std::nearbyint(256 * (y0 * u + x0 * m)));
+  // From pixel (0, 0) with fractions 128, held within the 16-bit pixels.
+  const int tx = std::clamp(128 + nx, -32768 * 256, 32767 * 256 + 255);
+  const int ty = std::clamp(128 + ny, -32768 * 256, 32767 * 256 + 255);
+  return {tx >> 8, ty >> 8, tx & 255, ty & 255};
+}
+
+TEST_F(TurtleTest, MovesMatchTheRoundedTurnedVectorForEveryCount) {
+  struct Command {
+    char letter;
+    int x0, y0;
+  };
+  const Command commands[] = {{'U', 0, -1}, {'D', 0, 1}, {'L', -1, 0}, {'R', 1, 0}, {'F', 1, 1}};
+  for (const int degrees : {0, 60, 120, 180, 240, 299, 300, 360}) {
+    for (const Command& command : commands) {
+      for (const int n : {1, 7, 81, 1000, 32767, -32767}) {
+        Run("TA" + std::to_string(degrees));
+        Place(0, 0);
+        std::string text = "b";
+        text.push_back(command.letter);
+        text.append(std::to_string(n));
+        Run(text);
+        ASSERT_EQ(Where(), FormulaEnd(graphics_.pen().turn, command.x0 * n, command.y0 * n))
+            << "TA" << degrees << " " << text;
+      }
+    }
+  }
 }
 
 struct FailureCase {
