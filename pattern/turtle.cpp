@@ -166,6 +166,11 @@ void StorePosition(Pen& pen, const Position& position) {
   pen.colour = position.colour;
 }
 
+bool InPenRange(int32_t position) {
+  return static_cast<uint32_t>(position - kPositionMin) <=
+         static_cast<uint32_t>(kPositionMax - kPositionMin);
+}
+
 [[noreturn]] void Fail(Pen& pen, const Position& position) {
   StorePosition(pen, position);
   RaiseFailure(kIllegalFunctionCall);
@@ -268,8 +273,12 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
       nx = RoundHalfEven(x0 * turning.u256 + y0 * turning.p256);
       ny = RoundHalfEven(y0 * turning.u256 + x0 * turning.m256);
     }
-    const int32_t end_x = std::clamp(position.x + nx, kPositionMin, kPositionMax);
-    const int32_t end_y = std::clamp(position.y + ny, kPositionMin, kPositionMax);
+    int32_t end_x = position.x + nx;
+    int32_t end_y = position.y + ny;
+    if (!InPenRange(end_x) || !InPenRange(end_y)) [[unlikely]] {
+      end_x = std::clamp(end_x, kPositionMin, kPositionMax);
+      end_y = std::clamp(end_y, kPositionMin, kPositionMax);
+    }
     if ((prefixes & kNoDraw) == 0) {
       DrawLine(screen, static_cast<int16_t>(position.x >> kFractionBits),
                static_cast<int16_t>(position.y >> kFractionBits),
