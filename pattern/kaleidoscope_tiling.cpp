@@ -2,7 +2,6 @@
 
 #include "driver/exit_with_credits.h"
 #include "pattern/turtle.h"
-#include "pattern/wedge_capture.h"
 #include "pattern/wedge_half_width.h"
 
 namespace kaleidoscope {
@@ -35,37 +34,42 @@ void AssembleRowString(int row, std::string_view fragment, HalfWedge half, Text&
   AppendText(row_string, DigitsOf(half_width));
 }
 
-void DrawHalfWedge(Graphics& graphics, HalfWedge half, int16_t next_angle_deg) {
-  // One buffer for every string of every pass: it grows to the longest row
-  // string once and is then only overwritten, so passes allocate nothing.
-  static Text commands;
-  const auto& table = half == HalfWedge::kTrue ? RightRuns : LeftRuns;
-  for (int row = 0; row < kWedgeRows; ++row) {
-    AssembleRowString(row, table[static_cast<std::size_t>(row)].view(), half, commands);
-    RunTurtle(graphics, commands.view());
+void AssembleWedgeRowStrings(WedgeRowStrings& rows) {
+  for (std::size_t row = 0; row < kWedgeRows; ++row) {
+    const int wedge_row = static_cast<int>(row);
+    AssembleRowString(wedge_row, RightRuns[row].view(), HalfWedge::kTrue, rows.true_rows[row]);
+    AssembleRowString(wedge_row, LeftRuns[row].view(), HalfWedge::kMirror, rows.mirror_rows[row]);
   }
-  // "bu81" still moves under the angle of this pass; the new angle follows it.
-  AssignText("bu81 TA", commands);
-  AppendText(commands, DigitsOf(NumberToText(next_angle_deg)));
-  RunTurtle(graphics, commands.view());
 }
 
-void DrawKaleidoscope(Graphics& graphics, float x, float y) {
+void DrawHalfWedge(Graphics& graphics, const std::array<Text, kWedgeRows>& row_strings,
+                   int16_t next_angle_deg) {
+  for (const Text& row_string : row_strings) RunTurtle(graphics, row_string.view());
+  // "bu81" still moves under the angle of this pass; the new angle follows it.
+  // At most 10 bytes, which a text holds without the heap.
+  const Text turn = JoinText("bu81 TA", DigitsOf(NumberToText(next_angle_deg)));
+  RunTurtle(graphics, turn.view());
+}
+
+void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, float y) {
   graphics.SetFirstPoint(x, y);
   graphics.ErasePoint();
   for (int16_t turn = 0; turn <= kLastTurn_deg; turn += kTurnStep_deg) {
-    DrawHalfWedge(graphics, HalfWedge::kTrue, static_cast<int16_t>(turn - kMirrorTurn_deg));
-    DrawHalfWedge(graphics, HalfWedge::kMirror, turn);
+    DrawHalfWedge(graphics, rows.true_rows, static_cast<int16_t>(turn - kMirrorTurn_deg));
+    DrawHalfWedge(graphics, rows.mirror_rows, turn);
   }
 }
 
 void TileKaleidoscopes(Runtime& runtime) {
+  // Kept from call to call so that, once grown, the strings are only overwritten.
+  static WedgeRowStrings rows;
+  AssembleWedgeRowStrings(rows);
   int16_t stagger = 0;
   // The grid counters are single-precision reals, as the centres are given to
   // SetFirstPoint; all their values are whole numbers.
   for (float y = 0; y <= kLastTileRow_px; y += kTileRowStep_px) {
     for (float x = 0; x <= kLastTileX_px; x += kTileStep_px) {
-      DrawKaleidoscope(runtime.graphics, x + stagger, y);
+      DrawKaleidoscope(runtime.graphics, rows, x + stagger, y);
       if (TextLength(runtime.services.PollKey()) != 0) ExitWithCredits(runtime);
     }
     stagger = stagger == 0 ? kStagger_px : 0;
