@@ -28,23 +28,12 @@ int16_t DrawRounded(RandomSource& random, double scale, double offset) {
   return ToInteger(scale * Draw(random) + offset);
 }
 
-// The aspect of an ellipse nest. The denominator is 0 once in the random
-// source's period; the quotient is then +infinity, so min(q, 1/q) is 0 and
-// every ellipse of the nest is a straight vertical run through the centre.
-float DrawAspect(RandomSource& random) {
-  const double numerator = Draw(random);
-  const double denominator = Draw(random);
-  if (denominator == 0.0) return std::numeric_limits<float>::infinity();
-  // Both are multiples of 2^-24, so the double quotient rounds to the same
-  // single as the exact one.
-  return static_cast<float>(numerator / denominator);
-}
-
 void DrawEllipseNest(Graphics& graphics, RandomSource& random, int colour) {
   const int16_t radius = DrawRounded(random, 30.0, 0.0);
   const int16_t x1 = DrawRounded(random, 92.0, -46.0);
   const int16_t y1 = DrawRounded(random, 80.0, -40.0);
-  const float aspect = DrawAspect(random);
+  const float numerator = random.RandomFraction();
+  const float aspect = EllipseNestAspect(numerator, random.RandomFraction());
   graphics.SetFirstPointRelative(x1, y1);
   graphics.PlotPoint(colour);
   for (int16_t i = 0; i <= radius; ++i) {
@@ -79,6 +68,16 @@ void DrawRibbon(Graphics& graphics, RandomSource& random, int16_t x1, int16_t y1
 }
 
 }  // namespace
+
+float EllipseNestAspect(float numerator, float denominator) {
+  // The random source yields 0 once in its period, so the denominator can be
+  // 0. The quotient is then +infinity: min(q, 1/q) is 0 and every ellipse of
+  // the nest is a straight vertical run through the centre.
+  if (denominator == 0.0f) return std::numeric_limits<float>::infinity();
+  // Both are multiples of 2^-24 below 1, so the double quotient rounds to the
+  // same single as the exact one.
+  return static_cast<float>(static_cast<double>(numerator) / denominator);
+}
 
 void DrawSeedElement(Graphics& graphics, RandomSource& random) {
   graphics.SetFirstPoint(kCentreX, kCentreY);

@@ -25,4 +25,8 @@ void DrawSeedPicture(Runtime& runtime);
 // second corner or the ribbon's end, in the element's colour.
 void DrawSeedElement(Graphics& graphics, RandomSource& random);
 
+// The aspect of an ellipse nest from its two draws, numerator first: their
+// quotient in single precision, or +infinity when the denominator is 0.
+float EllipseNestAspect(float numerator, float denominator);
+
 }  // namespace kaleidoscope
