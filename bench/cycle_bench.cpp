@@ -50,5 +50,20 @@ BENCHMARK(BM_FullCycle)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
+// The first two stages alone, to tell their share from the tiling's.
+void BM_SeedPictureAndCapture(benchmark::State& state) {
+  BenchFrontend frontend;
+  const auto runtime = std::make_unique<Runtime>(frontend);
+  runtime->graphics.SetScreenMode(12);
+  uint32_t cycle = 0;
+  for (auto _ : state) {
+    frontend.hundredths = 4'320'000 + 1200 * (cycle++ % 64);
+    DrawSeedPicture(*runtime);
+    CaptureWedge(runtime->graphics);
+    benchmark::DoNotOptimize(RightRuns.data());
+  }
+}
+BENCHMARK(BM_SeedPictureAndCapture)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace kaleidoscope
