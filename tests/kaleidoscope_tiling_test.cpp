@@ -190,8 +190,9 @@ TEST_F(TilingTest, TwentyOneTilesOnAStaggeredGridInEveryCall) {
 
   std::vector<Pen> after_tiles;
   frontend_.on_poll = [&] { after_tiles.push_back(graphics().pen()); };
+  RunTurtle(graphics(), "TA0");  // as the seed picture leaves it
   TileKaleidoscopes(runtime());
-  TileKaleidoscopes(runtime());  // the stagger starts at 0 again
+  TileKaleidoscopes(runtime());  // from turn angle 360; the stagger starts at 0 again
   ASSERT_EQ(after_tiles.size(), 42u);
   for (std::size_t tile = 0; tile < 42; ++tile) {
     const int row = static_cast<int>(tile % 21 / 3);
