@@ -1,13 +1,56 @@
 // The kaleidoscope tiling: the captured wedge replayed six times around each
 // of 21 tile centres on a staggered grid, with a key poll after every tile.
 //
+//   CaptureWedge(runtime.graphics);
 //   TileKaleidoscopes(runtime);   // draws the wallpaper; ends the program on a key
+//
+// A tile is eight half-wedge passes from its centre: the true rows
+// (RightRuns) and the mirrored rows (LeftRuns) in turn, each pass followed by
+// "bu81 TA" and the angle of the next, so that the copies lie at 0, 60, ...,
+// 300 degrees. The pen is placed once per tile; the rounding remainders of
+// turned moves are left in the pen from one pass to the next. Every tile
+// replays the same 162 row strings, so a call assembles them once.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "pattern/wedge_capture.h"
+#include "platform/graphics/graphics.h"
 #include "platform/runtime.h"
+#include "platform/services/text.h"
 
 namespace kaleidoscope {
 
+// Which table a half-wedge pass replays: true rows run right, mirrored rows left.
+enum class HalfWedge { kTrue, kMirror };
+
+// Sets `row_string` to the string that draws wedge row `row` with its captured
+// `fragment` and leaves the pen one row further down in the centre column:
+// "bl" h " " fragment " bd bl" "bl" h, or with "br" for a mirrored row. Keeps
+// the text's buffer, so a reused text stops allocating.
+void AssembleRowString(int row, std::string_view fragment, HalfWedge half, Text& row_string);
+
+// The row strings of both halves, assembled from RightRuns and LeftRuns.
+struct WedgeRowStrings {
+  std::array<Text, kWedgeRows> true_rows;
+  std::array<Text, kWedgeRows> mirror_rows;
+};
+
+// Rebuilds every row string from the tables as they stand; keeps the buffers.
+void AssembleWedgeRowStrings(WedgeRowStrings& rows);
+
+// One pass from the pen: the 81 row strings, then "bu81 TA" followed by
+// `next_angle_deg` (-60 to 360).
+void DrawHalfWedge(Graphics& graphics, const std::array<Text, kWedgeRows>& row_strings,
+                   int16_t next_angle_deg);
+
+// One tile: the pen placed at (x, y) with ErasePoint, then the eight passes.
+void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, float y);
+
+// The 21 tiles, rows of three 80 pixels apart, every other row shifted by 138.
+// After each tile a waiting key ends the program through ExitWithCredits.
 void TileKaleidoscopes(Runtime& runtime);
 
 }  // namespace kaleidoscope

@@ -1,7 +1,297 @@
 #include "pattern/turtle.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "platform/graphics/line.h"
+#include "platform/services/failure.h"
+
 namespace kaleidoscope {
 
-void RunTurtle(Graphics& graphics, std::string_view) { graphics.RequireGraphicsMode(); }
+namespace {
+
+static_assert(std::numeric_limits<double>::is_iec559, "the rounding below needs IEEE doubles");
+
+constexpr int kSubpixels = 256;
+constexpr int kFractionBits = 8;
+constexpr int kNumberMin = -32768;
+constexpr int kNumberMax = 32767;
+// The pen position in 1/256 pixel whose pixel stays within 16 bits.
+constexpr int32_t kPositionMin = -32768 * kSubpixels;
+constexpr int32_t kPositionMax = 32767 * kSubpixels + (kSubpixels - 1);
+constexpr int kFullTurn_deg = 360;
+constexpr uint8_t kHighestColour = 15;
+
+// What a character is to the interpreter. A letter has the same class in
+// either case. The letters come last, after the end of the text, so that
+// "a letter or the end" is one comparison.
+enum CharClass : uint8_t {
+  kOther,
+  kBlank,  // blank or tab: skipped everywhere
+  kDigit,
+  kPlus,
+  kMinus,
+  kEndOfText,  // not a character: where the text ends
+  kFirstLetter,
+  kLetterA = kFirstLetter,
+  kLetterB,
+  kLetterC,
+  kLetterN,
+  kLetterT,
+  kFirstMove,  // the moves, together
+  kLetterD = kFirstMove,
+  kLetterF,
+  kLetterL,
+  kLetterR,
+  kLetterU,
+  kLastMove = kLetterU,
+  kOtherLetter,
+};
+
+// The letters with a class of their own, in the order of their classes.
+constexpr std::string_view kClassedLetters = "ABCNTDFLRU";
+
+constexpr std::array<CharClass, 256> MakeCharClasses() {
+  std::array<CharClass, 256> classes{};
+  classes[' '] = kBlank;
+  classes['\t'] = kBlank;
+  classes['+'] = kPlus;
+  classes['-'] = kMinus;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit;
+  for (int c = 'A'; c <= 'Z'; ++c) {
+    const std::size_t index = kClassedLetters.find(static_cast<char>(c));
+    const auto letter = index == std::string_view::npos
+                            ? kOtherLetter
+                            : static_cast<CharClass>(kFirstLetter + index);
+    classes[c] = letter;
+    classes[c - 'A' + 'a'] = letter;
+  }
+  return classes;
+}
+
+constexpr std::array<CharClass, 256> kCharClasses = MakeCharClasses();
+
+bool IsLetterOrEnd(CharClass c) { return c >= kEndOfText; }
+
+// The move vectors per unit of count, by command class: U (0,-1), D (0,1),
+// L (-1,0), R (1,0), F (1,1).
+constexpr std::array<int8_t, kOtherLetter + 1> MakeMoveAxis(bool vertical) {
+  std::array<int8_t, kOtherLetter + 1> axis{};
+  axis[kLetterU] = vertical ? -1 : 0;
+  axis[kLetterD] = vertical ? 1 : 0;
+  axis[kLetterL] = vertical ? 0 : -1;
+  axis[kLetterR] = vertical ? 0 : 1;
+  axis[kLetterF] = 1;
+  return axis;
+}
+constexpr std::array<int8_t, kOtherLetter + 1> kMoveX = MakeMoveAxis(false);
+constexpr std::array<int8_t, kOtherLetter + 1> kMoveY = MakeMoveAxis(true);
+
+using Cursor = const unsigned char*;
+
+// Moves `at` over blanks and tabs; the class of the character it then stands
+// on, or kEndOfText.
+CharClass SkipToClass(Cursor& at, Cursor end) {
+  for (; at != end; ++at) {
+    const CharClass found = kCharClasses[*at];
+    if (found != kBlank) return found;
+  }
+  return kEndOfText;
+}
+
+// The integer nearest to value, halves to even, for |value| < 2^31. Adding
+// 1.5 * 2^52 leaves no bits below the units, so the addition itself rounds (to
+// nearest with ties to even, the default mode), and the low 32 bits of the sum's
+// significand are then the integer in two's complement.
+int32_t RoundHalfEven(double value) {
+  constexpr double kRoundingShift = 6755399441055744.0;
+  return static_cast<int32_t>(std::bit_cast<uint64_t>(value + kRoundingShift));
+}
+
+// The turn angle as moves use it, prepared at the start of a call and at
+// every "TA".
+struct Turning {
+  // No turn, or 0, 180 or 360 degrees: moves are whole pixels, times sign.
+  // There u is +1 or -1 and the sine is below 5e-8, so the sine's term of a
+  // 16-bit count stays below 256 * 32768 * 5e-8 < 0.42 of a 1/256 pixel and
+  // the rounding removes it: the result is exactly that of the products.
+  bool whole_pixels = true;
+  int sign = 1;
+  // The factors times 256, which is exact, so x0 * u256 + y0 * p256 is the
+  // sum of the exact products rounded once, times 256, as the move needs.
+  double u256 = kSubpixels;
+  double m256 = 0.0;
+  double p256 = 0.0;
+
+  static Turning Of(const TurnAngle& turn) {
+    Turning turning;
+    if (!turn.set) return turning;
+    constexpr float kNegligibleSine = 5e-8f;
+    if (std::fabs(turn.u) == 1.0f && std::fabs(turn.m) < kNegligibleSine &&
+        std::fabs(turn.p) < kNegligibleSine) {
+      turning.sign = turn.u > 0 ? 1 : -1;
+      return turning;
+    }
+    turning.whole_pixels = false;
+    turning.u256 = kSubpixels * static_cast<double>(turn.u);
+    turning.m256 = kSubpixels * static_cast<double>(turn.m);
+    turning.p256 = kSubpixels * static_cast<double>(turn.p);
+    return turning;
+  }
+};
+
+// The pen's position in 1/256 pixel and its colour, kept in locals while the
+// text runs: the moves never read the pen in between, and the pen gets them
+// back at the end and before a failure.
+struct Position {
+  int32_t x;
+  int32_t y;
+  uint8_t colour;
+};
+
+Position LoadPosition(const Pen& pen) {
+  return {pen.x * kSubpixels + pen.fx, pen.y * kSubpixels + pen.fy, pen.colour};
+}
+
+void StorePosition(Pen& pen, const Position& position) {
+  pen.x = static_cast<int16_t>(position.x >> kFractionBits);
+  pen.y = static_cast<int16_t>(position.y >> kFractionBits);
+  pen.fx = static_cast<uint8_t>(position.x & (kSubpixels - 1));
+  pen.fy = static_cast<uint8_t>(position.y & (kSubpixels - 1));
+  pen.colour = position.colour;
+}
+
+bool InPenRange(int32_t position) {
+  return static_cast<uint32_t>(position - kPositionMin) <=
+         static_cast<uint32_t>(kPositionMax - kPositionMin);
+}
+
+[[noreturn]] void Fail(Pen& pen, const Position& position) {
+  StorePosition(pen, position);
+  RaiseFailure(kIllegalFunctionCall);
+}
+
+constexpr uint8_t kNoDraw = 1;  // prefix "B"
+constexpr uint8_t kNoMove = 2;  // prefix "N"
+
+}  // namespace
+
+void RunTurtle(Graphics& graphics, std::string_view commands) {
+  graphics.RequireGraphicsMode();
+  Pen& pen = graphics.pen();
+  Screen& screen = graphics.screen();
+  Position position = LoadPosition(pen);
+  Turning turning = Turning::Of(pen.turn);
+  auto at = reinterpret_cast<Cursor>(commands.data());
+  const Cursor end = at + commands.size();
+  uint8_t prefixes = 0;
+  // Every command ends with `at` on the next non-blank character and `next`
+  // holding its class, which is the next command.
+  CharClass next = SkipToClass(at, end);
+  for (CharClass command = next; command != kEndOfText; command = next) {
+    ++at;
+    next = SkipToClass(at, end);
+    // Tested in the order of how often the program's strings use them.
+    const bool is_move = command >= kFirstMove && command <= kLastMove;
+    if (!is_move) {
+      if (command == kLetterC) {
+        if (IsLetterOrEnd(next)) Fail(pen, position);
+      } else if (command == kLetterB) {
+        prefixes |= kNoDraw;
+        continue;
+      } else if (command == kLetterT) {
+        if (next != kLetterA) Fail(pen, position);
+        ++at;
+        next = SkipToClass(at, end);
+        if (next == kEndOfText) Fail(pen, position);
+      } else if (command == kLetterN) {
+        prefixes |= kNoMove;
+        continue;
+      } else {
+        Fail(pen, position);
+      }
+    }
+
+    // A move's count is 1 when a letter or the end follows, a turn angle 0
+    // before a letter. Otherwise a number: any "+" signs or one "-", then
+    // digits, with blanks allowed anywhere among them; no digits read as 0. The
+    // first other character is read again.
+    int n = command == kLetterT ? 0 : 1;
+    if (!IsLetterOrEnd(next)) {
+      const bool negative = next == kMinus;
+      if (negative) {
+        ++at;
+        next = SkipToClass(at, end);
+      } else {
+        while (next == kPlus) {
+          ++at;
+          next = SkipToClass(at, end);
+        }
+      }
+      int magnitude = 0;
+      while (next == kDigit) {
+        // The digits up to the next blank, then the blanks.
+        unsigned digit = 0;
+        while (at != end && (digit = *at - unsigned{'0'}) < 10) {
+          magnitude = magnitude * 10 + static_cast<int>(digit);
+          if (magnitude > -kNumberMin) Fail(pen, position);
+          ++at;
+        }
+        next = SkipToClass(at, end);
+      }
+      n = negative ? -magnitude : magnitude;
+      if (n > kNumberMax) Fail(pen, position);
+    }
+
+    if (command == kLetterC) {
+      position.colour = static_cast<uint8_t>(std::min(n & 0xFF, int{kHighestColour}));
+      continue;
+    }
+    if (command == kLetterT) {
+      const int degrees = n < 0 ? n + kFullTurn_deg : n;
+      if (degrees < 0 || degrees > kFullTurn_deg) Fail(pen, position);
+      pen.turn = TurnAngle::FromDegrees(degrees);
+      turning = Turning::Of(pen.turn);
+      continue;
+    }
+
+    // A move by (x0, y0) = n times the command's vector, turned and in 1/256
+    // pixel.
+    const int x0 = kMoveX[command] * n;
+    const int y0 = kMoveY[command] * n;
+    int32_t nx = 0;
+    int32_t ny = 0;
+    if (turning.whole_pixels) {
+      nx = turning.sign * x0 * kSubpixels;
+      ny = turning.sign * y0 * kSubpixels;
+    } else {
+      nx = RoundHalfEven(x0 * turning.u256 + y0 * turning.p256);
+      ny = RoundHalfEven(y0 * turning.u256 + x0 * turning.m256);
+    }
+    int32_t end_x = position.x + nx;
+    int32_t end_y = position.y + ny;
+    if (!InPenRange(end_x) || !InPenRange(end_y)) [[unlikely]] {
+      end_x = std::clamp(end_x, kPositionMin, kPositionMax);
+      end_y = std::clamp(end_y, kPositionMin, kPositionMax);
+    }
+    if ((prefixes & kNoDraw) == 0) {
+      DrawLine(screen, static_cast<int16_t>(position.x >> kFractionBits),
+               static_cast<int16_t>(position.y >> kFractionBits),
+               static_cast<int16_t>(end_x >> kFractionBits),
+               static_cast<int16_t>(end_y >> kFractionBits), position.colour);
+    }
+    if ((prefixes & kNoMove) == 0) {
+      position.x = end_x;
+      position.y = end_y;
+    }
+    prefixes = 0;
+  }
+  StorePosition(pen, position);
+}
 
 }  // namespace kaleidoscope

@@ -1,6 +1,8 @@
 #include "platform/graphics/line.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace kaleidoscope {
@@ -11,8 +13,6 @@ constexpr int kLeftEdge = 0;
 constexpr int kRightEdge = kScreenWidth_px - 1;
 constexpr int kTopEdge = 0;
 constexpr int kBottomEdge = kScreenHeight_px - 1;
-
-bool Inside(int x, int y) { return Screen::Contains(x, y); }
 
 bool BeyondSameEdge(int x1, int y1, int x2, int y2) {
   return (x1 < kLeftEdge && x2 < kLeftEdge) || (x1 > kRightEdge && x2 > kRightEdge) ||
@@ -30,7 +30,9 @@ int64_t RoundQuotient(int64_t numerator, int64_t denominator) {
 
 // Moves (x, y) along the line towards (other_x, other_y) onto the first edge it
 // lies beyond, in the order left, right, top, bottom. The caller has made sure
-// the two points are not beyond the same edge, so no denominator is 0.
+// the two points are not beyond the same edge, so no denominator is 0. The new
+// coordinate lies between the two old ones, so it stays within 16 bits, and the
+// products of 17-bit differences fit easily in 64 bits.
 void MoveOntoEdge(int& x, int& y, int other_x, int other_y) {
   const auto onto_vertical = [&](int edge) {
     y = static_cast<int>(y + RoundQuotient(int64_t{edge - x} * (other_y - y), other_x - x));
@@ -51,14 +53,16 @@ void MoveOntoEdge(int& x, int& y, int other_x, int other_y) {
   }
 }
 
-// Clips the line to the screen; false when nothing of it is drawn. Each
-// replacement puts a point on an edge, so a point needs at most two, and a
-// line that survives four is inside.
+// Clips the line to the screen; false when nothing of it is drawn. A replaced
+// point lands between the two ends, so a coordinate it leaves off the screen is
+// off on the same side as the other end's: each end is inside after at most two
+// replacements, or both ends lie beyond one edge. Four replacements therefore
+// settle every line.
 bool Clip(int& from_x, int& from_y, int& to_x, int& to_y) {
   constexpr int kMaxReplacements = 4;
   for (int step = 0; step <= kMaxReplacements; ++step) {
-    const bool to_inside = Inside(to_x, to_y);
-    if (to_inside && Inside(from_x, from_y)) return true;
+    const bool to_inside = Screen::Contains(to_x, to_y);
+    if (to_inside && Screen::Contains(from_x, from_y)) return true;
     if (BeyondSameEdge(from_x, from_y, to_x, to_y)) return false;
     if (!to_inside) {
       MoveOntoEdge(to_x, to_y, from_x, from_y);
@@ -69,50 +73,78 @@ bool Clip(int& from_x, int& from_y, int& to_x, int& to_y) {
   return false;
 }
 
-template <bool kPatterned>
-void Draw(Screen& screen, int from_x, int from_y, int to_x, int to_y, uint8_t attribute,
-          uint16_t pattern) {
-  // The pattern counts from the unclipped `from` end, so remember where that was.
-  const int origin_x = from_x;
-  const int origin_y = from_y;
-  if (!Clip(from_x, from_y, to_x, to_y)) return;
-  int x1 = from_x, y1 = from_y, x2 = to_x, y2 = to_y;
+// Calls visit(x, y) for every pixel of the line, walking from the end with the
+// smaller x. The minor coordinate of pixel k is floor(k * minor / major + 3/4);
+// the walk keeps 4 * (k * minor) + 3 * major minus the multiples of 4 * major
+// already stepped over, so it needs no division. minor <= major, so the minor
+// coordinate advances by at most one per pixel.
+template <typename Visit>
+void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
   if (x2 < x1) {
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  const int64_t dx = x2 - x1;
-  const int64_t ady = std::abs(y2 - y1);
+  const int dx = x2 - x1;
+  const int ady = std::abs(y2 - y1);
   const int sigma = y2 < y1 ? -1 : 1;
-  const auto set = [&](int x, int y) {
-    if constexpr (kPatterned) {
-      const int k = std::max(std::abs(x - origin_x), std::abs(y - origin_y));
-      if (((pattern >> (15 - (k % 16))) & 1) == 0) return;
-    }
-    screen.Set(x, y, attribute);
-  };
   if (ady < dx) {
-    for (int64_t k = 0; k <= dx; ++k) {
-      const auto step = static_cast<int>((4 * k * ady + 3 * dx) / (4 * dx));
-      set(static_cast<int>(x1 + k), y1 + sigma * step);
+    int error = 3 * dx;
+    int y = y1;
+    for (int x = x1; x <= x2; ++x) {
+      visit(x, y);
+      error += 4 * ady;
+      if (error >= 4 * dx) {
+        error -= 4 * dx;
+        y += sigma;
+      }
     }
   } else {
-    for (int64_t k = 0; k <= ady; ++k) {
-      const int step = ady == 0 ? 0 : static_cast<int>((4 * k * dx + 3 * ady) / (4 * ady));
-      set(x1 + step, static_cast<int>(y1 + sigma * k));
+    int error = 3 * ady;
+    int x = x1;
+    for (int k = 0; k <= ady; ++k) {
+      visit(x, y1 + sigma * k);
+      error += 4 * dx;
+      if (error >= 4 * ady) {
+        error -= 4 * ady;
+        ++x;
+      }
     }
   }
 }
 
 }  // namespace
 
-void DrawLine(Screen& screen, int from_x, int from_y, int to_x, int to_y, uint8_t attribute) {
-  Draw<false>(screen, from_x, from_y, to_x, to_y, attribute, 0xFFFF);
+void DrawAnyLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
+                 uint8_t attribute) {
+  int x1 = from_x, y1 = from_y, x2 = to_x, y2 = to_y;
+  // Most lines lie on the screen: test that before the clipper sees them.
+  if (!(Screen::Contains(x1, y1) && Screen::Contains(x2, y2)) && !Clip(x1, y1, x2, y2)) return;
+  uint8_t* const pixels = screen.attributes().data();
+  if (y1 == y2) {
+    // A row: the walk would set every pixel from the smaller x to the larger.
+    uint8_t* const row = pixels + y1 * kScreenWidth_px + std::min(x1, x2);
+    const int count = std::abs(x2 - x1) + 1;
+    constexpr int kShortRun = 16;  // shorter runs are cheaper stored than sent to memset
+    if (count > kShortRun) {
+      std::memset(row, attribute, static_cast<std::size_t>(count));
+    } else {
+      for (int i = 0; i < count; ++i) row[i] = attribute;
+    }
+    return;
+  }
+  WalkLine(x1, y1, x2, y2,
+           [pixels, attribute](int x, int y) { pixels[y * kScreenWidth_px + x] = attribute; });
 }
 
-void DrawPatternedLine(Screen& screen, int from_x, int from_y, int to_x, int to_y,
+void DrawPatternedLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
                        uint8_t attribute, uint16_t pattern) {
-  Draw<true>(screen, from_x, from_y, to_x, to_y, attribute, pattern);
+  int x1 = from_x, y1 = from_y, x2 = to_x, y2 = to_y;
+  if (!Clip(x1, y1, x2, y2)) return;
+  WalkLine(x1, y1, x2, y2, [&](int x, int y) {
+    // Along the major axis every pixel is one step further from the origin.
+    const int k = std::max(std::abs(x - from_x), std::abs(y - from_y));
+    if (((pattern >> (15 - (k % 16))) & 1) != 0) screen.Set(x, y, attribute);
+  });
 }
 
 }  // namespace kaleidoscope

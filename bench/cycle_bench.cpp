@@ -1,0 +1,69 @@
+// One full cycle of pattern making, as the driver runs it between waits: the
+// seed picture, the wedge capture and the 21 tiles, with no PNG.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "pattern/kaleidoscope_tiling.h"
+#include "pattern/seed_picture.h"
+#include "pattern/wedge_capture.h"
+#include "platform/frontend.h"
+#include "platform/runtime.h"
+
+namespace kaleidoscope {
+namespace {
+
+// A display and a clock, and no keys: the tiling never stops early.
+class BenchFrontend : public Frontend {
+ public:
+  bool OpenGraphics(const Screen&, const Palette&) override { return true; }
+  void OpenText() override {}
+  void ShowTextLine(std::string_view) override {}
+  KeyBytes PollKey() override { return {}; }
+  uint32_t ClockHundredths() override { return hundredths; }
+  void AwaitClockTick() override {}
+  void ReportFailure(std::string_view) override {}
+
+  uint32_t hundredths = 0;
+};
+
+// Every iteration draws from another clock reading, a new twelve-second mark
+// each time, so the timing covers many different seed pictures.
+void BM_FullCycle(benchmark::State& state) {
+  BenchFrontend frontend;
+  const auto runtime = std::make_unique<Runtime>(frontend);
+  runtime->graphics.SetScreenMode(12);
+  constexpr uint32_t kMark = 1200;
+  constexpr uint32_t kClockValues = 64;
+  uint32_t cycle = 0;
+  for (auto _ : state) {
+    frontend.hundredths = 4'320'000 + kMark * (cycle++ % kClockValues);
+    DrawSeedPicture(*runtime);
+    CaptureWedge(runtime->graphics);
+    TileKaleidoscopes(*runtime);
+    benchmark::DoNotOptimize(runtime->graphics.screen().attributes().data());
+  }
+}
+BENCHMARK(BM_FullCycle)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(640)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The first two stages alone, to tell their share from the tiling's.
+void BM_SeedPictureAndCapture(benchmark::State& state) {
+  BenchFrontend frontend;
+  const auto runtime = std::make_unique<Runtime>(frontend);
+  runtime->graphics.SetScreenMode(12);
+  uint32_t cycle = 0;
+  for (auto _ : state) {
+    frontend.hundredths = 4'320'000 + 1200 * (cycle++ % 64);
+    DrawSeedPicture(*runtime);
+    CaptureWedge(runtime->graphics);
+    benchmark::DoNotOptimize(RightRuns.data());
+  }
+}
+BENCHMARK(BM_SeedPictureAndCapture)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace kaleidoscope

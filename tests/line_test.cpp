@@ -1,0 +1,196 @@
+#include "platform/graphics/line.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "support/allocation_counter.h"
+
+namespace kaleidoscope {
+namespace {
+
+using PixelSet = std::set<std::pair<int, int>>;
+
+PixelSet SetPixels(const Screen& screen) {
+  PixelSet pixels;
+  const auto attributes = screen.attributes();
+  const auto is_set = [](uint8_t attribute) { return attribute != 0; };
+  for (auto it = std::find_if(attributes.begin(), attributes.end(), is_set); it != attributes.end();
+       it = std::find_if(it + 1, attributes.end(), is_set)) {
+    const auto index = static_cast<int>(it - attributes.begin());
+    pixels.emplace(index % kScreenWidth_px, index / kScreenWidth_px);
+  }
+  return pixels;
+}
+
+// The pixels of an unclipped line as the closed formula gives them, walked from
+// the end with the smaller x: minor offset floor(k * minor / major + 3/4).
+PixelSet FormulaLine(int x1, int y1, int x2, int y2) {
+  if (x2 < x1) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1;
+  const int ady = std::abs(y2 - y1);
+  const int sigma = y2 < y1 ? -1 : 1;
+  PixelSet pixels;
+  if (ady < dx) {
+    for (int k = 0; k <= dx; ++k)
+      pixels.emplace(x1 + k, y1 + sigma * ((4 * k * ady + 3 * dx) / (4 * dx)));
+  } else if (ady == 0) {
+    pixels.emplace(x1, y1);
+  } else {
+    for (int k = 0; k <= ady; ++k)
+      pixels.emplace(x1 + (4 * k * dx + 3 * ady) / (4 * ady), y1 + sigma * k);
+  }
+  return pixels;
+}
+
+class LineTest : public ::testing::Test {
+ protected:
+  PixelSet Draw(int from_x, int from_y, int to_x, int to_y) {
+    screen_->Fill(0);
+    DrawLine(*screen_, static_cast<int16_t>(from_x), static_cast<int16_t>(from_y),
+             static_cast<int16_t>(to_x), static_cast<int16_t>(to_y), 7);
+    return SetPixels(*screen_);
+  }
+  std::unique_ptr<Screen> screen_ = std::make_unique<Screen>();
+};
+
+struct LineCase {
+  int from_x, from_y, to_x, to_y;
+  PixelSet pixels;
+};
+
+TEST_F(LineTest, SetsThePixelsOfTheThreeQuarterBias) {
+  const std::vector<LineCase> cases = {
+      {0, 0, 4, 1, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+      {4, 1, 0, 0, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}},
+      {0, 0, 5, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
+      {0, 0, 1, 4, {{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}},
+      {1, 4, 0, 0, {{0, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}}},
+      {5, 5, 5, 5, {{5, 5}}},
+      {7, 3, 3, 3, {{3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}}},
+      {2, 6, 2, 3, {{2, 3}, {2, 4}, {2, 5}, {2, 6}}},
+      {0, 3, 3, 0, {{0, 3}, {1, 2}, {2, 1}, {3, 0}}},
+  };
+  for (const LineCase& c : cases) {
+    EXPECT_EQ(Draw(c.from_x, c.from_y, c.to_x, c.to_y), c.pixels)
+        << "(" << c.from_x << "," << c.from_y << ")-(" << c.to_x << "," << c.to_y << ")";
+  }
+}
+
+TEST_F(LineTest, ClipsToTheScreen) {
+  const std::vector<LineCase> cases = {
+      // Across the left edge: x 0 to 10 of the row.
+      {-10,
+       5,
+       10,
+       5,
+       {{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}, {10, 5}}},
+      // Both ends beyond the same edge, or missing the corner.
+      {-5, 10, -1, 400, {}},
+      {700, -3, 900, -40, {}},
+      {100, 480, 500, 600, {}},
+      {-10, 5, 5, -10, {}},
+      // The edge point's 2.5 rounds away from zero to 3: (0, 3), not (0, 2).
+      {10,
+       5,
+       -10,
+       0,
+       {{0, 3}, {1, 3}, {2, 4}, {3, 4}, {4, 4}, {5, 4}, {6, 4}, {7, 5}, {8, 5}, {9, 5}, {10, 5}}},
+      // ... and -2.5 to -3: (0, 2), not (0, 3).
+      {10,
+       0,
+       -10,
+       5,
+       {{0, 2}, {1, 2}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 0}, {8, 0}, {9, 0}, {10, 0}}},
+      // (-1, -2) lies beyond the left and the top edge; the left one is taken first,
+      // giving (0, 1) where the top edge would have given (0, 0).
+      {2, 7, -1, -2, {{0, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 5}, {2, 6}, {2, 7}}},
+      // Both ends off the screen: the `to` end is replaced first, at (2, 0) against
+      // the unclipped `from`, and the `from` end then at (0, 3).
+      {-1, 5, 6, -5, {{0, 3}, {1, 2}, {2, 1}, {2, 0}}},
+      {6, -5, -1, 5, {{0, 4}, {1, 3}, {2, 2}, {3, 1}, {3, 0}}},
+  };
+  for (const LineCase& c : cases) {
+    EXPECT_EQ(Draw(c.from_x, c.from_y, c.to_x, c.to_y), c.pixels)
+        << "(" << c.from_x << "," << c.from_y << ")-(" << c.to_x << "," << c.to_y << ")";
+  }
+}
+
+TEST_F(LineTest, ClipsLinesBetweenTheFarthestCoordinates) {
+  PixelSet row;
+  for (int x = 0; x < kScreenWidth_px; ++x) row.emplace(x, 240);
+  EXPECT_EQ(Draw(-32768, 240, 32767, 240), row);
+  EXPECT_EQ(Draw(32767, 240, -32768, 240), row);
+  EXPECT_EQ(Draw(-32768, -32768, 32767, 32767), FormulaLine(0, 0, 479, 479));
+  EXPECT_EQ(Draw(32767, -32128, -32128, 32767), FormulaLine(639, 0, 160, 479));
+  // x + y = -1 passes just beside the corner (0, 0).
+  EXPECT_EQ(Draw(32767, -32768, -32768, 32767), PixelSet{});
+  EXPECT_EQ(Draw(-32768, -32768, -32768, 32767), PixelSet{});
+}
+
+TEST_F(LineTest, OnScreenLinesMatchTheFormula) {
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> any_x(0, kScreenWidth_px - 1);
+  std::uniform_int_distribution<int> any_y(0, kScreenHeight_px - 1);
+  std::uniform_int_distribution<int> short_offset(-6, 6);
+  for (int i = 0; i < 2000; ++i) {
+    const int x1 = any_x(random), y1 = any_y(random);
+    // Half long lines, half short ones near the start, which hit the row, column
+    // and diagonal cases far more often.
+    int x2 = any_x(random), y2 = any_y(random);
+    if (i % 2 == 1) {
+      x2 = std::clamp(x1 + short_offset(random), 0, kScreenWidth_px - 1);
+      y2 = std::clamp(y1 + short_offset(random), 0, kScreenHeight_px - 1);
+    }
+    ASSERT_EQ(Draw(x1, y1, x2, y2), FormulaLine(x1, y1, x2, y2))
+        << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
+  }
+}
+
+TEST_F(LineTest, EitherEndGivesTheSamePixelsWhenAtMostOneEndIsOffTheScreen) {
+  std::mt19937 random(777);
+  std::uniform_int_distribution<int> any_x(0, kScreenWidth_px - 1);
+  std::uniform_int_distribution<int> any_y(0, kScreenHeight_px - 1);
+  std::uniform_int_distribution<int> near(-1000, 1000);
+  std::uniform_int_distribution<int> far(-32768, 32767);
+  for (int i = 0; i < 1500; ++i) {
+    const int x1 = any_x(random), y1 = any_y(random);
+    const int x2 = i % 2 == 0 ? near(random) : far(random);
+    const int y2 = i % 2 == 0 ? near(random) : far(random);
+    ASSERT_EQ(Draw(x1, y1, x2, y2), Draw(x2, y2, x1, y1))
+        << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
+  }
+}
+
+TEST_F(LineTest, PatternCountsFromTheUnclippedFromEnd) {
+  const auto draw_patterned = [&](int from_x, int to_x, uint16_t pattern) {
+    screen_->Fill(0);
+    DrawPatternedLine(*screen_, static_cast<int16_t>(from_x), 0, static_cast<int16_t>(to_x), 0, 7,
+                      pattern);
+    return SetPixels(*screen_);
+  };
+  EXPECT_EQ(draw_patterned(20, 0, 0x8000), (PixelSet{{20, 0}, {4, 0}}));
+  EXPECT_EQ(draw_patterned(-10, 30, 0x8000), (PixelSet{{6, 0}, {22, 0}}));
+  EXPECT_EQ(draw_patterned(0, 5, 0xA000), (PixelSet{{0, 0}, {2, 0}}));
+  EXPECT_EQ(draw_patterned(0, 20, 0xFFFF), FormulaLine(0, 0, 20, 0));
+}
+
+TEST_F(LineTest, AllocatesNothing) {
+  const testing::AllocationCount before = testing::AllocationsSoFar();
+  DrawLine(*screen_, 10, 10, 300, 11, 3);
+  DrawLine(*screen_, 10, 10, 11, 300, 3);
+  DrawLine(*screen_, -500, 7000, 32767, -32768, 3);
+  DrawPatternedLine(*screen_, -500, 70, 700, 300, 3, 0xF0F0);
+  EXPECT_EQ(testing::AllocationsSoFar() - before, 0);
+}
+
+}  // namespace
+}  // namespace kaleidoscope
