@@ -37,9 +37,13 @@ ensure_packages() {
     "${missing[@]}"
 }
 
-# Configures and builds into $KALEIDOSCOPE_BUILD; extra arguments go to cmake.
+# Configures and builds into $KALEIDOSCOPE_BUILD; arguments are the targets
+# to build (default: all).
 build_kaleidoscope() {
   ensure_packages "${KALEIDOSCOPE_BUILD_PACKAGES[@]}"
-  cmake -S "$KALEIDOSCOPE_ROOT" -B "$KALEIDOSCOPE_BUILD" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  cmake --build "$KALEIDOSCOPE_BUILD" -j "$(nproc)"
+  cmake -S "$KALEIDOSCOPE_ROOT" -B "$KALEIDOSCOPE_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  local targets=()
+  local target
+  for target in "$@"; do targets+=(--target "$target"); done
+  cmake --build "$KALEIDOSCOPE_BUILD" -j "$(nproc)" "${targets[@]}"
 }
