@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -105,34 +104,29 @@ CharClass SkipToClass(Cursor& at, Cursor end) {
   return kEndOfText;
 }
 
-constexpr uint64_t EveryByte(uint8_t byte) { return 0x0101010101010101u * byte; }
-
-// The numbers the program writes, read eight bytes at a time: one to four
-// digits, then at most one blank, then a character that is neither a blank nor
-// a digit, all within the next eight bytes. Moves `at` to that character and
-// sets `next` to its class; false, having changed nothing, for anything else,
-// which the character-by-character reading then takes.
+// The numbers the program writes mostly: one or two digits, at most one blank,
+// then a character that is neither a blank nor a digit. Moves `at` to that
+// character and sets `next` to its class; false, having changed nothing, for
+// anything else, which the general reading then takes. `at` is on a digit.
+// Every step is a branch on the character, not arithmetic on it, so the next
+// command's reading need not wait for this one's to finish.
 bool ReadShortNumber(Cursor& at, Cursor end, int& value, CharClass& next) {
-  constexpr std::ptrdiff_t kWindow = 8;
-  if constexpr (std::endian::native != std::endian::little) return false;
-  if (end - at < kWindow) return false;
-  uint64_t window = 0;
-  std::memcpy(&window, at, kWindow);
-  // Digits become 0 to 9; bit 7 of each byte is then set exactly where the
-  // byte is not a digit (the masked sum stays within its byte).
-  const uint64_t offset = window ^ EveryByte('0');
-  const uint64_t non_digits =
-      (((offset & EveryByte(0x7F)) + EveryByte(0x76)) | offset) & EveryByte(0x80);
-  const int digits = std::countr_zero(non_digits) / 8;
-  constexpr int kMaxDigits = 4;  // 9999 cannot overflow
-  if (digits == 0 || digits > kMaxDigits) return false;
-  const int after = kCharClasses[at[digits]] == kBlank ? digits + 1 : digits;
-  const CharClass found = kCharClasses[at[after]];
+  constexpr std::ptrdiff_t kLookahead = 4;  // two digits, a blank, the next character
+  if (end - at < kLookahead) return false;
+  int number = at[0] - '0';
+  Cursor after = at + 1;
+  if (kCharClasses[*after] == kDigit) {
+    number = number * 10 + (*after - '0');
+    ++after;
+  }
+  CharClass found = kCharClasses[*after];
+  if (found == kBlank) {
+    ++after;
+    found = kCharClasses[*after];
+  }
   if (found == kBlank || found == kDigit) return false;
-  int number = 0;
-  for (int i = 0; i < digits; ++i) number = number * 10 + (at[i] - '0');
   value = number;
-  at += after;
+  at = after;
   next = found;
   return true;
 }
