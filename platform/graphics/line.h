@@ -33,8 +33,9 @@ inline void DrawLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_
   const int dy = to_y - from_y;
   if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && Screen::Contains(from_x, from_y) &&
       Screen::Contains(to_x, to_y)) {
-    screen.Set(from_x, from_y, attribute);
-    screen.Set(to_x, to_y, attribute);
+    uint8_t* const from = screen.attributes().data() + from_y * kScreenWidth_px + from_x;
+    from[0] = attribute;
+    from[dy * kScreenWidth_px + dx] = attribute;
     return;
   }
   DrawAnyLine(screen, from_x, from_y, to_x, to_y, attribute);
