@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,8 +101,6 @@ TEST_F(TurtleTest, TurnAngleFactors) {
       {"ta 9 0", 0.00000001216796441f, 1.0f},
       {"TA+++90", 0.00000001216796441f, 1.0f},
   };
-  // Well apart from the next float: the table's ten digits pin the value.
-  EXPECT_NE(0.4999999702f, 0.5f);
   for (const Case& c : cases) {
     Place(100, 100);
     Run(c.command);
@@ -243,15 +242,15 @@ TEST_F(TurtleTest, PenStopsAtTheSixteenBitLimits) {
   Place(320, 0);
   Run("f32767");
   EXPECT_EQ(Where(), (PenAt{32767, 32767, 255, 128}));
-  Screen expected;
-  DrawLine(expected, 320, 0, 32767, 32767, 7);
-  EXPECT_EQ(Drawn(), SetPixels(expected));
+  const auto expected = std::make_unique<Screen>();
+  DrawLine(*expected, 320, 0, 32767, 32767, 7);
+  EXPECT_EQ(Drawn(), SetPixels(*expected));
   EXPECT_EQ(Drawn().count({320, 0}), 1);
 }
 
 // The move's end as the turned vector defines it, rounded in double precision,
-// for the interpreter's shortcuts (whole pixels at 0, 180 and 360 degrees, the
-// axis moves) to be checked against.
+// to check the interpreter's shortcuts against (whole pixels at 0, 180 and 360
+// degrees, the factors scaled by 256 beforehand).
 PenAt FormulaEnd(const TurnAngle& turn, int x0, int y0) {
   const double u = turn.u, m = turn.m, p = turn.p;
   const auto nx = static_cast<int>(std::nearbyint(256 * (x0 * u + y0 * p)));
