@@ -41,7 +41,6 @@ void RunRow(benchmark::State& state, int degrees) {
     RunTurtle(graphics, row);
     benchmark::DoNotOptimize(graphics.pen());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * row.size()));
 }
 
 // On a shared machine other work only ever adds time, so with repetitions
