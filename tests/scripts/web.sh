@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The browser build in Debian's Chromium, driven by playwright-core: the first
+# wallpaper matches the native headless one pixel for pixel, a key ends the
+# program with the credits, a failure is reported. Prints the wallpaper times
+# in the page beside the native headless time.
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib.sh"
+ensure_packages emscripten chromium
+# Node.js and Python may come from elsewhere than Debian; take Debian's only when missing.
+command -v npm >/dev/null || ensure_packages npm
+command -v python3 >/dev/null || ensure_packages python3
+
+work="$(mktemp -d)"
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$KALEIDOSCOPE_ROOT/scripts/build-web.sh" "$work/site" >/dev/null
+
+# The first wallpaper from this time stands for ten seconds before the next
+# twelve-second mark, time enough to read the canvas.
+time_of_day="12:00:01.00"
+"$KALEIDOSCOPE_BUILD/kaleidoscope" --headless --time "$time_of_day" --png "$work/expected.png"
+cycles=20
+start_ns="$(date +%s%N)"
+"$KALEIDOSCOPE_BUILD/kaleidoscope" --headless --time "$time_of_day" --cycles "$cycles"
+native_ms="$(( ($(date +%s%N) - start_ns) / cycles / 1000 ))"
+native_ms="$(printf '%d.%03d' $((native_ms / 1000)) $((native_ms % 1000)))"
+
+tests_dir="$KALEIDOSCOPE_ROOT/tests/web"
+(cd "$tests_dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+
+python3 -u -m http.server --bind 127.0.0.1 --directory "$work/site" 0 >"$work/server.log" 2>&1 &
+server_pid=$!
+port=""
+for _ in $(seq 100); do
+  port="$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/server.log" | head -n 1)"
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || { echo "FAIL: the file server did not start"; cat "$work/server.log"; exit 1; }
+
+CHROMIUM="$(command -v chromium)" node "$tests_dir/web_test.mjs" \
+  "http://127.0.0.1:$port" "$work/expected.png" "$time_of_day" | tee "$work/result.log"
+status="${PIPESTATUS[0]}"
+browser_ms="$(sed -n 's/^WALLPAPER_MS //p' "$work/result.log")"
+echo "one wallpaper: native headless ${native_ms} ms (mean of $cycles); in the page: first ${browser_ms// / ms, second } ms"
+exit "$status"

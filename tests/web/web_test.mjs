@@ -1,0 +1,177 @@
+// Drives the browser build in the system's Chromium:
+//   node web_test.mjs URL EXPECTED_PNG TIME
+// URL serves the build, EXPECTED_PNG is the native headless screen after the
+// first wallpaper from TIME. Prints one line per check and the wallpaper
+// times; exits non-zero if any check fails.
+import { chromium } from 'playwright-core';
+import { readIndexedPng } from './indexed_png.mjs';
+
+const [base, expectedPng, time] = process.argv.slice(2);
+const executablePath = process.env.CHROMIUM;
+if (!base || !expectedPng || !time || !executablePath) {
+  console.error('usage: CHROMIUM=/path/to/chromium node web_test.mjs URL EXPECTED_PNG TIME');
+  process.exit(2);
+}
+
+// The two credit lines as the page shows them.
+const kCredits = ['Шестигранный калейдоскоп для VGA.', 'Спасибо, что смотрели! Удачи вам.'];
+const kLoadTimeout_ms = 60_000;
+
+let failures = 0;
+let passes = 0;
+function check(ok, what, detail = '') {
+  if (ok) {
+    ++passes;
+    console.log(`ok: ${what}`);
+  } else {
+    ++failures;
+    console.log(`FAIL: ${what}${detail ? ': ' + detail : ''}`);
+  }
+}
+
+const browser = await chromium.launch({
+  executablePath,
+  // Playwright adds --no-sandbox unless the sandbox is asked for; root cannot have it.
+  chromiumSandbox: process.getuid() !== 0,
+  args: ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+         '--no-first-run', '--disable-gpu'],
+});
+
+// Opens the page and collects what it logs and throws.
+async function open(query, route) {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  if (route) await page.route('**/index.html*', route);
+  await page.goto(`${base}/index.html${query}`);
+  return { page, errors };
+}
+
+const textRows = (page) => page.evaluate(() => document.getElementById('text').textContent.split('\n'));
+const status = (page) => page.evaluate(() => ({ ...window.kaleidoscope }));
+
+async function waitForState(page, state) {
+  await page.waitForFunction((wanted) => window.kaleidoscope.state === wanted, state,
+                             { timeout: kLoadTimeout_ms });
+}
+
+// The first wallpaper matches the native one, a second one follows at the
+// clock mark, and a key ends the program with the credits.
+async function testWallpaperAndCredits() {
+  const { page, errors } = await open(`?time=${time}`);
+  await page.waitForFunction(() => window.kaleidoscope.wallpapers >= 1, null,
+                             { timeout: kLoadTimeout_ms });
+  const canvas = await page.evaluate(() => {
+    const element = document.getElementById('screen');
+    const pixels = element.getContext('2d').getImageData(0, 0, element.width, element.height);
+    return { width: pixels.width, height: pixels.height, wallpapers: window.kaleidoscope.wallpapers,
+             rgba: Array.from(pixels.data) };
+  });
+  const expected = readIndexedPng(expectedPng);
+  check(canvas.wallpapers === 1, 'the canvas was read while the first wallpaper stood');
+  check(canvas.width === expected.width && canvas.height === expected.height,
+        'canvas is 640 x 480', `${canvas.width} x ${canvas.height}`);
+  let differing = 0;
+  let first = null;
+  for (let i = 0; i < expected.width * expected.height; ++i) {
+    const same = canvas.rgba[i * 4] === expected.rgb[i * 3] &&
+                 canvas.rgba[i * 4 + 1] === expected.rgb[i * 3 + 1] &&
+                 canvas.rgba[i * 4 + 2] === expected.rgb[i * 3 + 2] && canvas.rgba[i * 4 + 3] === 255;
+    if (!same && differing++ === 0) first = i;
+  }
+  check(differing === 0, 'the first wallpaper matches the native one pixel for pixel',
+        first === null ? '' : `${differing} pixels differ, the first at (${first % 640}, ${Math.floor(first / 640)})`);
+  const distinct = new Set();
+  for (let i = 0; i < expected.rgb.length; i += 3) {
+    distinct.add(expected.rgb.readUIntBE(i, 3));
+  }
+  console.log(`   (the wallpaper has ${distinct.size} colours)`);
+
+  const scaled = await page.evaluate(() => {
+    const element = document.getElementById('screen');
+    return { width: element.getBoundingClientRect().width, rendering: getComputedStyle(element).imageRendering };
+  });
+  check(scaled.width === 1280 && scaled.rendering === 'pixelated',
+        'the canvas is scaled by a whole factor with crisp pixels', JSON.stringify(scaled));
+
+  // The clock runs from the start time: the next mark brings the next wallpaper.
+  await page.waitForFunction(() => window.kaleidoscope.wallpapers >= 2, null, { timeout: 20_000 });
+  // The first wallpaper runs partly on the browser's baseline compiler.
+  const timings = (await status(page)).wallpaperMs.slice(0, 2);
+  console.log(`WALLPAPER_MS ${timings.map((ms) => ms.toFixed(1)).join(' ')}`);
+
+  await page.keyboard.press('x');
+  await waitForState(page, 'ended');
+  const rows = await textRows(page);
+  const after = await status(page);
+  check(after.exitCode === 0, 'a key ends the program with exit code 0', String(after.exitCode));
+  check(rows.length === 25 && rows.every((row) => [...row].length === 80),
+        'the text screen is 80 x 25', `${rows.length} rows`);
+  check(rows[0].trimEnd() === kCredits[0] && rows[1].trimEnd() === kCredits[1] &&
+        rows.slice(2).every((row) => row.trim() === ''),
+        'the two credit lines stand in rows 1 and 2', JSON.stringify(rows.slice(0, 3)));
+  check(await page.evaluate(() => document.getElementById('screen').hidden), 'the canvas is gone');
+  await page.waitForTimeout(300);
+  check((await status(page)).wallpapers === after.wallpapers, 'nothing runs after the end');
+  check(errors.length === 0, 'the page reported no errors', errors.join('; '));
+  await page.close();
+}
+
+// Keys that have no character end the program as well.
+async function testKeyWithoutCharacter(key) {
+  const { page, errors } = await open(`?time=${time}`);
+  await page.waitForFunction(() => window.kaleidoscope.wallpapers >= 1, null,
+                             { timeout: kLoadTimeout_ms });
+  await page.keyboard.press(key);
+  await waitForState(page, 'ended');
+  const rows = await textRows(page);
+  check(rows[0].trimEnd() === kCredits[0] && (await status(page)).exitCode === 0,
+        `${key} ends the program with the credits`);
+  check(errors.length === 0, 'the page reported no errors', errors.join('; '));
+  await page.close();
+}
+
+// Without a canvas there is no 640 x 480 display: the failure report, a key, exit code 255.
+async function testFailureReport() {
+  const withoutCanvas = async (route) => {
+    const response = await route.fetch();
+    const html = (await response.text()).replace(/<canvas[^>]*><\/canvas>/, '');
+    await route.fulfill({ response, body: html });
+  };
+  const { page, errors } = await open(`?time=${time}`, withoutCanvas);
+  await waitForState(page, 'awaiting key');
+  const rows = await textRows(page);
+  check(rows[0].trim() === '' && rows[1].trimEnd() === 'Illegal function call' &&
+        rows[2].trimEnd() === 'Press any key to return to system',
+        'a failure is reported on the text screen', JSON.stringify(rows.slice(0, 3)));
+  await page.keyboard.press('Enter');
+  await waitForState(page, 'ended');
+  check((await status(page)).exitCode === 255, 'a failure ends with exit code 255 after a key');
+  check(errors.length === 0, 'the page reported no errors', errors.join('; '));
+  await page.close();
+}
+
+async function testInvalidTime() {
+  const { page } = await open('?time=25:00:00');
+  await waitForState(page, 'ended');
+  const rows = await textRows(page);
+  check((await status(page)).exitCode === 2 && rows[0].includes("invalid time '25:00:00'"),
+        'a malformed ?time= is refused', rows[0]);
+  await page.close();
+}
+
+try {
+  await testWallpaperAndCredits();
+  await testKeyWithoutCharacter('ArrowLeft');
+  await testFailureReport();
+  await testInvalidTime();
+} catch (error) {
+  check(false, 'the run completed', String(error));
+} finally {
+  await browser.close();
+}
+console.log(`web: ${passes} checks passed, ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);
