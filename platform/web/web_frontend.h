@@ -20,7 +20,7 @@
 
 namespace kaleidoscope {
 
-class WebFrontend : public Frontend {
+class WebFrontend final : public Frontend {
  public:
   explicit WebFrontend(BrowserClock clock);
   ~WebFrontend() override;
