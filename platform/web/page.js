@@ -87,7 +87,14 @@
       return true;
     },
     paint(rgba, width, height) {
-      page.context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+      // The picture is painted straight from the program's memory; a new view is
+      // needed only when that memory has grown and moved.
+      if (!page.picture || page.picture.data.buffer !== rgba.buffer ||
+          page.picture.data.byteOffset !== rgba.byteOffset) {
+        page.picture = new ImageData(
+          new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4), width, height);
+      }
+      page.context.putImageData(page.picture, 0, 0);
     },
     showText(rows) {
       if (canvas) canvas.hidden = true;

@@ -12,10 +12,12 @@ namespace kaleidoscope {
 
 namespace {
 
-// A key poll lets the page run (paint, take keys) at most this often while
-// the program draws; a yield costs a few milliseconds of timer delay, so a
-// yield at every one of a wallpaper's polls would slow it down for nothing.
-constexpr double kYieldInterval_ms = 1000.0 / 60.0;
+// While the program draws, a key poll lets the page run (paint, take keys)
+// at most this often. A yield costs the browser's timer delay, about 4 ms,
+// so yielding at each of a wallpaper's 21 polls would more than double the
+// time of a wallpaper that takes 15 ms; a twentieth of a second still feels
+// immediate for a key and keeps a slow machine's page alive.
+constexpr double kYieldInterval_ms = 50.0;
 
 constexpr std::string_view kPressAnyKey = "Press any key to return to system";
 

@@ -46,13 +46,14 @@ done
 CHROMIUM="$(command -v chromium)" node "$tests_dir/web_test.mjs" \
   "http://127.0.0.1:$port" "$work/expected.png" "$time_of_day" | tee "$work/result.log"
 status="${PIPESTATUS[0]}"
-read -r first_ms second_ms < <(sed -n 's/^WALLPAPER_MS //p' "$work/result.log")
-echo "one wallpaper: native headless ${native_ms} ms (mean of $cycles); in the page: first ${first_ms} ms, second ${second_ms} ms"
+read -r first_ms warm_ms warm_count < <(sed -n 's/^WALLPAPER_MS //p' "$work/result.log")
+echo "one wallpaper: native headless ${native_ms} ms (mean of $cycles);" \
+  "in the page ${first_ms} ms for the first, ${warm_ms} ms (mean of the next ${warm_count})"
 [ "$status" -eq 0 ] || exit "$status"
 # The browser may take at most three times as long as the native build, once
-# its compiler has warmed up (the second wallpaper). Below a millisecond the
-# clock's resolution decides, not the build.
-if awk -v native="$native_ms" -v page="$second_ms" 'BEGIN { exit !(native >= 1 && page > 3 * native) }'; then
+# its compiler has warmed up. Below a millisecond the clock's resolution
+# decides, not the build.
+if awk -v native="$native_ms" -v page="$warm_ms" 'BEGIN { exit !(native >= 1 && page > 3 * native) }'; then
   echo "FAIL: the page draws a wallpaper more than three times slower than the native build"
   exit 1
 fi

@@ -97,12 +97,30 @@ async function testWallpaperAndCredits() {
   check(scaled.width === 1280 && scaled.rendering === 'pixelated',
         'the canvas is scaled by a whole factor with crisp pixels', JSON.stringify(scaled));
 
-  // The clock runs from the start time: the next mark brings the next wallpaper.
+  // The clock runs from the start time: the next mark brings the next
+  // wallpaper, and those that end within the mark's one-second window are
+  // followed by the next at once.
   await page.waitForFunction(() => window.kaleidoscope.wallpapers >= 2, null, { timeout: 20_000 });
+  await page.waitForTimeout(1500);
+  const timings = (await status(page)).wallpaperMs;
+  check(timings.length > 2, 'wallpapers follow each other within the clock mark',
+        `${timings.length} wallpapers`);
   // The first wallpaper runs partly on the browser's baseline compiler.
-  const timings = (await status(page)).wallpaperMs.slice(0, 2);
-  console.log(`WALLPAPER_MS ${timings.map((ms) => ms.toFixed(1)).join(' ')}`);
+  const warm = timings.slice(1);
+  const mean = warm.reduce((sum, ms) => sum + ms, 0) / warm.length;
+  console.log(`WALLPAPER_MS ${timings[0].toFixed(1)} ${mean.toFixed(1)} ${warm.length}`);
 
+  // Count the program's key polls, to see it poll while it waits and stop after the end.
+  await page.evaluate(() => {
+    window.polls = 0;
+    const takeKey = Module.page.takeKey;
+    Module.page.takeKey = () => {
+      ++window.polls;
+      return takeKey();
+    };
+  });
+  await page.waitForTimeout(200);
+  check(await page.evaluate(() => window.polls) > 0, 'the program polls the keyboard while it waits');
   await page.keyboard.press('x');
   await waitForState(page, 'ended');
   const rows = await textRows(page);
@@ -114,8 +132,10 @@ async function testWallpaperAndCredits() {
         rows.slice(2).every((row) => row.trim() === ''),
         'the two credit lines stand in rows 1 and 2', JSON.stringify(rows.slice(0, 3)));
   check(await page.evaluate(() => document.getElementById('screen').hidden), 'the canvas is gone');
+  await page.evaluate(() => { window.polls = 0; });
   await page.waitForTimeout(300);
-  check((await status(page)).wallpapers === after.wallpapers, 'nothing runs after the end');
+  check(await page.evaluate(() => window.polls) === 0 &&
+        (await status(page)).wallpapers === after.wallpapers, 'nothing runs after the end');
   check(errors.length === 0, 'the page reported no errors', errors.join('; '));
   await page.close();
 }
