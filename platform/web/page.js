@@ -70,7 +70,8 @@
       finish(endAfterKey);
       return;
     }
-    if (status.state !== 'running') return;
+    // Keys typed while the program loads wait for its first poll, as in a keyboard buffer.
+    if (status.state !== 'running' && status.state !== 'loading') return;
     const code = keyCode(event);
     if (code === null) return;
     event.preventDefault();
@@ -133,6 +134,11 @@
     },
     onExit(exitCode) {
       if (status.state === 'running') finish(exitCode);
+    },
+    // The runtime itself gave up, for instance when the .wasm could not be fetched.
+    onAbort(reason) {
+      page.showText('kaleidoscope: the program could not run: ' + reason);
+      status.state = 'ended';
     },
   };
 })();

@@ -37,15 +37,16 @@ const browser = await chromium.launch({
          '--no-first-run', '--disable-gpu'],
 });
 
-// Opens the page and collects what it logs and throws.
-async function open(query, route) {
+// Opens the page, with `route` answering for the files that match `pattern`,
+// and collects what it logs and throws.
+async function open(query, route = null, pattern = '**/index.html*') {
   const page = await browser.newPage({ viewport: { width: 1280, height: 1000 } });
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(message.text());
   });
-  if (route) await page.route('**/index.html*', route);
+  if (route) await page.route(pattern, route);
   await page.goto(`${base}/index.html${query}`);
   return { page, errors };
 }
@@ -183,11 +184,23 @@ async function testInvalidTime() {
   await page.close();
 }
 
+// A page whose program cannot load says so instead of staying blank.
+async function testMissingProgram() {
+  const missing = (route) => route.fulfill({ status: 404 });
+  const { page } = await open('', missing, '**/kaleidoscope.wasm');
+  await waitForState(page, 'ended');
+  const rows = await textRows(page);
+  check(rows[0].startsWith('kaleidoscope: the program could not run'), 'a missing .wasm is reported',
+        rows[0]);
+  await page.close();
+}
+
 try {
   await testWallpaperAndCredits();
   await testKeyWithoutCharacter('ArrowLeft');
   await testFailureReport();
   await testInvalidTime();
+  await testMissingProgram();
 } catch (error) {
   check(false, 'the run completed', String(error));
 } finally {
