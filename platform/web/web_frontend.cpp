@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/services/cp866.h"
+#include "platform/web/browser_keys.h"
 
 namespace kaleidoscope {
 
@@ -27,15 +30,21 @@ EM_JS(int, PageOpenGraphics, (), { return Module.page.openGraphics() ? 1 : 0; })
 EM_JS(void, PagePaint, (const uint32_t* rgba, int width, int height),
       { Module.page.paint(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_JS(void, PageShowText, (const char* utf8), { Module.page.showText(UTF8ToString(utf8)); });
-// -1 when no key is waiting; a character's code point; 0x10000 + scan code for a key
-// without a character.
-EM_JS(int, PageTakeKey, (), { return Module.page.takeKey(); });
+// -1 when no key is waiting; otherwise the key's modifiers (1 Shift, 2 Ctrl, 4 Alt), with
+// its KeyboardEvent.key and .code written to `text` as "key\tcode".
+EM_JS(int, PageTakeKey, (char* text, int size), {
+  const event = Module.page.takeKey();
+  if (!event) return -1;
+  stringToUTF8(event.key + '\t' + event.code, text, size);
+  return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+});
 EM_JS(void, PageWallpaperFinished, (int count, double ms),
       { Module.page.wallpaperFinished(count, ms); });
 EM_JS(void, PageProgramEnded, (int exit_code, int after_key),
       { Module.page.programEnded(exit_code, after_key != 0); });
 
-constexpr int kExtendedKey = 0x10000;
+// Room for a key event's names, "ArrowRight\tArrowRight" and the like.
+constexpr int kKeyTextSize = 64;
 
 uint32_t Rgba(const Rgb18& colour) {
   return static_cast<uint32_t>(ToEightBit(colour.red)) |
@@ -85,13 +94,17 @@ KeyBytes WebFrontend::PollKey() {
     emscripten_sleep(0);
     last_yield_ms_ = emscripten_get_now();
   }
-  const int key = PageTakeKey();
-  if (key < 0) return {};
-  if (key >= kExtendedKey) {
-    return {.size = 2, .bytes = {0, static_cast<char>(key - kExtendedKey)}};
+  // Key events that are no keystroke (Shift alone, say) are passed over.
+  std::array<char, kKeyTextSize> text{};
+  for (int modifiers; (modifiers = PageTakeKey(text.data(), kKeyTextSize)) >= 0;) {
+    const std::string_view event(text.data());
+    const std::size_t tab = event.find('\t');
+    const std::optional<KeyBytes> key = BrowserKeyBytes(
+        event.substr(0, tab), tab == std::string_view::npos ? "" : event.substr(tab + 1),
+        {.shift = (modifiers & 1) != 0, .ctrl = (modifiers & 2) != 0, .alt = (modifiers & 4) != 0});
+    if (key) return *key;
   }
-  const int byte = UnicodeToCp866(static_cast<char32_t>(key));
-  return {.size = 1, .bytes = {static_cast<char>(byte < 0 ? '?' : byte), 0}};
+  return {};
 }
 
 void WebFrontend::AwaitClockTick() {

@@ -141,11 +141,14 @@ async function testWallpaperAndCredits() {
   await page.close();
 }
 
-// Keys that have no character end the program as well.
+// Keys that have no character end the program as well; Shift alone does not.
 async function testKeyWithoutCharacter(key) {
   const { page, errors } = await open(`?time=${time}`);
   await page.waitForFunction(() => window.kaleidoscope.wallpapers >= 1, null,
                              { timeout: kLoadTimeout_ms });
+  await page.keyboard.press('Shift');
+  await page.waitForTimeout(100);
+  check((await status(page)).state === 'running', 'Shift alone is no keystroke');
   await page.keyboard.press(key);
   await waitForState(page, 'ended');
   const rows = await textRows(page);
@@ -198,6 +201,7 @@ async function testMissingProgram() {
 try {
   await testWallpaperAndCredits();
   await testKeyWithoutCharacter('ArrowLeft');
+  await testKeyWithoutCharacter('Shift+F7');
   await testFailureReport();
   await testInvalidTime();
   await testMissingProgram();
