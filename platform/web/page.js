@@ -8,8 +8,10 @@
     state: 'loading',  // 'running', 'awaiting key' (a failure report), 'ended'
     exitCode: null,
     wallpapers: 0,
-    wallpaperMs: [],  // how long each wallpaper took to draw, in milliseconds
+    wallpaperMs: [],  // how long each of the first kTimedWallpapers took to draw, in ms
   };
+  // Enough to see the speed; a fast machine draws some 60 wallpapers in each mark's second.
+  const kTimedWallpapers = 1000;
   window.kaleidoscope = status;
 
   const canvas = document.getElementById('screen');
@@ -79,7 +81,7 @@
     },
     wallpaperFinished(count, ms) {
       status.wallpapers = count;
-      status.wallpaperMs.push(ms);
+      if (status.wallpaperMs.length < kTimedWallpapers) status.wallpaperMs.push(ms);
       console.log('kaleidoscope: wallpaper ' + count + ' drawn in ' + ms.toFixed(1) + ' ms');
     },
     programEnded(exitCode, afterKey) {

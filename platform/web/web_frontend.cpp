@@ -45,6 +45,9 @@ EM_JS(void, PageProgramEnded, (int exit_code, int after_key),
 
 // Room for a key event's names, "ArrowRight\tArrowRight" and the like.
 constexpr int kKeyTextSize = 64;
+constexpr int kShiftHeld = 1;
+constexpr int kCtrlHeld = 2;
+constexpr int kAltHeld = 4;
 
 uint32_t Rgba(const Rgb18& colour) {
   return static_cast<uint32_t>(ToEightBit(colour.red)) |
@@ -101,7 +104,9 @@ KeyBytes WebFrontend::PollKey() {
     const std::size_t tab = event.find('\t');
     const std::optional<KeyBytes> key = BrowserKeyBytes(
         event.substr(0, tab), tab == std::string_view::npos ? "" : event.substr(tab + 1),
-        {.shift = (modifiers & 1) != 0, .ctrl = (modifiers & 2) != 0, .alt = (modifiers & 4) != 0});
+        {.shift = (modifiers & kShiftHeld) != 0,
+         .ctrl = (modifiers & kCtrlHeld) != 0,
+         .alt = (modifiers & kAltHeld) != 0});
     if (key) return *key;
   }
   return {};
