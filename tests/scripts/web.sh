@@ -48,7 +48,7 @@ CHROMIUM="$(command -v chromium)" node "$tests_dir/web_test.mjs" \
 status="${PIPESTATUS[0]}"
 read -r first_ms warm_ms warm_count < <(sed -n 's/^WALLPAPER_MS //p' "$work/result.log")
 echo "one wallpaper: native headless ${native_ms} ms (mean of $cycles);" \
-  "in the page ${first_ms} ms for the first, ${warm_ms} ms (mean of the next ${warm_count})"
+  "in the page ${first_ms} ms for the first, ${warm_ms} ms (median of the next ${warm_count})"
 [ "$status" -eq 0 ] || exit "$status"
 # The browser may take at most three times as long as the native build, once
 # its compiler has warmed up. Below a millisecond the clock's resolution

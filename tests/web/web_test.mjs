@@ -107,9 +107,10 @@ async function testWallpaperAndCredits() {
   check(timings.length > 2, 'wallpapers follow each other within the clock mark',
         `${timings.length} wallpapers`);
   // The first wallpaper runs partly on the browser's baseline compiler.
-  const warm = timings.slice(1);
-  const mean = warm.reduce((sum, ms) => sum + ms, 0) / warm.length;
-  console.log(`WALLPAPER_MS ${timings[0].toFixed(1)} ${mean.toFixed(1)} ${warm.length}`);
+  // The median, so that a wallpaper that waited for the machine does not decide.
+  const warm = timings.slice(1).sort((a, b) => a - b);
+  const median = warm[Math.floor(warm.length / 2)];
+  console.log(`WALLPAPER_MS ${timings[0].toFixed(1)} ${median.toFixed(1)} ${warm.length}`);
 
   // Count the program's key polls, to see it poll while it waits and stop after the end.
   await page.evaluate(() => {
