@@ -104,30 +104,22 @@ CharClass SkipToClass(Cursor& at, Cursor end) {
   return kEndOfText;
 }
 
-// The numbers the program writes mostly: one or two digits, at most one blank,
-// then a character that is neither a blank nor a digit. Moves `at` to that
-// character and sets `next` to its class; false, having changed nothing, for
-// anything else, which the general reading then takes. `at` is on a digit.
-// Every step is a branch on the character, not arithmetic on it, so the next
-// command's reading need not wait for this one's to finish.
-bool ReadShortNumber(Cursor& at, Cursor end, int& value, CharClass& next) {
-  constexpr std::ptrdiff_t kLookahead = 4;  // two digits, a blank, the next character
-  if (end - at < kLookahead) return false;
-  int number = at[0] - '0';
-  Cursor after = at + 1;
-  if (kCharClasses[*after] == kDigit) {
-    number = number * 10 + (*after - '0');
-    ++after;
+// The value of a decimal digit character, or 10 or more for any other.
+unsigned DigitValue(unsigned char c) { return static_cast<unsigned>(c) - unsigned{'0'}; }
+
+// Reads on over digits and blanks, adding the digits to `magnitude`, up to the
+// first other character; false as soon as the magnitude passes 32768, which
+// no 16-bit number has.
+bool ContinueNumber(Cursor& at, Cursor end, int& magnitude) {
+  for (; at != end; ++at) {
+    const unsigned digit = DigitValue(*at);
+    if (digit < 10) {
+      magnitude = magnitude * 10 + static_cast<int>(digit);
+      if (magnitude > -kNumberMin) return false;
+    } else if (kCharClasses[*at] != kBlank) {
+      break;
+    }
   }
-  CharClass found = kCharClasses[*after];
-  if (found == kBlank) {
-    ++after;
-    found = kCharClasses[*after];
-  }
-  if (found == kBlank || found == kDigit) return false;
-  value = number;
-  at = after;
-  next = found;
   return true;
 }
 
@@ -217,108 +209,108 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
   auto at = reinterpret_cast<Cursor>(commands.data());
   const Cursor end = at + commands.size();
   uint8_t prefixes = 0;
-  // Every command ends with `at` on the next non-blank character and `next`
-  // holding its class, which is the next command.
-  CharClass next = SkipToClass(at, end);
-  for (CharClass command = next; command != kEndOfText; command = next) {
+  while (at != end) {
+    const CharClass command = kCharClasses[*at];
     ++at;
-    next = SkipToClass(at, end);
-    // Tested in the order of how often the program's strings use them.
+    if (command == kBlank) continue;
     const bool is_move = command >= kFirstMove && command <= kLastMove;
     if (!is_move) {
-      if (command == kLetterC) {
-        if (IsLetterOrEnd(next)) Fail(pen, position);
-      } else if (command == kLetterB) {
+      if (command == kLetterB) {
         prefixes |= kNoDraw;
         continue;
-      } else if (command == kLetterT) {
-        if (next != kLetterA) Fail(pen, position);
-        ++at;
-        next = SkipToClass(at, end);
-        if (next == kEndOfText) Fail(pen, position);
-      } else if (command == kLetterN) {
+      }
+      if (command == kLetterN) {
         prefixes |= kNoMove;
         continue;
-      } else {
+      }
+      if (command == kLetterT) {
+        if (SkipToClass(at, end) != kLetterA) Fail(pen, position);
+        ++at;
+        if (SkipToClass(at, end) == kEndOfText) Fail(pen, position);
+      } else if (command != kLetterC) {
         Fail(pen, position);
       }
     }
 
-    // A move's count is 1 when a letter or the end follows, a turn angle 0
-    // before a letter. Otherwise a number: any "+" signs or one "-", then
-    // digits, with blanks allowed anywhere among them; no digits read as 0. The
-    // first other character is read again.
-    int n = command == kLetterT ? 0 : 1;
-    if (next == kDigit && ReadShortNumber(at, end, n, next)) {
-      // n and next are read.
-    } else if (!IsLetterOrEnd(next)) {
-      const bool negative = next == kMinus;
-      if (negative) {
+    // The count. The program writes one or two digits right after the letter,
+    // then at most one blank; that form is read first, with three characters of
+    // lookahead so that no read passes the end, and only a digit or blank after
+    // it sends the reading on. Otherwise: 1 for a move and 0 for a turn angle
+    // when a letter or the end follows; else any "+" signs or one "-", then
+    // digits, with blanks allowed anywhere among them, no digits reading as 0.
+    // The first other character is the next command.
+    int n = 0;
+    unsigned digit = 0;
+    constexpr std::ptrdiff_t kLookahead = 3;
+    if (end - at >= kLookahead && (digit = DigitValue(at[0])) < 10) {
+      n = static_cast<int>(digit);
+      ++at;
+      if ((digit = DigitValue(*at)) < 10) {
+        n = n * 10 + static_cast<int>(digit);
         ++at;
-        next = SkipToClass(at, end);
+      }
+      if (*at == ' ') ++at;
+      if (at != end && (DigitValue(*at) < 10 || kCharClasses[*at] == kBlank)) [[unlikely]] {
+        if (!ContinueNumber(at, end, n) || n > kNumberMax) Fail(pen, position);
+      }
+    } else {
+      const CharClass next = SkipToClass(at, end);
+      if (IsLetterOrEnd(next)) {
+        if (command == kLetterC) Fail(pen, position);
+        n = command == kLetterT ? 0 : 1;
       } else {
-        while (next == kPlus) {
+        const bool negative = next == kMinus;
+        if (negative) {
           ++at;
-          next = SkipToClass(at, end);
+        } else {
+          for (CharClass sign = next; sign == kPlus; sign = SkipToClass(at, end)) ++at;
         }
+        int magnitude = 0;
+        if (!ContinueNumber(at, end, magnitude)) Fail(pen, position);
+        n = negative ? -magnitude : magnitude;
+        if (n > kNumberMax) Fail(pen, position);
       }
-      int magnitude = 0;
-      while (next == kDigit) {
-        // The digits up to the next blank, then the blanks.
-        unsigned digit = 0;
-        while (at != end && (digit = *at - unsigned{'0'}) < 10) {
-          magnitude = magnitude * 10 + static_cast<int>(digit);
-          if (magnitude > -kNumberMin) Fail(pen, position);
-          ++at;
-        }
-        next = SkipToClass(at, end);
-      }
-      n = negative ? -magnitude : magnitude;
-      if (n > kNumberMax) Fail(pen, position);
     }
 
-    if (command == kLetterC) {
+    if (is_move) [[likely]] {
+      // A move by (x0, y0) = n times the command's vector, turned and in 1/256
+      // pixel.
+      const int x0 = kMoveX[command] * n;
+      const int y0 = kMoveY[command] * n;
+      int32_t nx = 0;
+      int32_t ny = 0;
+      if (turning.whole_pixels) {
+        nx = turning.sign * x0 * kSubpixels;
+        ny = turning.sign * y0 * kSubpixels;
+      } else {
+        nx = RoundHalfEven(x0 * turning.u256 + y0 * turning.p256);
+        ny = RoundHalfEven(y0 * turning.u256 + x0 * turning.m256);
+      }
+      int32_t end_x = position.x + nx;
+      int32_t end_y = position.y + ny;
+      if (!InPenRange(end_x) || !InPenRange(end_y)) [[unlikely]] {
+        end_x = std::clamp(end_x, kPositionMin, kPositionMax);
+        end_y = std::clamp(end_y, kPositionMin, kPositionMax);
+      }
+      if ((prefixes & kNoDraw) == 0) {
+        DrawLine(screen, static_cast<int16_t>(position.x >> kFractionBits),
+                 static_cast<int16_t>(position.y >> kFractionBits),
+                 static_cast<int16_t>(end_x >> kFractionBits),
+                 static_cast<int16_t>(end_y >> kFractionBits), position.colour);
+      }
+      if ((prefixes & kNoMove) == 0) {
+        position.x = end_x;
+        position.y = end_y;
+      }
+      prefixes = 0;
+    } else if (command == kLetterC) {
       position.colour = static_cast<uint8_t>(std::min(n & 0xFF, int{kHighestColour}));
-      continue;
-    }
-    if (command == kLetterT) {
+    } else {
       const int degrees = n < 0 ? n + kFullTurn_deg : n;
       if (degrees < 0 || degrees > kFullTurn_deg) Fail(pen, position);
       pen.turn = TurnAngle::FromDegrees(degrees);
       turning = Turning::Of(pen.turn);
-      continue;
     }
-
-    // A move by (x0, y0) = n times the command's vector, turned and in 1/256
-    // pixel.
-    const int x0 = kMoveX[command] * n;
-    const int y0 = kMoveY[command] * n;
-    int32_t nx = 0;
-    int32_t ny = 0;
-    if (turning.whole_pixels) {
-      nx = turning.sign * x0 * kSubpixels;
-      ny = turning.sign * y0 * kSubpixels;
-    } else {
-      nx = RoundHalfEven(x0 * turning.u256 + y0 * turning.p256);
-      ny = RoundHalfEven(y0 * turning.u256 + x0 * turning.m256);
-    }
-    int32_t end_x = position.x + nx;
-    int32_t end_y = position.y + ny;
-    if (!InPenRange(end_x) || !InPenRange(end_y)) [[unlikely]] {
-      end_x = std::clamp(end_x, kPositionMin, kPositionMax);
-      end_y = std::clamp(end_y, kPositionMin, kPositionMax);
-    }
-    if ((prefixes & kNoDraw) == 0) {
-      DrawLine(screen, static_cast<int16_t>(position.x >> kFractionBits),
-               static_cast<int16_t>(position.y >> kFractionBits),
-               static_cast<int16_t>(end_x >> kFractionBits),
-               static_cast<int16_t>(end_y >> kFractionBits), position.colour);
-    }
-    if ((prefixes & kNoMove) == 0) {
-      position.x = end_x;
-      position.y = end_y;
-    }
-    prefixes = 0;
   }
   StorePosition(pen, position);
 }
