@@ -73,11 +73,13 @@ bool Clip(int& from_x, int& from_y, int& to_x, int& to_y) {
   return false;
 }
 
-// Calls visit(x, y) for every pixel of the line, walking from the end with the
-// smaller x. The minor coordinate of pixel k is floor(k * minor / major + 3/4);
-// the walk keeps 4 * (k * minor) + 3 * major minus the multiples of 4 * major
-// already stepped over, so it needs no division. minor <= major, so the minor
-// coordinate advances by at most one per pixel.
+// Calls visit(offset) with offset = y * kScreenWidth_px + x for every pixel
+// (x, y) of the line, walking from the end with the smaller x. The minor
+// coordinate of pixel k is floor(k * minor / major + 3/4); the walk keeps
+// 4 * (k * minor) + 3 * major minus the multiples of 4 * major already stepped
+// over, so it needs no division. minor <= major, so the minor coordinate
+// advances by at most one per pixel. The walk steps the offset itself, one row
+// or one column at a time, so a pixel costs no multiplication.
 template <typename Visit>
 void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
   if (x2 < x1) {
@@ -86,27 +88,26 @@ void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
   }
   const int dx = x2 - x1;
   const int ady = std::abs(y2 - y1);
-  const int sigma = y2 < y1 ? -1 : 1;
+  const int row_step = y2 < y1 ? -kScreenWidth_px : kScreenWidth_px;
+  int offset = y1 * kScreenWidth_px + x1;
   if (ady < dx) {
     int error = 3 * dx;
-    int y = y1;
-    for (int x = x1; x <= x2; ++x) {
-      visit(x, y);
+    for (int k = 0; k <= dx; ++k, ++offset) {
+      visit(offset);
       error += 4 * ady;
       if (error >= 4 * dx) {
         error -= 4 * dx;
-        y += sigma;
+        offset += row_step;
       }
     }
   } else {
     int error = 3 * ady;
-    int x = x1;
-    for (int k = 0; k <= ady; ++k) {
-      visit(x, y1 + sigma * k);
+    for (int k = 0; k <= ady; ++k, offset += row_step) {
+      visit(offset);
       error += 4 * dx;
       if (error >= 4 * ady) {
         error -= 4 * ady;
-        ++x;
+        ++offset;
       }
     }
   }
@@ -117,8 +118,13 @@ void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
 void DrawAnyLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
                  uint8_t attribute) {
   int x1 = from_x, y1 = from_y, x2 = to_x, y2 = to_y;
-  // Most lines lie on the screen: test that before the clipper sees them.
-  if (!(Screen::Contains(x1, y1) && Screen::Contains(x2, y2)) && !Clip(x1, y1, x2, y2)) return;
+  // Most lines lie on the screen, and most of the others wholly beyond one of
+  // its edges (the tiles at the borders): both are told before the clipper is
+  // called.
+  if (!(Screen::Contains(x1, y1) && Screen::Contains(x2, y2)) &&
+      (BeyondSameEdge(x1, y1, x2, y2) || !Clip(x1, y1, x2, y2))) {
+    return;
+  }
   uint8_t* const pixels = screen.attributes().data();
   if (y1 == y2) {
     // A row: the walk would set every pixel from the smaller x to the larger.
@@ -132,15 +138,16 @@ void DrawAnyLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, i
     }
     return;
   }
-  WalkLine(x1, y1, x2, y2,
-           [pixels, attribute](int x, int y) { pixels[y * kScreenWidth_px + x] = attribute; });
+  WalkLine(x1, y1, x2, y2, [pixels, attribute](int offset) { pixels[offset] = attribute; });
 }
 
 void DrawPatternedLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
                        uint8_t attribute, uint16_t pattern) {
   int x1 = from_x, y1 = from_y, x2 = to_x, y2 = to_y;
   if (!Clip(x1, y1, x2, y2)) return;
-  WalkLine(x1, y1, x2, y2, [&](int x, int y) {
+  WalkLine(x1, y1, x2, y2, [&](int offset) {
+    const int x = offset % kScreenWidth_px;
+    const int y = offset / kScreenWidth_px;
     // Along the major axis every pixel is one step further from the origin.
     const int k = std::max(std::abs(x - from_x), std::abs(y - from_y));
     if (((pattern >> (15 - (k % 16))) & 1) != 0) screen.Set(x, y, attribute);
