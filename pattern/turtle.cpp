@@ -77,6 +77,7 @@ constexpr std::array<CharClass, 256> MakeCharClasses() {
 constexpr std::array<CharClass, 256> kCharClasses = MakeCharClasses();
 
 bool IsLetterOrEnd(CharClass c) { return c >= kEndOfText; }
+bool IsBlankOrDigit(CharClass c) { return c == kBlank || c == kDigit; }
 
 // The move vectors per unit of count, by command class: U (0,-1), D (0,1),
 // L (-1,0), R (1,0), F (1,1).
@@ -209,25 +210,30 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
   auto at = reinterpret_cast<Cursor>(commands.data());
   const Cursor end = at + commands.size();
   uint8_t prefixes = 0;
-  while (at != end) {
-    const CharClass command = kCharClasses[*at];
+  // Every command ends with `at` on the next non-blank character and `next`
+  // holding its class, which is the next command.
+  CharClass next = SkipToClass(at, end);
+  while (next != kEndOfText) {
+    const CharClass command = next;
     ++at;
-    if (command == kBlank) continue;
+    // Tested in the order of how often the program's strings use them.
     const bool is_move = command >= kFirstMove && command <= kLastMove;
     if (!is_move) {
-      if (command == kLetterB) {
+      if (command == kLetterC) {
+        // The count follows.
+      } else if (command == kLetterB) {
         prefixes |= kNoDraw;
+        next = SkipToClass(at, end);
         continue;
-      }
-      if (command == kLetterN) {
-        prefixes |= kNoMove;
-        continue;
-      }
-      if (command == kLetterT) {
+      } else if (command == kLetterT) {
         if (SkipToClass(at, end) != kLetterA) Fail(pen, position);
         ++at;
         if (SkipToClass(at, end) == kEndOfText) Fail(pen, position);
-      } else if (command != kLetterC) {
+      } else if (command == kLetterN) {
+        prefixes |= kNoMove;
+        next = SkipToClass(at, end);
+        continue;
+      } else {
         Fail(pen, position);
       }
     }
@@ -250,11 +256,13 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
         ++at;
       }
       if (*at == ' ') ++at;
-      if (at != end && (DigitValue(*at) < 10 || kCharClasses[*at] == kBlank)) [[unlikely]] {
+      next = at != end ? kCharClasses[*at] : kEndOfText;
+      if (IsBlankOrDigit(next)) [[unlikely]] {
         if (!ContinueNumber(at, end, n) || n > kNumberMax) Fail(pen, position);
+        next = SkipToClass(at, end);
       }
     } else {
-      const CharClass next = SkipToClass(at, end);
+      next = SkipToClass(at, end);
       if (IsLetterOrEnd(next)) {
         if (command == kLetterC) Fail(pen, position);
         n = command == kLetterT ? 0 : 1;
@@ -269,6 +277,7 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
         if (!ContinueNumber(at, end, magnitude)) Fail(pen, position);
         n = negative ? -magnitude : magnitude;
         if (n > kNumberMax) Fail(pen, position);
+        next = SkipToClass(at, end);
       }
     }
 
