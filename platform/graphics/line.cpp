@@ -79,9 +79,11 @@ bool Clip(int& from_x, int& from_y, int& to_x, int& to_y) {
 // 4 * (k * minor) + 3 * major minus the multiples of 4 * major already stepped
 // over, so it needs no division. minor <= major, so the minor coordinate
 // advances by at most one per pixel. The walk steps the offset itself, one row
-// or one column at a time, so a pixel costs no multiplication.
+// or one column at a time, so a pixel costs no multiplication. Always inlined,
+// so that the visitor's state stays in registers: through a reference, every
+// pixel store could alias it and force it to be read again.
 template <typename Visit>
-void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
+[[gnu::always_inline]] inline void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
   if (x2 < x1) {
     std::swap(x1, x2);
     std::swap(y1, y2);
@@ -113,19 +115,9 @@ void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
   }
 }
 
-}  // namespace
-
-void DrawAnyLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
-                 uint8_t attribute) {
-  int x1 = from_x, y1 = from_y, x2 = to_x, y2 = to_y;
-  // Most lines lie on the screen, and most of the others wholly beyond one of
-  // its edges (the tiles at the borders): both are told before the clipper is
-  // called.
-  if (!(Screen::Contains(x1, y1) && Screen::Contains(x2, y2)) &&
-      (BeyondSameEdge(x1, y1, x2, y2) || !Clip(x1, y1, x2, y2))) {
-    return;
-  }
-  uint8_t* const pixels = screen.attributes().data();
+// Sets the pixels of a line whose ends both lie on the screen.
+[[gnu::always_inline]] inline void DrawOnScreen(uint8_t* pixels, int x1, int y1, int x2, int y2,
+                                                uint8_t attribute) {
   if (y1 == y2) {
     // A row: the walk would set every pixel from the smaller x to the larger.
     uint8_t* const row = pixels + y1 * kScreenWidth_px + std::min(x1, x2);
@@ -139,6 +131,28 @@ void DrawAnyLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, i
     return;
   }
   WalkLine(x1, y1, x2, y2, [pixels, attribute](int offset) { pixels[offset] = attribute; });
+}
+
+// A line with an end off the screen that may cross it: out of the way of the
+// lines on the screen, which need none of the clipper's state.
+[[gnu::noinline]] void DrawCrossingLine(uint8_t* pixels, int x1, int y1, int x2, int y2,
+                                        uint8_t attribute) {
+  if (Clip(x1, y1, x2, y2)) DrawOnScreen(pixels, x1, y1, x2, y2, attribute);
+}
+
+}  // namespace
+
+void DrawAnyLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
+                 uint8_t attribute) {
+  uint8_t* const pixels = screen.attributes().data();
+  // Most lines lie on the screen, and most of the others wholly beyond one of
+  // its edges (the tiles at the borders): both are told here, so that only
+  // the few lines that cross an edge pay for the clipper.
+  if (Screen::Contains(from_x, from_y) && Screen::Contains(to_x, to_y)) {
+    DrawOnScreen(pixels, from_x, from_y, to_x, to_y, attribute);
+  } else if (!BeyondSameEdge(from_x, from_y, to_x, to_y)) {
+    DrawCrossingLine(pixels, from_x, from_y, to_x, to_y, attribute);
+  }
 }
 
 void DrawPatternedLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
