@@ -136,12 +136,14 @@ int32_t RoundHalfEven(double value) {
 // The turn angle as moves use it, prepared at the start of a call and at
 // every "TA".
 struct Turning {
-  // No turn, or 0, 180 or 360 degrees: moves are whole pixels, times sign.
+  // No turn, or 0, 180 or 360 degrees: moves are whole pixels, times u, so
+  // a unit of count is 256 or -256 in 1/256 pixel; 0 for every other angle.
   // There u is +1 or -1 and the sine is below 5e-8, so the sine's term of a
   // 16-bit count stays below 256 * 32768 * 5e-8 < 0.42 of a 1/256 pixel and
-  // the rounding removes it: the result is exactly that of the products.
-  bool whole_pixels = true;
-  int sign = 1;
+  // the rounding removes it: the result is exactly that of the products. One
+  // value, not a flag and a sign, so that the interpreter keeps it in a
+  // register.
+  int32_t whole_unit = kSubpixels;
   // The factors times 256, which is exact, so x0 * u256 + y0 * p256 is the
   // sum of the exact products rounded once, times 256, as the move needs.
   double u256 = kSubpixels;
@@ -154,10 +156,10 @@ struct Turning {
     constexpr float kNegligibleSine = 5e-8f;
     if (std::fabs(turn.u) == 1.0f && std::fabs(turn.m) < kNegligibleSine &&
         std::fabs(turn.p) < kNegligibleSine) {
-      turning.sign = turn.u > 0 ? 1 : -1;
+      turning.whole_unit = turn.u > 0 ? kSubpixels : -kSubpixels;
       return turning;
     }
-    turning.whole_pixels = false;
+    turning.whole_unit = 0;
     turning.u256 = kSubpixels * static_cast<double>(turn.u);
     turning.m256 = kSubpixels * static_cast<double>(turn.m);
     turning.p256 = kSubpixels * static_cast<double>(turn.p);
@@ -288,9 +290,9 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
       const int y0 = kMoveY[command] * n;
       int32_t nx = 0;
       int32_t ny = 0;
-      if (turning.whole_pixels) {
-        nx = turning.sign * x0 * kSubpixels;
-        ny = turning.sign * y0 * kSubpixels;
+      if (turning.whole_unit != 0) {
+        nx = x0 * turning.whole_unit;
+        ny = y0 * turning.whole_unit;
       } else {
         nx = RoundHalfEven(x0 * turning.u256 + y0 * turning.p256);
         ny = RoundHalfEven(y0 * turning.u256 + x0 * turning.m256);
