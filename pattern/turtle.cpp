@@ -241,15 +241,16 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
     }
 
     // The count. The program writes one or two digits right after the letter,
-    // then at most one blank; that form is read first, with three characters of
-    // lookahead so that no read passes the end, and only a digit or blank after
-    // it sends the reading on. Otherwise: 1 for a move and 0 for a turn angle
-    // when a letter or the end follows; else any "+" signs or one "-", then
-    // digits, with blanks allowed anywhere among them, no digits reading as 0.
-    // The first other character is the next command.
+    // then at most one blank; that form is read first, with four characters of
+    // lookahead (two digits, a blank, the next command) so that no read passes
+    // the end, and only a digit or blank after it sends the reading on.
+    // Otherwise: 1 for a move and 0 for a turn angle when a letter or the end
+    // follows; else any "+" signs or one "-", then digits, with blanks allowed
+    // anywhere among them, no digits reading as 0. The first other character is
+    // the next command.
     int n = 0;
     unsigned digit = 0;
-    constexpr std::ptrdiff_t kLookahead = 3;
+    constexpr std::ptrdiff_t kLookahead = 4;
     if (end - at >= kLookahead && (digit = DigitValue(at[0])) < 10) {
       n = static_cast<int>(digit);
       ++at;
@@ -258,7 +259,7 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
         ++at;
       }
       if (*at == ' ') ++at;
-      next = at != end ? kCharClasses[*at] : kEndOfText;
+      next = kCharClasses[*at];
       if (IsBlankOrDigit(next)) [[unlikely]] {
         if (!ContinueNumber(at, end, n) || n > kNumberMax) Fail(pen, position);
         next = SkipToClass(at, end);
