@@ -305,10 +305,8 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
         end_y = std::clamp(end_y, kPositionMin, kPositionMax);
       }
       if ((prefixes & kNoDraw) == 0) {
-        DrawLine(screen, static_cast<int16_t>(position.x >> kFractionBits),
-                 static_cast<int16_t>(position.y >> kFractionBits),
-                 static_cast<int16_t>(end_x >> kFractionBits),
-                 static_cast<int16_t>(end_y >> kFractionBits), position.colour);
+        DrawLine(screen, position.x >> kFractionBits, position.y >> kFractionBits,
+                 end_x >> kFractionBits, end_y >> kFractionBits, position.colour);
       }
       if ((prefixes & kNoMove) == 0) {
         position.x = end_x;

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <utility>
+
+#include "platform/graphics/line_walk.h"
 
 namespace kaleidoscope {
 
 namespace {
+
+using line_walk::DrawOnScreen;
+using line_walk::WalkLine;
 
 constexpr int kLeftEdge = 0;
 constexpr int kRightEdge = kScreenWidth_px - 1;
@@ -73,66 +76,6 @@ bool Clip(int& from_x, int& from_y, int& to_x, int& to_y) {
   return false;
 }
 
-// Calls visit(offset) with offset = y * kScreenWidth_px + x for every pixel
-// (x, y) of the line, walking from the end with the smaller x. The minor
-// coordinate of pixel k is floor(k * minor / major + 3/4); the walk keeps
-// 4 * (k * minor) + 3 * major minus the multiples of 4 * major already stepped
-// over, so it needs no division. minor <= major, so the minor coordinate
-// advances by at most one per pixel. The walk steps the offset itself, one row
-// or one column at a time, so a pixel costs no multiplication. Always inlined,
-// so that the visitor's state stays in registers: through a reference, every
-// pixel store could alias it and force it to be read again.
-template <typename Visit>
-[[gnu::always_inline]] inline void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
-  if (x2 < x1) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const int dx = x2 - x1;
-  const int ady = std::abs(y2 - y1);
-  const int row_step = y2 < y1 ? -kScreenWidth_px : kScreenWidth_px;
-  int offset = y1 * kScreenWidth_px + x1;
-  if (ady < dx) {
-    int error = 3 * dx;
-    for (int k = 0; k <= dx; ++k, ++offset) {
-      visit(offset);
-      error += 4 * ady;
-      if (error >= 4 * dx) {
-        error -= 4 * dx;
-        offset += row_step;
-      }
-    }
-  } else {
-    int error = 3 * ady;
-    for (int k = 0; k <= ady; ++k, offset += row_step) {
-      visit(offset);
-      error += 4 * dx;
-      if (error >= 4 * ady) {
-        error -= 4 * ady;
-        ++offset;
-      }
-    }
-  }
-}
-
-// Sets the pixels of a line whose ends both lie on the screen.
-[[gnu::always_inline]] inline void DrawOnScreen(uint8_t* pixels, int x1, int y1, int x2, int y2,
-                                                uint8_t attribute) {
-  if (y1 == y2) {
-    // A row: the walk would set every pixel from the smaller x to the larger.
-    uint8_t* const row = pixels + y1 * kScreenWidth_px + std::min(x1, x2);
-    const int count = std::abs(x2 - x1) + 1;
-    constexpr int kShortRun = 16;  // shorter runs are cheaper stored than sent to memset
-    if (count > kShortRun) {
-      std::memset(row, attribute, static_cast<std::size_t>(count));
-    } else {
-      for (int i = 0; i < count; ++i) row[i] = attribute;
-    }
-    return;
-  }
-  WalkLine(x1, y1, x2, y2, [pixels, attribute](int offset) { pixels[offset] = attribute; });
-}
-
 // A line with an end off the screen that may cross it: out of the way of the
 // lines on the screen, which need none of the clipper's state.
 [[gnu::noinline]] void DrawCrossingLine(uint8_t* pixels, int x1, int y1, int x2, int y2,
@@ -142,16 +85,13 @@ template <typename Visit>
 
 }  // namespace
 
-void DrawAnyLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
-                 uint8_t attribute) {
-  uint8_t* const pixels = screen.attributes().data();
-  // Most lines lie on the screen, and most of the others wholly beyond one of
-  // its edges (the tiles at the borders): both are told here, so that only
-  // the few lines that cross an edge pay for the clipper.
-  if (Screen::Contains(from_x, from_y) && Screen::Contains(to_x, to_y)) {
-    DrawOnScreen(pixels, from_x, from_y, to_x, to_y, attribute);
-  } else if (!BeyondSameEdge(from_x, from_y, to_x, to_y)) {
-    DrawCrossingLine(pixels, from_x, from_y, to_x, to_y, attribute);
+void DrawLineOffScreen(Screen& screen, int from_x, int from_y, int to_x, int to_y,
+                       uint8_t attribute) {
+  // Most of these lines lie wholly beyond one of the screen's edges (the
+  // tiles at the borders): they are told here, so that only the few lines
+  // that cross an edge pay for the clipper.
+  if (!BeyondSameEdge(from_x, from_y, to_x, to_y)) {
+    DrawCrossingLine(screen.attributes().data(), from_x, from_y, to_x, to_y, attribute);
   }
 }
 

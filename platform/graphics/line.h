@@ -16,29 +16,36 @@
 
 #include <cstdint>
 
+#include "platform/graphics/line_walk.h"
 #include "platform/graphics/screen.h"
 
 namespace kaleidoscope {
 
-// DrawLine for every line that is not two neighbouring pixels on the screen.
-void DrawAnyLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
-                 uint8_t attribute);
+// DrawLine for the lines with an end off the screen.
+void DrawLineOffScreen(Screen& screen, int from_x, int from_y, int to_x, int to_y,
+                       uint8_t attribute);
 
-inline void DrawLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
+// Coordinates are pixels, each within 16 bits.
+inline void DrawLine(Screen& screen, int from_x, int from_y, int to_x, int to_y,
                      uint8_t attribute) {
-  // A line from a pixel on the screen to itself or to one of its eight
-  // neighbours is just its ends. The turtle's one-pixel runs are all such
-  // lines, so they are drawn here without a call.
-  const int dx = to_x - from_x;
-  const int dy = to_y - from_y;
-  if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 && Screen::Contains(from_x, from_y) &&
-      Screen::Contains(to_x, to_y)) {
-    uint8_t* const from = screen.attributes().data() + from_y * kScreenWidth_px + from_x;
-    from[0] = attribute;
-    from[dy * kScreenWidth_px + dx] = attribute;
+  // Nearly every line the turtle draws lies on the screen: those are drawn
+  // here, without a call, so the interpreter keeps its state in registers.
+  if (Screen::Contains(from_x, from_y) && Screen::Contains(to_x, to_y)) [[likely]] {
+    uint8_t* const pixels = screen.attributes().data();
+    // A line from a pixel to itself or to one of its eight neighbours is just
+    // its ends; the turtle's one-pixel runs are all such lines.
+    const int dx = to_x - from_x;
+    const int dy = to_y - from_y;
+    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+      uint8_t* const from = pixels + from_y * kScreenWidth_px + from_x;
+      from[0] = attribute;
+      from[dy * kScreenWidth_px + dx] = attribute;
+      return;
+    }
+    line_walk::DrawOnScreen(pixels, from_x, from_y, to_x, to_y, attribute);
     return;
   }
-  DrawAnyLine(screen, from_x, from_y, to_x, to_y, attribute);
+  DrawLineOffScreen(screen, from_x, from_y, to_x, to_y, attribute);
 }
 
 // As DrawLine, but the k-th pixel from the unclipped `from` end is set only where

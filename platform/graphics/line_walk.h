@@ -1,0 +1,79 @@
+// The pixels of a line whose ends both lie on the screen, for the line
+// drawer: inline, so that the turtle's moves on the screen are drawn without a
+// call. Nothing here clips; callers make sure both ends lie on the screen.
+//
+//   WalkLine(0, 0, 4, 1, [&](int offset) { pixels[offset] = 7; });
+//   DrawOnScreen(pixels, 0, 0, 4, 1, 7);   // the same pixels
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "platform/graphics/screen.h"
+
+namespace kaleidoscope::line_walk {
+
+// Calls visit(offset) with offset = y * kScreenWidth_px + x for every pixel
+// (x, y) of the line, walking from the end with the smaller x. The minor
+// coordinate of pixel k is floor(k * minor / major + 3/4); the walk keeps
+// 4 * (k * minor) + 3 * major minus the multiples of 4 * major already stepped
+// over, so it needs no division. minor <= major, so the minor coordinate
+// advances by at most one per pixel. The walk steps the offset itself, one row
+// or one column at a time, so a pixel costs no multiplication. Always inlined,
+// so that the visitor's state stays in registers: through a reference, every
+// pixel store could alias it and force it to be read again.
+template <typename Visit>
+[[gnu::always_inline]] inline void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
+  if (x2 < x1) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1;
+  const int ady = std::abs(y2 - y1);
+  const int row_step = y2 < y1 ? -kScreenWidth_px : kScreenWidth_px;
+  int offset = y1 * kScreenWidth_px + x1;
+  if (ady < dx) {
+    int error = 3 * dx;
+    for (int k = 0; k <= dx; ++k, ++offset) {
+      visit(offset);
+      error += 4 * ady;
+      if (error >= 4 * dx) {
+        error -= 4 * dx;
+        offset += row_step;
+      }
+    }
+  } else {
+    int error = 3 * ady;
+    for (int k = 0; k <= ady; ++k, offset += row_step) {
+      visit(offset);
+      error += 4 * dx;
+      if (error >= 4 * ady) {
+        error -= 4 * ady;
+        ++offset;
+      }
+    }
+  }
+}
+
+// Sets the pixels of a line whose ends both lie on the screen.
+[[gnu::always_inline]] inline void DrawOnScreen(uint8_t* pixels, int x1, int y1, int x2, int y2,
+                                                uint8_t attribute) {
+  if (y1 == y2) {
+    // A row: the walk would set every pixel from the smaller x to the larger.
+    uint8_t* const row = pixels + y1 * kScreenWidth_px + std::min(x1, x2);
+    const int count = std::abs(x2 - x1) + 1;
+    constexpr int kShortRun = 16;  // shorter runs are cheaper stored than sent to memset
+    if (count > kShortRun) {
+      std::memset(row, attribute, static_cast<std::size_t>(count));
+    } else {
+      for (int i = 0; i < count; ++i) row[i] = attribute;
+    }
+    return;
+  }
+  WalkLine(x1, y1, x2, y2, [pixels, attribute](int offset) { pixels[offset] = attribute; });
+}
+
+}  // namespace kaleidoscope::line_walk
