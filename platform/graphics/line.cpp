@@ -99,7 +99,7 @@ void DrawPatternedLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t t
                        uint8_t attribute, uint16_t pattern) {
   int x1 = from_x, y1 = from_y, x2 = to_x, y2 = to_y;
   if (!Clip(x1, y1, x2, y2)) return;
-  WalkLine(x1, y1, x2, y2, [&](int offset) {
+  WalkLine(x1, y1, x2, y2, 0, [&](int offset) {
     const int x = offset % kScreenWidth_px;
     const int y = offset / kScreenWidth_px;
     // Along the major axis every pixel is one step further from the origin.

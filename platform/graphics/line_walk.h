@@ -2,7 +2,7 @@
 // drawer: inline, so that the turtle's moves on the screen are drawn without a
 // call. Nothing here clips; callers make sure both ends lie on the screen.
 //
-//   WalkLine(0, 0, 4, 1, [&](int offset) { pixels[offset] = 7; });
+//   WalkLine(0, 0, 4, 1, pixels, [](uint8_t* pixel) { *pixel = 7; });
 //   DrawOnScreen(pixels, 0, 0, 4, 1, 7);   // the same pixels
 #pragma once
 
@@ -16,17 +16,20 @@
 
 namespace kaleidoscope::line_walk {
 
-// Calls visit(offset) with offset = y * kScreenWidth_px + x for every pixel
-// (x, y) of the line, walking from the end with the smaller x. The minor
-// coordinate of pixel k is floor(k * minor / major + 3/4); the walk keeps
-// 4 * (k * minor) + 3 * major minus the multiples of 4 * major already stepped
-// over, so it needs no division. minor <= major, so the minor coordinate
-// advances by at most one per pixel. The walk steps the offset itself, one row
-// or one column at a time, so a pixel costs no multiplication. Always inlined,
-// so that the visitor's state stays in registers: through a reference, every
-// pixel store could alias it and force it to be read again.
-template <typename Visit>
-[[gnu::always_inline]] inline void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
+// Calls visit(origin + y * kScreenWidth_px + x) for every pixel (x, y) of the
+// line, walking from the end with the smaller x; origin is the screen's first
+// pixel, or 0 to visit offsets. The minor coordinate of pixel k is
+// floor(k * minor / major + 3/4); the walk keeps 4 * (k * minor) + 3 * major
+// minus the multiples of 4 * major already stepped over, so it needs no
+// division. minor <= major, so the minor coordinate advances by at most one
+// per pixel. The walk steps the position itself, one row or one column at a
+// time, so a pixel costs no multiplication, and counts the pixels down, so
+// that inlined into the turtle's loop its state still fits in registers.
+// Always inlined, so that the visitor's state stays in registers too: through
+// a reference, every pixel store could alias it and force it to be read again.
+template <typename Position, typename Visit>
+[[gnu::always_inline]] inline void WalkLine(int x1, int y1, int x2, int y2, Position origin,
+                                            Visit&& visit) {
   if (x2 < x1) {
     std::swap(x1, x2);
     std::swap(y1, y2);
@@ -34,25 +37,25 @@ template <typename Visit>
   const int dx = x2 - x1;
   const int ady = std::abs(y2 - y1);
   const int row_step = y2 < y1 ? -kScreenWidth_px : kScreenWidth_px;
-  int offset = y1 * kScreenWidth_px + x1;
+  Position at = origin + (y1 * kScreenWidth_px + x1);
   if (ady < dx) {
     int error = 3 * dx;
-    for (int k = 0; k <= dx; ++k, ++offset) {
-      visit(offset);
+    for (int left = dx; left >= 0; --left, ++at) {
+      visit(at);
       error += 4 * ady;
       if (error >= 4 * dx) {
         error -= 4 * dx;
-        offset += row_step;
+        at += row_step;
       }
     }
   } else {
     int error = 3 * ady;
-    for (int k = 0; k <= ady; ++k, offset += row_step) {
-      visit(offset);
+    for (int left = ady; left >= 0; --left, at += row_step) {
+      visit(at);
       error += 4 * dx;
       if (error >= 4 * ady) {
         error -= 4 * ady;
-        ++offset;
+        ++at;
       }
     }
   }
@@ -73,7 +76,7 @@ template <typename Visit>
     }
     return;
   }
-  WalkLine(x1, y1, x2, y2, [pixels, attribute](int offset) { pixels[offset] = attribute; });
+  WalkLine(x1, y1, x2, y2, pixels, [attribute](uint8_t* pixel) { *pixel = attribute; });
 }
 
 }  // namespace kaleidoscope::line_walk
