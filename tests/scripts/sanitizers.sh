@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The unit tests and a 30-wallpaper headless run built with AddressSanitizer
+# and UndefinedBehaviorSanitizer; any report fails the run.
+set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib.sh"
+ensure_packages "${KALEIDOSCOPE_BUILD_PACKAGES[@]}"
+cd "$KALEIDOSCOPE_ROOT"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "${KALEIDOSCOPE_JOBS:-$(nproc)}"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1"
+ctest --test-dir build-sanitize --output-on-failure -j "${KALEIDOSCOPE_JOBS:-$(nproc)}"
+
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+build-sanitize/kaleidoscope --headless --time 12:00:00 --cycles 30 --png "$dir/out.png" \
+  >"$dir/stdout" 2>"$dir/stderr" || {
+  echo "FAIL: sanitized 30-wallpaper run exited $?"
+  cat "$dir/stderr"
+  exit 1
+}
+if [ -s "$dir/stderr" ]; then
+  echo "FAIL: sanitized 30-wallpaper run reported:"
+  cat "$dir/stderr"
+  exit 1
+fi
+echo "Sanitized unit tests and 30-wallpaper run: clean"
