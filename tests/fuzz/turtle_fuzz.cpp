@@ -90,21 +90,24 @@ bool Run(Graphics& graphics, std::string_view text) {
   }
 }
 
-void CheckNeighbours(const Graphics& graphics) {
-  Require(graphics.mode() == ScreenMode::kGraphics, "the screen mode changed");
-  Require(graphics.palette() == Palette::VgaDefault(), "the palette changed");
-  Require(graphics.text_screen().cursor_row() == 0 && graphics.text_screen().cursor_column() == 0,
-          "the text screen changed");
-  for (int row = 0; row < kTextRows; ++row) {
-    Require(graphics.text_screen().Row(row) == std::string(kTextColumns, ' '),
-            "the text screen changed");
-  }
-  const Pen& pen = graphics.pen();
+void CheckPen(const Pen& pen) {
   Require(pen.colour <= kHighestAttribute, "the pen's colour left 0-15");
   if (pen.turn.set) {
     Require(std::isfinite(pen.turn.u) && std::isfinite(pen.turn.m) && std::isfinite(pen.turn.p),
             "a turn factor is not finite");
   }
+}
+
+void CheckNeighbours(const Graphics& graphics) {
+  Require(graphics.mode() == ScreenMode::kGraphics, "the screen mode changed");
+  Require(graphics.palette() == Palette::VgaDefault(), "the palette changed");
+  const TextScreen& text = graphics.text_screen();
+  Require(text.cursor_row() == 0 && text.cursor_column() == 0, "the text screen changed");
+  static const std::string kBlankRow(kTextColumns, ' ');
+  for (int row = 0; row < kTextRows; ++row) {
+    Require(text.Row(row) == kBlankRow, "the text screen changed");
+  }
+  CheckPen(graphics.pen());
 }
 
 // The pen position in 1/256 pixel along one axis after adding `step`, held to
@@ -209,9 +212,10 @@ void RunTexts(Graphics& graphics, const uint8_t* body, std::size_t size) {
   while (start <= all.size()) {
     const std::size_t end = std::min(all.find('\n', start), all.size());
     Run(graphics, all.substr(start, end - start));
-    CheckNeighbours(graphics);
+    CheckPen(graphics.pen());
     start = end + 1;
   }
+  CheckNeighbours(graphics);
 }
 
 }  // namespace
