@@ -13,7 +13,8 @@ dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 
 cpu="$(awk -F: '/^model name/ {sub(/^ +/, "", $2); print $2; exit}' /proc/cpuinfo)"
-echo "Machine: ${cpu:-unknown CPU}, $(nproc) logical CPUs, $(uname -sr)"
+echo "Machine: ${cpu:-unknown CPU}, $(nproc) logical CPUs, $(uname -sr)," \
+  "$(c++ --version | head -1), $repetitions repetitions"
 echo
 echo "| benchmark | median | spread (sd) | sd/mean |"
 echo "|---|---|---|---|"
@@ -23,7 +24,15 @@ if [ -x "$bench" ]; then
   "$bench" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
     --benchmark_format=csv >"$dir/bench.csv" 2>/dev/null
   # Aggregate rows are named <benchmark>_mean, _median, _stddev and _cv.
-  awk -F, 'NR > 1 {
+  awk -F, '
+    # A time in `unit` written in the largest unit that keeps it at 1 or more.
+    function human(value, unit,    ns) {
+      ns = value * (unit == "ms" ? 1e6 : unit == "us" ? 1e3 : unit == "s" ? 1e9 : 1)
+      if (ns >= 1e6) return sprintf("%.3g ms", ns / 1e6)
+      if (ns >= 1e3) return sprintf("%.3g µs", ns / 1e3)
+      return sprintf("%.3g ns", ns)
+    }
+    NR > 1 {
       name = $1; gsub(/"/, "", name)
       kind = name; sub(/.*_/, "", kind); base = name; sub(/_[a-z]+$/, "", base)
       if (!(base in seen)) { seen[base] = 1; order[++n] = base }
@@ -32,8 +41,8 @@ if [ -x "$bench" ]; then
     END {
       for (i = 1; i <= n; ++i) {
         b = order[i]
-        printf "| %s | %.3g %s | %.2g %s | %.1f%% |\n", b, value[b, "median"], unit[b],
-               value[b, "stddev"], unit[b], 100 * value[b, "stddev"] / value[b, "mean"]
+        printf "| %s | %s | %s | %.1f%% |\n", b, human(value[b, "median"], unit[b]),
+               human(value[b, "stddev"], unit[b]), 100 * value[b, "stddev"] / value[b, "mean"]
       }
     }' "$dir/bench.csv"
 fi
