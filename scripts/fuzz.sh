@@ -13,7 +13,7 @@ source "$(dirname "$0")/lib.sh"
 seconds="${1:-60}"
 workers="${2:-1}"
 
-ensure_packages cmake make clang libclang-rt-14-dev
+ensure_packages "${KALEIDOSCOPE_BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
 cd "$KALEIDOSCOPE_ROOT"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${KALEIDOSCOPE_JOBS:-$(nproc)}"
