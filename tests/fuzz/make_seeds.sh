@@ -38,3 +38,4 @@ seed text_mode 2 0 0 0 0 0 0 "c3 r2"
 # Generated single moves: "r" from the top-left corner, "F" far off the screen.
 seed move_r 1 0 0 128 128 60 3 '\x03\x0a\x00'
 seed move_f_far 1 -30000 30000 0 255 45 9 '\x2c\x30\x75'
+seed move_after_prefixes 1 639 479 128 128 361 12 '\x43\xfb\xff'

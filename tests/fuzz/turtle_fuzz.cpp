@@ -127,8 +127,10 @@ int64_t Pixel(int64_t position) {
 int64_t Nearest(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
 
 // Body: byte 0 picks the move letter (bits 0-2 mod 5), the prefixes (bits 3-4:
-// none, "B", "N", both) and the case (bit 5); bytes 1-2 the signed count.
-// Builds that one move as text, runs it and checks the result exactly.
+// none, "B", "N", both), the case (bit 5) and whether a call of "BN" alone
+// comes first (bit 6), whose prefixes must not reach the move; bytes 1-2 the
+// signed count. Builds that one move as text, runs it and checks the result
+// exactly.
 void RunGeneratedMove(Graphics& graphics, const uint8_t* body, std::size_t size) {
   if (size < 3) return;
   static constexpr char kLetters[] = {'U', 'D', 'L', 'R', 'F'};
@@ -137,6 +139,7 @@ void RunGeneratedMove(Graphics& graphics, const uint8_t* body, std::size_t size)
   const bool no_draw = (body[0] & 8) != 0;
   const bool no_move = (body[0] & 16) != 0;
   const bool lower = (body[0] & 32) != 0;
+  const bool stale_prefixes = (body[0] & 64) != 0;
   const int count = static_cast<int16_t>(body[1] | body[2] << 8);
 
   std::string text;
@@ -162,6 +165,7 @@ void RunGeneratedMove(Graphics& graphics, const uint8_t* body, std::size_t size)
   const int64_t end_x = Pixel(tx);
   const int64_t end_y = Pixel(ty);
 
+  if (stale_prefixes) Require(Run(graphics, "BN"), "prefixes alone failed");
   Require(Run(graphics, text), "a well-formed 16-bit move failed");
   const Pen& after = graphics.pen();
   Require(after.turn == before.turn && after.colour == before.colour,
