@@ -166,7 +166,10 @@ void RunGeneratedMove(Graphics& graphics, const uint8_t* body, std::size_t size)
   const int64_t end_y = Pixel(ty);
 
   if (stale_prefixes) Require(Run(graphics, "BN"), "prefixes alone failed");
-  Require(Run(graphics, text), "a well-formed 16-bit move failed");
+  const auto own = std::make_unique<char[]>(text.size());
+  std::copy(text.begin(), text.end(), own.get());
+  Require(Run(graphics, std::string_view(own.get(), text.size())),
+          "a well-formed 16-bit move failed");
   const Pen& after = graphics.pen();
   Require(after.turn == before.turn && after.colour == before.colour,
           "a move changed the turn angle or the colour");
@@ -215,7 +218,12 @@ void RunTexts(Graphics& graphics, const uint8_t* body, std::size_t size) {
   std::size_t start = 0;
   while (start <= all.size()) {
     const std::size_t end = std::min(all.find('\n', start), all.size());
-    Run(graphics, all.substr(start, end - start));
+    // Each text in a buffer of its own size, so that reading past its end,
+    // even into what follows it in the input, meets a redzone.
+    const std::string_view text = all.substr(start, end - start);
+    const auto own = std::make_unique<char[]>(text.size());
+    std::copy(text.begin(), text.end(), own.get());
+    Run(graphics, std::string_view(own.get(), text.size()));
     CheckPen(graphics.pen());
     start = end + 1;
   }
