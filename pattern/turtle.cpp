@@ -62,8 +62,8 @@ constexpr std::array<CharClass, 256> MakeCharClasses() {
   classes['\t'] = kBlank;
   classes['+'] = kPlus;
   classes['-'] = kMinus;
-  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit;
-  for (int c = 'A'; c <= 'Z'; ++c) {
+  for (std::size_t c = '0'; c <= '9'; ++c) classes[c] = kDigit;
+  for (std::size_t c = 'A'; c <= 'Z'; ++c) {
     const std::size_t index = kClassedLetters.find(static_cast<char>(c));
     const auto letter = index == std::string_view::npos
                             ? kOtherLetter
