@@ -24,6 +24,9 @@ xvfb_pid=$!
 wait_until 10 test -s "$dir/display" || { echo "FAIL: Xvfb did not start"; cat "$dir/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -1 "$dir/display")"
 unset WAYLAND_DISPLAY
+# The number comes a moment before the server takes clients on a busy machine.
+wait_until 10 timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 ||
+  { echo "FAIL: Xvfb takes no clients"; cat "$dir/xvfb.log"; exit 1; }
 
 # start_window ARGS...: starts the program, sets program_pid and window_id.
 start_window() {
@@ -35,7 +38,7 @@ start_window() {
 
 # finish NAME: waits for the program to end and checks exit code 0 and the credits.
 finish() {
-  wait_for_exit "$program_pid" 10
+  wait_for_exit "$program_pid" 20
   program_pid=""
   [ "$EXIT_CODE" = 0 ] || fail "$1: exit code $EXIT_CODE; stderr: $(cat "$dir/stderr")"
   check_credits "$1" "$dir/stdout"
