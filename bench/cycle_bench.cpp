@@ -7,30 +7,16 @@
 #include "pattern/kaleidoscope_tiling.h"
 #include "pattern/seed_picture.h"
 #include "pattern/wedge_capture.h"
-#include "platform/frontend.h"
 #include "platform/runtime.h"
+#include "support/silent_frontend.h"
 
 namespace kaleidoscope {
 namespace {
 
-// A display and a clock, and no keys: the tiling never stops early.
-class BenchFrontend : public Frontend {
- public:
-  bool OpenGraphics(const Screen&, const Palette&) override { return true; }
-  void OpenText() override {}
-  void ShowTextLine(std::string_view) override {}
-  KeyBytes PollKey() override { return {}; }
-  uint32_t ClockHundredths() override { return hundredths; }
-  void AwaitClockTick() override {}
-  void ReportFailure(std::string_view) override {}
-
-  uint32_t hundredths = 0;
-};
-
 // Every iteration draws from another clock reading, a new twelve-second mark
 // each time, so the timing covers many different seed pictures.
 void BM_FullCycle(benchmark::State& state) {
-  BenchFrontend frontend;
+  testing::SilentFrontend frontend;
   const auto runtime = std::make_unique<Runtime>(frontend);
   runtime->graphics.SetScreenMode(12);
   constexpr uint32_t kMark = 1200;
@@ -52,7 +38,7 @@ BENCHMARK(BM_FullCycle)
 
 // The first two stages alone, to tell their share from the tiling's.
 void BM_SeedPictureAndCapture(benchmark::State& state) {
-  BenchFrontend frontend;
+  testing::SilentFrontend frontend;
   const auto runtime = std::make_unique<Runtime>(frontend);
   runtime->graphics.SetScreenMode(12);
   uint32_t cycle = 0;

@@ -32,20 +32,10 @@
 #include "pattern/turtle.h"
 #include "platform/graphics/graphics.h"
 #include "platform/services/failure.h"
+#include "support/silent_frontend.h"
 
 namespace kaleidoscope {
 namespace {
-
-class NullFrontend : public Frontend {
- public:
-  bool OpenGraphics(const Screen&, const Palette&) override { return true; }
-  void OpenText() override {}
-  void ShowTextLine(std::string_view) override {}
-  KeyBytes PollKey() override { return {}; }
-  uint32_t ClockHundredths() override { return 0; }
-  void AwaitClockTick() override {}
-  void ReportFailure(std::string_view) override {}
-};
 
 [[noreturn]] void Violation(const char* what) {
   std::fprintf(stderr, "turtle_fuzz: property violated: %s\n", what);
@@ -237,7 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace kaleidoscope;
   if (size < kHeaderSize) return 0;
   // On the heap, so that a write past the whole object meets a redzone.
-  static NullFrontend frontend;
+  static testing::SilentFrontend frontend;
   static const std::unique_ptr<Graphics> graphics = std::make_unique<Graphics>(frontend);
 
   const Header header = ReadHeader(data);
