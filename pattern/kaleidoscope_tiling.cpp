@@ -17,8 +17,6 @@ constexpr int16_t kLastTurn_deg = 360;
 constexpr int16_t kTurnStep_deg = 120;
 constexpr int16_t kMirrorTurn_deg = 60;
 
-std::string_view DigitsOf(const NumberText& number) { return TrimLeft(number.view()); }
-
 }  // namespace
 
 void AssembleRowString(int row, std::string_view fragment, HalfWedge half, Text& row_string) {
@@ -26,12 +24,12 @@ void AssembleRowString(int row, std::string_view fragment, HalfWedge half, Text&
   const std::string_view back = half == HalfWedge::kTrue ? " bd bl" : " bd br";
   const NumberText half_width = NumberToText(WedgeHalfWidth(row));
   AssignText(outward, row_string);
-  AppendText(row_string, DigitsOf(half_width));
+  AppendText(row_string, NumberDigits(half_width));
   AppendText(row_string, " ");
   AppendText(row_string, fragment);
   AppendText(row_string, back);
   AppendText(row_string, outward);
-  AppendText(row_string, DigitsOf(half_width));
+  AppendText(row_string, NumberDigits(half_width));
 }
 
 void AssembleWedgeRowStrings(WedgeRowStrings& rows) {
@@ -47,7 +45,7 @@ void DrawHalfWedge(Graphics& graphics, const std::array<Text, kWedgeRows>& row_s
   for (const Text& row_string : row_strings) RunTurtle(graphics, row_string.view());
   // "bu81" still moves under the angle of this pass; the new angle follows it.
   // At most 10 bytes, which a text holds without the heap.
-  const Text turn = JoinText("bu81 TA", DigitsOf(NumberToText(next_angle_deg)));
+  const Text turn = JoinText("bu81 TA", NumberDigits(NumberToText(next_angle_deg)));
   RunTurtle(graphics, turn.view());
 }
 

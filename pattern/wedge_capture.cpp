@@ -8,8 +8,6 @@ namespace {
 
 constexpr int kApexX = 46;
 
-std::string_view DigitsOf(const NumberText& number) { return TrimLeft(number.view()); }
-
 }  // namespace
 
 void CaptureWedge(const Graphics& graphics) {
@@ -20,41 +18,36 @@ void CaptureWedge(const Graphics& graphics) {
     const int16_t half_width = WedgeHalfWidth(row);
     Text& right = RightRuns[static_cast<std::size_t>(row)];
     Text& left = LeftRuns[static_cast<std::size_t>(row)];
+    // Both entries get the same runs; only the move letter differs.
+    const auto close_run = [&](std::string_view tail) {
+      const NumberText length_text = NumberToText(run_length);
+      AppendText(left, " l");
+      AppendText(left, NumberDigits(length_text));
+      AppendText(left, tail);
+      AppendText(right, " r");
+      AppendText(right, NumberDigits(length_text));
+      AppendText(right, tail);
+      run_length = 1;
+    };
     int previous = 0;
     for (int offset = -half_width; offset <= half_width; ++offset) {
       const int colour = graphics.ReadPixel(kApexX + offset, row);
+      const NumberText colour_text = NumberToText(static_cast<int16_t>(colour));
       if (offset == -half_width) {
-        const NumberText colour_text = NumberToText(static_cast<int16_t>(colour));
         AssignText("c", right);
-        AppendText(right, DigitsOf(colour_text));
+        AppendText(right, NumberDigits(colour_text));
         AssignText("c", left);
-        AppendText(left, DigitsOf(colour_text));
-        previous = colour;
+        AppendText(left, NumberDigits(colour_text));
       } else if (colour == previous) {
         ++run_length;
       } else {
-        const NumberText length_text = NumberToText(run_length);
-        const NumberText colour_text = NumberToText(static_cast<int16_t>(colour));
-        AppendText(left, " l");
-        AppendText(left, DigitsOf(length_text));
-        AppendText(left, " c");
-        AppendText(left, DigitsOf(colour_text));
-        AppendText(right, " r");
-        AppendText(right, DigitsOf(length_text));
-        AppendText(right, " c");
-        AppendText(right, DigitsOf(colour_text));
-        previous = colour;
-        run_length = 1;
+        close_run(" c");
+        AppendText(left, NumberDigits(colour_text));
+        AppendText(right, NumberDigits(colour_text));
       }
+      previous = colour;
     }
-    const NumberText length_text = NumberToText(run_length);
-    AppendText(left, " l");
-    AppendText(left, DigitsOf(length_text));
-    AppendText(left, " ");
-    AppendText(right, " r");
-    AppendText(right, DigitsOf(length_text));
-    AppendText(right, " ");
-    run_length = 1;
+    close_run(" ");
   }
 }
 

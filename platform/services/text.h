@@ -63,4 +63,8 @@ NumberText NumberToText(int16_t n);
 // The text without its leading blanks (code 32).
 std::string_view TrimLeft(std::string_view text);
 
+// The text of a number without the blank: digits, with "-" only for a
+// negative. A view into `number`, which must outlive it.
+inline std::string_view NumberDigits(const NumberText& number) { return TrimLeft(number.view()); }
+
 }  // namespace kaleidoscope
