@@ -2,7 +2,8 @@
 //
 //   Text t = JoinText("TA", NumberToText(90).view());   // "TA 90"
 //   AppendText(t, " f");                                 // in place, no new buffer
-//   std::string_view digits = TrimLeft(NumberToText(7).view());   // "7"
+//   const NumberText seven = NumberToText(7);                   // " 7"
+//   std::string_view digits = NumberDigits(seven);               // "7"
 //
 // A result longer than kMaxTextLength raises "Out of string space". A Text
 // keeps its buffer when it is overwritten or shortened, so a text reused
