@@ -29,7 +29,9 @@ constexpr uint8_t kHighestColour = 15;
 
 // What a character is to the interpreter. A letter has the same class in
 // either case. The letters come last, after the end of the text, so that
-// "a letter or the end" is one comparison.
+// "a letter or the end" is one comparison, and the letters that take a count
+// in the program's strings (C and the moves) come last of all, so that telling
+// them from the rest is one comparison too.
 enum CharClass : uint8_t {
   kOther,
   kBlank,  // blank or tab: skipped everywhere
@@ -37,12 +39,12 @@ enum CharClass : uint8_t {
   kPlus,
   kMinus,
   kEndOfText,  // not a character: where the text ends
-  kFirstLetter,
-  kLetterA = kFirstLetter,
+  kOtherLetter,
+  kLetterA,
   kLetterB,
-  kLetterC,
   kLetterN,
   kLetterT,
+  kLetterC,
   kFirstMove,  // the moves, together
   kLetterD = kFirstMove,
   kLetterF,
@@ -50,11 +52,12 @@ enum CharClass : uint8_t {
   kLetterR,
   kLetterU,
   kLastMove = kLetterU,
-  kOtherLetter,
 };
+constexpr std::size_t kMoveClasses = kLastMove - kFirstMove + 1;
 
 // The letters with a class of their own, in the order of their classes.
-constexpr std::string_view kClassedLetters = "ABCNTDFLRU";
+constexpr std::string_view kClassedLetters = "ABNTCDFLRU";
+constexpr CharClass kFirstClassedLetter = kLetterA;
 
 constexpr std::array<CharClass, 256> MakeCharClasses() {
   std::array<CharClass, 256> classes{};
@@ -67,7 +70,7 @@ constexpr std::array<CharClass, 256> MakeCharClasses() {
     const std::size_t index = kClassedLetters.find(static_cast<char>(c));
     const auto letter = index == std::string_view::npos
                             ? kOtherLetter
-                            : static_cast<CharClass>(kFirstLetter + index);
+                            : static_cast<CharClass>(kFirstClassedLetter + index);
     classes[c] = letter;
     classes[c - 'A' + 'a'] = letter;
   }
@@ -81,8 +84,8 @@ bool IsBlankOrDigit(CharClass c) { return c == kBlank || c == kDigit; }
 
 // The move vectors per unit of count, by command class: U (0,-1), D (0,1),
 // L (-1,0), R (1,0), F (1,1).
-constexpr std::array<int8_t, kOtherLetter + 1> MakeMoveAxis(bool vertical) {
-  std::array<int8_t, kOtherLetter + 1> axis{};
+constexpr std::array<int8_t, kLastMove + 1> MakeMoveAxis(bool vertical) {
+  std::array<int8_t, kLastMove + 1> axis{};
   axis[kLetterU] = vertical ? -1 : 0;
   axis[kLetterD] = vertical ? 1 : 0;
   axis[kLetterL] = vertical ? 0 : -1;
@@ -90,8 +93,8 @@ constexpr std::array<int8_t, kOtherLetter + 1> MakeMoveAxis(bool vertical) {
   axis[kLetterF] = 1;
   return axis;
 }
-constexpr std::array<int8_t, kOtherLetter + 1> kMoveX = MakeMoveAxis(false);
-constexpr std::array<int8_t, kOtherLetter + 1> kMoveY = MakeMoveAxis(true);
+constexpr std::array<int8_t, kLastMove + 1> kMoveX = MakeMoveAxis(false);
+constexpr std::array<int8_t, kLastMove + 1> kMoveY = MakeMoveAxis(true);
 
 using Cursor = const unsigned char*;
 
@@ -149,21 +152,35 @@ struct Turning {
   double u256 = kSubpixels;
   double m256 = 0.0;
   double p256 = 0.0;
+  // A move along an axis has x0 or y0 zero, whose product drops out of the sum
+  // exactly, so each coordinate is the count times one factor: R (u256,
+  // m256), L their negatives, D (p256, u256), U their negatives; negating a
+  // factor negates the product exactly. Indexed by move class from
+  // kFirstMove; F, along both axes, keeps the two products.
+  std::array<double, kMoveClasses> along_x{};
+  std::array<double, kMoveClasses> along_y{};
 
-  static Turning Of(const TurnAngle& turn) {
-    Turning turning;
-    if (!turn.set) return turning;
+  void Prepare(const TurnAngle& turn) {
+    whole_unit = kSubpixels;
+    if (!turn.set) return;
     constexpr float kNegligibleSine = 5e-8f;
     if (std::fabs(turn.u) == 1.0f && std::fabs(turn.m) < kNegligibleSine &&
         std::fabs(turn.p) < kNegligibleSine) {
-      turning.whole_unit = turn.u > 0 ? kSubpixels : -kSubpixels;
-      return turning;
+      whole_unit = turn.u > 0 ? kSubpixels : -kSubpixels;
+      return;
     }
-    turning.whole_unit = 0;
-    turning.u256 = kSubpixels * static_cast<double>(turn.u);
-    turning.m256 = kSubpixels * static_cast<double>(turn.m);
-    turning.p256 = kSubpixels * static_cast<double>(turn.p);
-    return turning;
+    whole_unit = 0;
+    u256 = kSubpixels * static_cast<double>(turn.u);
+    m256 = kSubpixels * static_cast<double>(turn.m);
+    p256 = kSubpixels * static_cast<double>(turn.p);
+    along_x[kLetterR - kFirstMove] = u256;
+    along_y[kLetterR - kFirstMove] = m256;
+    along_x[kLetterL - kFirstMove] = -u256;
+    along_y[kLetterL - kFirstMove] = -m256;
+    along_x[kLetterD - kFirstMove] = p256;
+    along_y[kLetterD - kFirstMove] = u256;
+    along_x[kLetterU - kFirstMove] = -p256;
+    along_y[kLetterU - kFirstMove] = -u256;
   }
 };
 
@@ -188,14 +205,25 @@ void StorePosition(Pen& pen, const Position& position) {
   pen.colour = position.colour;
 }
 
-bool InPenRange(int32_t position) {
-  return static_cast<uint32_t>(position - kPositionMin) <=
-         static_cast<uint32_t>(kPositionMax - kPositionMin);
+// Both coordinates within the pen's range, which is the 2^24 positions from
+// kPositionMin: offset from there, neither may have a bit at 2^24 or above.
+bool InPenRange(int32_t x, int32_t y) {
+  static_assert(kPositionMax - kPositionMin == (1 << 24) - 1);
+  const auto offset_x = static_cast<uint32_t>(x) - static_cast<uint32_t>(kPositionMin);
+  const auto offset_y = static_cast<uint32_t>(y) - static_cast<uint32_t>(kPositionMin);
+  return ((offset_x | offset_y) >> 24) == 0;
 }
 
 [[noreturn]] void Fail(Pen& pen, const Position& position) {
   StorePosition(pen, position);
   RaiseFailure(kIllegalFunctionCall);
+}
+
+// The line of a move under "N": rare, so drawn by a call rather than by a
+// second inlined copy of the line drawer.
+[[gnu::noinline]] void DrawLineApart(Screen& screen, int from_x, int from_y, int to_x, int to_y,
+                                     uint8_t attribute) {
+  DrawLine(screen, from_x, from_y, to_x, to_y, attribute);
 }
 
 constexpr uint8_t kNoDraw = 1;  // prefix "B"
@@ -208,9 +236,14 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
   Pen& pen = graphics.pen();
   Screen& screen = graphics.screen();
   Position position = LoadPosition(pen);
-  Turning turning = Turning::Of(pen.turn);
+  Turning turning;
+  turning.Prepare(pen.turn);
   auto at = reinterpret_cast<Cursor>(commands.data());
   const Cursor end = at + commands.size();
+  // Where the count's quick form stops: it reads kLookahead characters from
+  // just after a letter, so the letter must stand before this point.
+  constexpr std::size_t kLookahead = 4;
+  const Cursor quick_end = commands.size() >= kLookahead ? end - (kLookahead - 1) : at;
   uint8_t prefixes = 0;
   // Every command ends with `at` on the next non-blank character and `next`
   // holding its class, which is the next command.
@@ -218,26 +251,23 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
   while (next != kEndOfText) {
     const CharClass command = next;
     ++at;
-    // Tested in the order of how often the program's strings use them.
-    const bool is_move = command >= kFirstMove && command <= kLastMove;
-    if (!is_move) {
-      if (command == kLetterC) {
-        // The count follows.
-      } else if (command == kLetterB) {
+    // C and the moves, nearly every command, need one test here; B, the next
+    // most frequent, is tested first among the rest.
+    if (command < kLetterC) [[unlikely]] {
+      if (command == kLetterB) {
         prefixes |= kNoDraw;
         next = SkipToClass(at, end);
         continue;
-      } else if (command == kLetterT) {
-        if (SkipToClass(at, end) != kLetterA) Fail(pen, position);
-        ++at;
-        if (SkipToClass(at, end) == kEndOfText) Fail(pen, position);
-      } else if (command == kLetterN) {
+      }
+      if (command == kLetterN) {
         prefixes |= kNoMove;
         next = SkipToClass(at, end);
         continue;
-      } else {
-        Fail(pen, position);
       }
+      if (command != kLetterT) Fail(pen, position);
+      if (SkipToClass(at, end) != kLetterA) Fail(pen, position);
+      ++at;
+      if (SkipToClass(at, end) == kEndOfText) Fail(pen, position);
     }
 
     // The count. The program writes one or two digits right after the letter,
@@ -250,8 +280,7 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
     // the next command.
     int n = 0;
     unsigned digit = 0;
-    constexpr std::ptrdiff_t kLookahead = 4;
-    if (end - at >= kLookahead && (digit = DigitValue(at[0])) < 10) {
+    if (at < quick_end && (digit = DigitValue(at[0])) < 10) {
       n = static_cast<int>(digit);
       ++at;
       if ((digit = DigitValue(*at)) < 10) {
@@ -284,42 +313,51 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
       }
     }
 
-    if (is_move) [[likely]] {
-      // A move by (x0, y0) = n times the command's vector, turned and in 1/256
-      // pixel.
-      const int x0 = kMoveX[command] * n;
-      const int y0 = kMoveY[command] * n;
+    if (command >= kFirstMove) [[likely]] {
+      // A move by n times the command's vector, turned and in 1/256 pixel.
       int32_t nx = 0;
       int32_t ny = 0;
       if (turning.whole_unit != 0) {
-        nx = x0 * turning.whole_unit;
-        ny = y0 * turning.whole_unit;
+        nx = kMoveX[command] * n * turning.whole_unit;
+        ny = kMoveY[command] * n * turning.whole_unit;
+      } else if (command != kLetterF) [[likely]] {
+        nx = RoundHalfEven(n * turning.along_x[command - kFirstMove]);
+        ny = RoundHalfEven(n * turning.along_y[command - kFirstMove]);
       } else {
-        nx = RoundHalfEven(x0 * turning.u256 + y0 * turning.p256);
-        ny = RoundHalfEven(y0 * turning.u256 + x0 * turning.m256);
+        nx = RoundHalfEven(n * turning.u256 + n * turning.p256);
+        ny = RoundHalfEven(n * turning.u256 + n * turning.m256);
       }
       int32_t end_x = position.x + nx;
       int32_t end_y = position.y + ny;
-      if (!InPenRange(end_x) || !InPenRange(end_y)) [[unlikely]] {
+      if (!InPenRange(end_x, end_y)) [[unlikely]] {
         end_x = std::clamp(end_x, kPositionMin, kPositionMax);
         end_y = std::clamp(end_y, kPositionMin, kPositionMax);
       }
-      if ((prefixes & kNoDraw) == 0) {
-        DrawLine(screen, position.x >> kFractionBits, position.y >> kFractionBits,
-                 end_x >> kFractionBits, end_y >> kFractionBits, position.colour);
-      }
-      if ((prefixes & kNoMove) == 0) {
+      const int from_x = position.x >> kFractionBits;
+      const int from_y = position.y >> kFractionBits;
+      const int to_x = end_x >> kFractionBits;
+      const int to_y = end_y >> kFractionBits;
+      if (prefixes == 0) [[likely]] {
+        DrawLine(screen, from_x, from_y, to_x, to_y, position.colour);
         position.x = end_x;
         position.y = end_y;
+      } else {
+        if ((prefixes & kNoDraw) == 0) {
+          DrawLineApart(screen, from_x, from_y, to_x, to_y, position.colour);
+        }
+        if ((prefixes & kNoMove) == 0) {
+          position.x = end_x;
+          position.y = end_y;
+        }
+        prefixes = 0;
       }
-      prefixes = 0;
     } else if (command == kLetterC) {
       position.colour = static_cast<uint8_t>(std::min(n & 0xFF, int{kHighestColour}));
     } else {
       const int degrees = n < 0 ? n + kFullTurn_deg : n;
       if (degrees < 0 || degrees > kFullTurn_deg) Fail(pen, position);
       pen.turn = TurnAngle::FromDegrees(degrees);
-      turning = Turning::Of(pen.turn);
+      turning.Prepare(pen.turn);
     }
   }
   StorePosition(pen, position);

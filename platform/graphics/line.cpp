@@ -17,11 +17,6 @@ constexpr int kRightEdge = kScreenWidth_px - 1;
 constexpr int kTopEdge = 0;
 constexpr int kBottomEdge = kScreenHeight_px - 1;
 
-bool BeyondSameEdge(int x1, int y1, int x2, int y2) {
-  return (x1 < kLeftEdge && x2 < kLeftEdge) || (x1 > kRightEdge && x2 > kRightEdge) ||
-         (y1 < kTopEdge && y2 < kTopEdge) || (y1 > kBottomEdge && y2 > kBottomEdge);
-}
-
 // numerator / denominator to the nearest integer, halves away from zero.
 int64_t RoundQuotient(int64_t numerator, int64_t denominator) {
   const bool negative = (numerator < 0) != (denominator < 0);
@@ -76,22 +71,12 @@ bool Clip(int& from_x, int& from_y, int& to_x, int& to_y) {
   return false;
 }
 
-// A line with an end off the screen that may cross it: out of the way of the
-// lines on the screen, which need none of the clipper's state.
-[[gnu::noinline]] void DrawCrossingLine(uint8_t* pixels, int x1, int y1, int x2, int y2,
-                                        uint8_t attribute) {
-  if (Clip(x1, y1, x2, y2)) DrawOnScreen(pixels, x1, y1, x2, y2, attribute);
-}
-
 }  // namespace
 
-void DrawLineOffScreen(Screen& screen, int from_x, int from_y, int to_x, int to_y,
-                       uint8_t attribute) {
-  // Most of these lines lie wholly beyond one of the screen's edges (the
-  // tiles at the borders): they are told here, so that only the few lines
-  // that cross an edge pay for the clipper.
-  if (!BeyondSameEdge(from_x, from_y, to_x, to_y)) {
-    DrawCrossingLine(screen.attributes().data(), from_x, from_y, to_x, to_y, attribute);
+void DrawCrossingLine(Screen& screen, int from_x, int from_y, int to_x, int to_y,
+                      uint8_t attribute) {
+  if (Clip(from_x, from_y, to_x, to_y)) {
+    DrawOnScreen(screen.attributes().data(), from_x, from_y, to_x, to_y, attribute);
   }
 }
 

@@ -21,9 +21,18 @@
 
 namespace kaleidoscope {
 
-// DrawLine for the lines with an end off the screen.
-void DrawLineOffScreen(Screen& screen, int from_x, int from_y, int to_x, int to_y,
-                       uint8_t attribute);
+// DrawLine for the lines with an end off the screen that do not lie wholly
+// beyond one edge.
+void DrawCrossingLine(Screen& screen, int from_x, int from_y, int to_x, int to_y,
+                      uint8_t attribute);
+
+// Both ends beyond the same edge of the screen: nothing of the line is drawn.
+constexpr bool BeyondSameEdge(int x1, int y1, int x2, int y2) {
+  constexpr int kRightEdge = kScreenWidth_px - 1;
+  constexpr int kBottomEdge = kScreenHeight_px - 1;
+  return (x1 < 0 && x2 < 0) || (x1 > kRightEdge && x2 > kRightEdge) || (y1 < 0 && y2 < 0) ||
+         (y1 > kBottomEdge && y2 > kBottomEdge);
+}
 
 // Coordinates are pixels, each within 16 bits.
 inline void DrawLine(Screen& screen, int from_x, int from_y, int to_x, int to_y,
@@ -45,7 +54,12 @@ inline void DrawLine(Screen& screen, int from_x, int from_y, int to_x, int to_y,
     line_walk::DrawOnScreen(pixels, from_x, from_y, to_x, to_y, attribute);
     return;
   }
-  DrawLineOffScreen(screen, from_x, from_y, to_x, to_y, attribute);
+  // The tiles at the borders send many lines that lie wholly beyond one
+  // edge; they are told here, so that only the few that cross an edge pay for
+  // a call and the clipper.
+  if (!BeyondSameEdge(from_x, from_y, to_x, to_y)) {
+    DrawCrossingLine(screen, from_x, from_y, to_x, to_y, attribute);
+  }
 }
 
 // As DrawLine, but the k-th pixel from the unclipped `from` end is set only where
