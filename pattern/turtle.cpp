@@ -214,7 +214,10 @@ bool InPenRange(int32_t x, int32_t y) {
   return ((offset_x | offset_y) >> 24) == 0;
 }
 
-[[noreturn]] void Fail(Pen& pen, const Position& position) {
+// The position by value: were its address to escape here, every pixel store
+// of the line drawer (a byte store, which may alias anything) would force the
+// colour to be read back from memory.
+[[noreturn]] void Fail(Pen& pen, Position position) {
   StorePosition(pen, position);
   RaiseFailure(kIllegalFunctionCall);
 }
@@ -248,12 +251,13 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
   // Every command ends with `at` on the next non-blank character and `next`
   // holding its class, which is the next command.
   CharClass next = SkipToClass(at, end);
-  while (next != kEndOfText) {
+  for (;;) {
     const CharClass command = next;
-    ++at;
-    // C and the moves, nearly every command, need one test here; B, the next
-    // most frequent, is tested first among the rest.
+    // C and the moves, nearly every command, need one test here; the end of
+    // the text, B and the rest are told apart behind it.
     if (command < kLetterC) [[unlikely]] {
+      if (command == kEndOfText) break;
+      ++at;
       if (command == kLetterB) {
         prefixes |= kNoDraw;
         next = SkipToClass(at, end);
@@ -268,6 +272,8 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
       if (SkipToClass(at, end) != kLetterA) Fail(pen, position);
       ++at;
       if (SkipToClass(at, end) == kEndOfText) Fail(pen, position);
+    } else {
+      ++at;
     }
 
     // The count. The program writes one or two digits right after the letter,

@@ -155,6 +155,38 @@ TEST_F(LineTest, OnScreenLinesMatchTheFormula) {
   }
 }
 
+// Steep lines are drawn through a product with a rounded-up reciprocal, which
+// is exact only while the numerator stays small: every slope a line on the
+// screen can have is checked, going down from the top edge and up from the
+// bottom edge, each row against the formula.
+TEST_F(LineTest, SteepLinesOfEverySlopeMatchTheFormula) {
+  screen_->Fill(0);
+  constexpr uint8_t kInk = 7;
+  for (int ady = 1; ady < kScreenHeight_px; ++ady) {
+    for (int dx = 0; dx <= ady; ++dx) {
+      for (const bool upward : {false, true}) {
+        const int y1 = upward ? kScreenHeight_px - 1 : 0;
+        const int sigma = upward ? -1 : 1;
+        // From the end with the larger x as often as from the smaller.
+        if (dx % 2 == 0) {
+          DrawLine(*screen_, 0, y1, dx, y1 + sigma * ady, kInk);
+        } else {
+          DrawLine(*screen_, dx, y1 + sigma * ady, 0, y1, kInk);
+        }
+        for (int k = 0; k <= ady; ++k) {
+          const int x = (4 * k * dx + 3 * ady) / (4 * ady);
+          const int y = y1 + sigma * k;
+          ASSERT_EQ(screen_->Get(x, y), kInk)
+              << "dx " << dx << " dy " << sigma * ady << ", row " << k;
+          screen_->Set(x, y, 0);
+        }
+      }
+    }
+  }
+  // A pixel set off its row's formula column would still be there.
+  EXPECT_EQ(SetPixels(*screen_), PixelSet{});
+}
+
 TEST_F(LineTest, EitherEndGivesTheSamePixelsWhenAtMostOneEndIsOffTheScreen) {
   std::mt19937 random(777);
   std::uniform_int_distribution<int> any_x(0, kScreenWidth_px - 1);

@@ -4,9 +4,11 @@
 //
 //   WalkLine(0, 0, 4, 1, pixels, [](uint8_t* pixel) { *pixel = 7; });
 //   DrawOnScreen(pixels, 0, 0, 4, 1, 7);   // the same pixels
+//   DrawSteepLine(pixels, 0, 0, 1, 4, 7);  // as WalkLine(0, 0, 1, 4, ...) would
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +63,44 @@ template <typename Position, typename Visit>
   }
 }
 
+// 2^32 / (4 * major), rounded up, for every major a steep line on the screen
+// can have (0 for 0, a single pixel).
+inline constexpr std::array<uint64_t, kScreenHeight_px> kSteepReciprocals = [] {
+  std::array<uint64_t, kScreenHeight_px> reciprocals{};
+  for (std::size_t major = 1; major < reciprocals.size(); ++major) {
+    const uint64_t divisor = 4 * major;
+    reciprocals[major] = ((uint64_t{1} << 32) + divisor - 1) / divisor;
+  }
+  return reciprocals;
+}();
+
+// Sets the pixels of a steep line (|dy| >= |dx|) whose ends both lie on the
+// screen: one pixel per row, in column floor((4k * dx + 3 * ady) / (4 * ady))
+// from the end with the smaller x, as WalkLine sets them. The turtle's turned
+// runs are all such lines, of every length and slope, so WalkLine's minor
+// steps, a comparison per pixel, are mispredicted time and again; here the
+// quotient is the top half of a product with the rounded-up reciprocal, and
+// only the loop's end is a branch. The product is exact: with numerator N and
+// divisor D it exceeds N / D by less than N / 2^32, which keeps it below the
+// next integer while N * D < 2^32, and on the screen N * D stays below
+// 16 * 480^3 < 2^31.
+[[gnu::always_inline]] inline void DrawSteepLine(uint8_t* pixels, int x1, int y1, int x2, int y2,
+                                                 uint8_t attribute) {
+  if (x2 < x1) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int ady = std::abs(y2 - y1);
+  const std::ptrdiff_t row_step = y2 < y1 ? -kScreenWidth_px : kScreenWidth_px;
+  const uint64_t reciprocal = kSteepReciprocals[static_cast<std::size_t>(ady)];
+  uint64_t column = reciprocal * static_cast<uint64_t>(3 * ady);
+  const uint64_t column_step = reciprocal * static_cast<uint64_t>(4 * (x2 - x1));
+  uint8_t* row = pixels + (y1 * kScreenWidth_px + x1);
+  for (int left = ady; left >= 0; --left, row += row_step, column += column_step) {
+    row[column >> 32] = attribute;
+  }
+}
+
 // Sets the pixels of a line whose ends both lie on the screen.
 [[gnu::always_inline]] inline void DrawOnScreen(uint8_t* pixels, int x1, int y1, int x2, int y2,
                                                 uint8_t attribute) {
@@ -74,6 +114,10 @@ template <typename Position, typename Visit>
     } else {
       for (int i = 0; i < count; ++i) row[i] = attribute;
     }
+    return;
+  }
+  if (std::abs(y2 - y1) >= std::abs(x2 - x1)) {
+    DrawSteepLine(pixels, x1, y1, x2, y2, attribute);
     return;
   }
   WalkLine(x1, y1, x2, y2, pixels, [attribute](uint8_t* pixel) { *pixel = attribute; });
