@@ -32,8 +32,8 @@ void CaptureWedge(const Graphics& graphics) {
     int previous = 0;
     for (int offset = -half_width; offset <= half_width; ++offset) {
       const int colour = graphics.ReadPixel(kApexX + offset, row);
-      const NumberText colour_text = NumberToText(static_cast<int16_t>(colour));
       if (offset == -half_width) {
+        const NumberText colour_text = NumberToText(static_cast<int16_t>(colour));
         AssignText("c", right);
         AppendText(right, NumberDigits(colour_text));
         AssignText("c", left);
@@ -41,6 +41,7 @@ void CaptureWedge(const Graphics& graphics) {
       } else if (colour == previous) {
         ++run_length;
       } else {
+        const NumberText colour_text = NumberToText(static_cast<int16_t>(colour));
         close_run(" c");
         AppendText(left, NumberDigits(colour_text));
         AppendText(right, NumberDigits(colour_text));
