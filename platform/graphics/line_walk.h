@@ -95,6 +95,20 @@ inline constexpr std::array<uint64_t, kScreenHeight_px> kSteepReciprocals = [] {
   const uint64_t reciprocal = kSteepReciprocals[static_cast<std::size_t>(ady)];
   uint64_t column = reciprocal * static_cast<uint64_t>(3 * ady);
   const uint64_t column_step = reciprocal * static_cast<uint64_t>(4 * (x2 - x1));
+  // Most runs are this short, and their lengths vary from one to the next, so
+  // a loop over their pixels would end mispredicted; four stores, the ones past
+  // the line's end repeating its last pixel, cost less. Offsets rather than
+  // pointers, since the rows past the end may lie off the screen.
+  constexpr int kFixedPixels = 4;
+  if (ady < kFixedPixels) {
+    const std::ptrdiff_t last = y2 * kScreenWidth_px + x2;
+    std::ptrdiff_t row = y1 * kScreenWidth_px + x1;
+    for (int k = 0; k < kFixedPixels; ++k, row += row_step, column += column_step) {
+      const std::ptrdiff_t at = row + static_cast<std::ptrdiff_t>(column >> 32);
+      pixels[k <= ady ? at : last] = attribute;
+    }
+    return;
+  }
   uint8_t* row = pixels + (y1 * kScreenWidth_px + x1);
   for (int left = ady; left >= 0; --left, row += row_step, column += column_step) {
     row[column >> 32] = attribute;
