@@ -123,7 +123,12 @@ inline constexpr std::array<uint64_t, kScreenHeight_px> kSteepReciprocals = [] {
     uint8_t* const row = pixels + y1 * kScreenWidth_px + std::min(x1, x2);
     const int count = std::abs(x2 - x1) + 1;
     constexpr int kShortRun = 16;  // shorter runs are cheaper stored than sent to memset
-    if (count > kShortRun) {
+    // As for steep lines: the shortest rows are four stores, the ones past the
+    // end repeating the last pixel, rather than a loop of varying length.
+    constexpr int kFixedPixels = 4;
+    if (count <= kFixedPixels) {
+      for (int i = 0; i < kFixedPixels; ++i) row[std::min(i, count - 1)] = attribute;
+    } else if (count > kShortRun) {
       std::memset(row, attribute, static_cast<std::size_t>(count));
     } else {
       for (int i = 0; i < count; ++i) row[i] = attribute;
