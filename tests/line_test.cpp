@@ -155,6 +155,20 @@ TEST_F(LineTest, OnScreenLinesMatchTheFormula) {
   }
 }
 
+// Rows are filled by stores of several pixels at once, chosen by length: every
+// length up to well past the longest such store, from either end, at both
+// edges of the screen, sets exactly its own pixels.
+TEST_F(LineTest, RowsOfEveryLengthSetExactlyTheirPixels) {
+  for (int length = 1; length <= 40; ++length) {
+    for (const int left : {0, 100, kScreenWidth_px - length}) {
+      const int right = left + length - 1;
+      const int y = left == 0 ? 0 : kScreenHeight_px - 1;
+      ASSERT_EQ(Draw(left, y, right, y), FormulaLine(left, y, right, y)) << "length " << length;
+      ASSERT_EQ(Draw(right, y, left, y), FormulaLine(left, y, right, y)) << "length " << length;
+    }
+  }
+}
+
 // Steep lines are drawn through a product with a rounded-up reciprocal, which
 // is exact only while the numerator stays small: every slope a line on the
 // screen can have is checked, going down from the top edge and up from the

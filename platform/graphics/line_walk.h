@@ -115,24 +115,40 @@ inline constexpr std::array<uint64_t, kScreenHeight_px> kSteepReciprocals = [] {
   }
 }
 
+// Two stores of a word of `attribute`, at `row` and ending at the row's last
+// pixel, overlapping where the row is shorter than two words.
+template <typename Word>
+[[gnu::always_inline]] inline void StoreWordPair(uint8_t* row, int count, uint8_t attribute) {
+  const auto word = static_cast<Word>(0x0101010101010101u * attribute);
+  std::memcpy(row, &word, sizeof word);
+  std::memcpy(row + count - static_cast<int>(sizeof word), &word, sizeof word);
+}
+
+// Sets `count` (at least 1) pixels from `row` on. The turtle's rows are short
+// and of every length, so a loop over their pixels would end mispredicted
+// nearly every time. Instead: up to four pixels, four stores, the ones past
+// the end repeating the last pixel; up to sixteen, a pair of 4- or 8-pixel
+// words; longer rows, memset.
+[[gnu::always_inline]] inline void FillRow(uint8_t* row, int count, uint8_t attribute) {
+  constexpr int kFixedPixels = 4;
+  constexpr int kLongestPair = 16;
+  if (count <= kFixedPixels) {
+    for (int i = 0; i < kFixedPixels; ++i) row[std::min(i, count - 1)] = attribute;
+  } else if (count > kLongestPair) {
+    std::memset(row, attribute, static_cast<std::size_t>(count));
+  } else if (count <= 2 * kFixedPixels) {
+    StoreWordPair<uint32_t>(row, count, attribute);
+  } else {
+    StoreWordPair<uint64_t>(row, count, attribute);
+  }
+}
+
 // Sets the pixels of a line whose ends both lie on the screen.
 [[gnu::always_inline]] inline void DrawOnScreen(uint8_t* pixels, int x1, int y1, int x2, int y2,
                                                 uint8_t attribute) {
   if (y1 == y2) {
     // A row: the walk would set every pixel from the smaller x to the larger.
-    uint8_t* const row = pixels + y1 * kScreenWidth_px + std::min(x1, x2);
-    const int count = std::abs(x2 - x1) + 1;
-    constexpr int kShortRun = 16;  // shorter runs are cheaper stored than sent to memset
-    // As for steep lines: the shortest rows are four stores, the ones past the
-    // end repeating the last pixel, rather than a loop of varying length.
-    constexpr int kFixedPixels = 4;
-    if (count <= kFixedPixels) {
-      for (int i = 0; i < kFixedPixels; ++i) row[std::min(i, count - 1)] = attribute;
-    } else if (count > kShortRun) {
-      std::memset(row, attribute, static_cast<std::size_t>(count));
-    } else {
-      for (int i = 0; i < count; ++i) row[i] = attribute;
-    }
+    FillRow(pixels + y1 * kScreenWidth_px + std::min(x1, x2), std::abs(x2 - x1) + 1, attribute);
     return;
   }
   if (std::abs(y2 - y1) >= std::abs(x2 - x1)) {
