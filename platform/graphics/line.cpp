@@ -12,11 +12,6 @@ namespace {
 using line_walk::DrawOnScreen;
 using line_walk::WalkLine;
 
-constexpr int kLeftEdge = 0;
-constexpr int kRightEdge = kScreenWidth_px - 1;
-constexpr int kTopEdge = 0;
-constexpr int kBottomEdge = kScreenHeight_px - 1;
-
 // numerator / denominator to the nearest integer, halves away from zero.
 int64_t RoundQuotient(int64_t numerator, int64_t denominator) {
   const bool negative = (numerator < 0) != (denominator < 0);
@@ -40,14 +35,14 @@ void MoveOntoEdge(int& x, int& y, int other_x, int other_y) {
     x = static_cast<int>(x + RoundQuotient(int64_t{edge - y} * (other_x - x), other_y - y));
     y = edge;
   };
-  if (x < kLeftEdge) {
-    onto_vertical(kLeftEdge);
-  } else if (x > kRightEdge) {
-    onto_vertical(kRightEdge);
-  } else if (y < kTopEdge) {
-    onto_horizontal(kTopEdge);
+  if (x < screen_edge::kLeft_px) {
+    onto_vertical(screen_edge::kLeft_px);
+  } else if (x > screen_edge::kRight_px) {
+    onto_vertical(screen_edge::kRight_px);
+  } else if (y < screen_edge::kTop_px) {
+    onto_horizontal(screen_edge::kTop_px);
   } else {
-    onto_horizontal(kBottomEdge);
+    onto_horizontal(screen_edge::kBottom_px);
   }
 }
 

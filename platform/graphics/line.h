@@ -26,12 +26,19 @@ namespace kaleidoscope {
 void DrawCrossingLine(Screen& screen, int from_x, int from_y, int to_x, int to_y,
                       uint8_t attribute);
 
+// The outermost pixels of the screen, which the clipper moves ends onto.
+namespace screen_edge {
+inline constexpr int kLeft_px = 0;
+inline constexpr int kRight_px = kScreenWidth_px - 1;
+inline constexpr int kTop_px = 0;
+inline constexpr int kBottom_px = kScreenHeight_px - 1;
+}  // namespace screen_edge
+
 // Both ends beyond the same edge of the screen: nothing of the line is drawn.
 constexpr bool BeyondSameEdge(int x1, int y1, int x2, int y2) {
-  constexpr int kRightEdge = kScreenWidth_px - 1;
-  constexpr int kBottomEdge = kScreenHeight_px - 1;
-  return (x1 < 0 && x2 < 0) || (x1 > kRightEdge && x2 > kRightEdge) || (y1 < 0 && y2 < 0) ||
-         (y1 > kBottomEdge && y2 > kBottomEdge);
+  using namespace screen_edge;
+  return (x1 < kLeft_px && x2 < kLeft_px) || (x1 > kRight_px && x2 > kRight_px) ||
+         (y1 < kTop_px && y2 < kTop_px) || (y1 > kBottom_px && y2 > kBottom_px);
 }
 
 // Coordinates are pixels, each within 16 bits.

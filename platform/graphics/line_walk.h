@@ -63,6 +63,12 @@ template <typename Position, typename Visit>
   }
 }
 
+// Lines of at most this many pixels take this many stores, the ones past the
+// line's end repeating its last pixel. Most of the turtle's runs are this
+// short, and their lengths vary from one to the next, so a loop over their
+// pixels would end mispredicted nearly every time; a few stores more cost less.
+inline constexpr int kFixedPixels = 4;
+
 // 2^32 / (4 * major), rounded up, for every major a steep line on the screen
 // can have (0 for 0, a single pixel).
 inline constexpr std::array<uint64_t, kScreenHeight_px> kSteepReciprocals = [] {
@@ -95,11 +101,8 @@ inline constexpr std::array<uint64_t, kScreenHeight_px> kSteepReciprocals = [] {
   const uint64_t reciprocal = kSteepReciprocals[static_cast<std::size_t>(ady)];
   uint64_t column = reciprocal * static_cast<uint64_t>(3 * ady);
   const uint64_t column_step = reciprocal * static_cast<uint64_t>(4 * (x2 - x1));
-  // Most runs are this short, and their lengths vary from one to the next, so
-  // a loop over their pixels would end mispredicted; four stores, the ones past
-  // the line's end repeating its last pixel, cost less. Offsets rather than
-  // pointers, since the rows past the end may lie off the screen.
-  constexpr int kFixedPixels = 4;
+  // Offsets rather than pointers in the fixed stores, since the rows past the
+  // end may lie off the screen.
   if (ady < kFixedPixels) {
     const std::ptrdiff_t last = y2 * kScreenWidth_px + x2;
     std::ptrdiff_t row = y1 * kScreenWidth_px + x1;
@@ -124,13 +127,10 @@ template <typename Word>
   std::memcpy(row + count - static_cast<int>(sizeof word), &word, sizeof word);
 }
 
-// Sets `count` (at least 1) pixels from `row` on. The turtle's rows are short
-// and of every length, so a loop over their pixels would end mispredicted
-// nearly every time. Instead: up to four pixels, four stores, the ones past
-// the end repeating the last pixel; up to sixteen, a pair of 4- or 8-pixel
+// Sets `count` (at least 1) pixels from `row` on, without a loop over them:
+// up to kFixedPixels, the fixed stores; up to sixteen, a pair of 4- or 8-pixel
 // words; longer rows, memset.
 [[gnu::always_inline]] inline void FillRow(uint8_t* row, int count, uint8_t attribute) {
-  constexpr int kFixedPixels = 4;
   constexpr int kLongestPair = 16;
   if (count <= kFixedPixels) {
     for (int i = 0; i < kFixedPixels; ++i) row[std::min(i, count - 1)] = attribute;
