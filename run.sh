@@ -3,5 +3,5 @@
 # desktop, else in the terminal. Arguments go to the program (see --help).
 set -euo pipefail
 source "$(dirname "$0")/scripts/lib.sh"
-build_kaleidoscope kaleidoscope
-exec "$KALEIDOSCOPE_BUILD/kaleidoscope" "$@"
+build_kaleidoscope run kaleidoscope
+exec "$KALEIDOSCOPE_EXE" "$@"

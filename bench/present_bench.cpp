@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/realtime/present_pacer.h"
-#include "platform/terminal/cell_painter.h"
-#include "platform/terminal/terminal_picture.h"
+#include "frontends/realtime/present_pacer.h"
+#include "frontends/terminal/cell_painter.h"
+#include "frontends/terminal/terminal_picture.h"
 
 namespace kaleidoscope {
 namespace {

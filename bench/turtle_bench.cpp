@@ -9,7 +9,7 @@
 #include "pattern/turtle.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/line.h"
-#include "platform/headless/headless_frontend.h"
+#include "support/silent_frontend.h"
 
 namespace kaleidoscope {
 namespace {
@@ -26,7 +26,7 @@ std::string LongestRowString() {
 }
 
 void RunRow(benchmark::State& state, int degrees) {
-  HeadlessFrontend frontend({});
+  testing::SilentFrontend frontend;
   Graphics graphics(frontend);
   graphics.SetScreenMode(12);
   const std::string row = LongestRowString();

@@ -8,7 +8,7 @@
 #include "pattern/kaleidoscope_tiling.h"
 #include "pattern/seed_picture.h"
 #include "pattern/wedge_capture.h"
-#include "platform/services/failure.h"
+#include "platform/base/failure.h"
 
 namespace kaleidoscope {
 
@@ -26,7 +26,7 @@ void RunWallpapers(Runtime& runtime) {
   for (;;) {
     DrawSeedPicture(runtime);
     CaptureWedge(runtime.graphics);
-    TileKaleidoscopes(runtime);
+    if (TileKaleidoscopes(runtime)) ExitWithCredits(runtime);
     runtime.graphics.frontend().WallpaperFinished();
     WaitBetweenCycles(runtime);
     if (TextLength(KeyText) != 0) ExitWithCredits(runtime);

@@ -4,7 +4,7 @@
 //   int exit_code = RunProgram(frontend);   // 0 after the credits, 255 after a failure
 #pragma once
 
-#include "platform/frontend.h"
+#include "platform/frontend/frontend.h"
 #include "platform/runtime.h"
 
 namespace kaleidoscope {

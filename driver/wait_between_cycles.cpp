@@ -1,6 +1,6 @@
 #include "driver/wait_between_cycles.h"
 
-#include "platform/services/numbers.h"
+#include "platform/base/numbers.h"
 
 namespace kaleidoscope {
 

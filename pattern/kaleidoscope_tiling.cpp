@@ -1,6 +1,5 @@
 #include "pattern/kaleidoscope_tiling.h"
 
-#include "driver/exit_with_credits.h"
 #include "pattern/turtle.h"
 #include "pattern/wedge_half_width.h"
 
@@ -58,7 +57,7 @@ void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, 
   }
 }
 
-void TileKaleidoscopes(Runtime& runtime) {
+bool TileKaleidoscopes(Runtime& runtime) {
   // Kept from call to call so that, once grown, the strings are only overwritten.
   static WedgeRowStrings rows;
   AssembleWedgeRowStrings(rows);
@@ -68,10 +67,11 @@ void TileKaleidoscopes(Runtime& runtime) {
   for (float y = 0; y <= kLastTileRow_px; y += kTileRowStep_px) {
     for (float x = 0; x <= kLastTileX_px; x += kTileStep_px) {
       DrawKaleidoscope(runtime.graphics, rows, x + stagger, y);
-      if (TextLength(runtime.services.PollKey()) != 0) ExitWithCredits(runtime);
+      if (TextLength(runtime.services.PollKey()) != 0) return true;
     }
     stagger = stagger == 0 ? kStagger_px : 0;
   }
+  return false;
 }
 
 }  // namespace kaleidoscope

@@ -2,7 +2,7 @@
 // of 21 tile centres on a staggered grid, with a key poll after every tile.
 //
 //   CaptureWedge(runtime.graphics);
-//   TileKaleidoscopes(runtime);   // draws the wallpaper; ends the program on a key
+//   if (TileKaleidoscopes(runtime)) ExitWithCredits(runtime);   // a key was read
 //
 // A tile is eight half-wedge passes from its centre: the true rows
 // (RightRuns) and the mirrored rows (LeftRuns) in turn, each pass followed by
@@ -50,7 +50,8 @@ void DrawHalfWedge(Graphics& graphics, const std::array<Text, kWedgeRows>& row_s
 void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, float y);
 
 // The 21 tiles, rows of three 80 pixels apart, every other row shifted by 138.
-// After each tile a waiting key ends the program through ExitWithCredits.
-void TileKaleidoscopes(Runtime& runtime);
+// The keyboard is polled after each tile; true as soon as a poll read a key (the
+// key is consumed, the remaining tiles are not drawn), false after the 21st tile.
+[[nodiscard]] bool TileKaleidoscopes(Runtime& runtime);
 
 }  // namespace kaleidoscope

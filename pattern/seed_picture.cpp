@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "pattern/turtle.h"
-#include "platform/services/numbers.h"
+#include "platform/base/numbers.h"
 #include "platform/services/text.h"
 
 namespace kaleidoscope {

@@ -8,8 +8,8 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/base/failure.h"
 #include "platform/graphics/line.h"
-#include "platform/services/failure.h"
 
 namespace kaleidoscope {
 

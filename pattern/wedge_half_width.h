@@ -12,7 +12,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/services/numbers.h"
+#include "platform/base/numbers.h"
 
 namespace kaleidoscope {
 

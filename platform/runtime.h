@@ -6,14 +6,15 @@
 //   float t = runtime.services.ClockSeconds();
 #pragma once
 
-#include "platform/frontend.h"
+#include "platform/frontend/frontend.h"
 #include "platform/graphics/graphics.h"
 #include "platform/services/services.h"
 
 namespace kaleidoscope {
 
 struct Runtime {
-  explicit Runtime(Frontend& frontend) : graphics(frontend), services(frontend, graphics) {}
+  explicit Runtime(Frontend& frontend)
+      : graphics(frontend), services(frontend, graphics.text_screen()) {}
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 

@@ -5,22 +5,18 @@
 #   scripts/fuzz.sh [SECONDS [WORKERS]]   # default 60 s, 1 worker
 #
 # Runs the seed corpus and every past finding first, then fuzzes for SECONDS.
-# What it learns stays in build-fuzz/corpus for the next run; a finding is
-# written to build-fuzz/findings/ and fails the script. A finding belongs in
-# tests/fuzz/regressions/ once fixed.
+# What it learns stays in $KALEIDOSCOPE_BUILD/fuzz/corpus for the next run; a
+# finding is written to $KALEIDOSCOPE_BUILD/fuzz/findings/ and fails the
+# script. A finding belongs in tests/fuzz/regressions/ once fixed.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 seconds="${1:-60}"
 workers="${2:-1}"
 
-ensure_packages "${KALEIDOSCOPE_BUILD_PACKAGES[@]}" clang libclang-rt-14-dev
-cd "$KALEIDOSCOPE_ROOT"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${KALEIDOSCOPE_JOBS:-$(nproc)}"
-
-fuzzer="$KALEIDOSCOPE_ROOT/build-fuzz/tests/fuzz/turtle_fuzz"
-work="$KALEIDOSCOPE_ROOT/build-fuzz/corpus"
-findings="$KALEIDOSCOPE_ROOT/build-fuzz/findings"
+build_kaleidoscope fuzz turtle_fuzz
+fuzzer="$KALEIDOSCOPE_BUILD/fuzz/bin/turtle_fuzz"
+work="$KALEIDOSCOPE_BUILD/fuzz/corpus"
+findings="$KALEIDOSCOPE_BUILD/fuzz/findings"
 mkdir -p "$work" "$findings"
 seeds=("$KALEIDOSCOPE_ROOT/tests/fuzz/corpus" "$KALEIDOSCOPE_ROOT/tests/fuzz/regressions")
 

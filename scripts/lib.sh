@@ -1,11 +1,22 @@
-# Shared by run.sh, test.sh and the test scripts: installing Debian packages
-# and building. Source it; it changes nothing by itself.
+# Shared by run.sh, test.sh and every script: installing Debian packages and
+# building. Source it; it changes nothing by itself.
+#
+#   build_kaleidoscope release kaleidoscope   # configure and build one target
+#   "$KALEIDOSCOPE_EXE" --version
+#
+# Every build lives under one root, $KALEIDOSCOPE_BUILD (default build/):
+# release/ (the program, tests and benchmarks), sanitize/, fuzz/, web/, and
+# web-test/ for the browser test's npm packages.
 
 KALEIDOSCOPE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KALEIDOSCOPE_BUILD="${KALEIDOSCOPE_BUILD:-$KALEIDOSCOPE_ROOT/build}"
+KALEIDOSCOPE_JOBS="${KALEIDOSCOPE_JOBS:-$(nproc)}"
+# The release program, which the test scripts run.
+KALEIDOSCOPE_EXE="$KALEIDOSCOPE_BUILD/release/bin/kaleidoscope"
 
-# The packages every build needs.
-KALEIDOSCOPE_BUILD_PACKAGES=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev libpng-dev libsdl2-dev)
+# What each kind of build needs beyond cmake, make and a compiler.
+KALEIDOSCOPE_RUN_PACKAGES=(cmake make g++ pkg-config libpng-dev libsdl2-dev)
+KALEIDOSCOPE_BUILD_PACKAGES=("${KALEIDOSCOPE_RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -37,13 +48,47 @@ ensure_packages() {
     "${missing[@]}"
 }
 
-# Configures and builds into $KALEIDOSCOPE_BUILD; arguments are the targets
-# to build (default: all).
+# build_kaleidoscope KIND [TARGET...]: installs what KIND needs, configures
+# $KALEIDOSCOPE_BUILD/KIND and builds the targets (default: all).
+#   run       the program alone, in release/ (no test libraries needed)
+#   release   the program, its tests and benchmarks
+#   sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
+#   fuzz      the libFuzzer targets (clang)
+#   web       the browser build (Emscripten)
 build_kaleidoscope() {
-  ensure_packages "${KALEIDOSCOPE_BUILD_PACKAGES[@]}"
-  cmake -S "$KALEIDOSCOPE_ROOT" -B "$KALEIDOSCOPE_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  local kind="$1"
+  shift
+  local folder="$kind" configure=(cmake)
+  case "$kind" in
+    run)
+      ensure_packages "${KALEIDOSCOPE_RUN_PACKAGES[@]}"
+      folder=release
+      configure+=(--preset release -DKALEIDOSCOPE_TESTS=OFF -DKALEIDOSCOPE_BENCHMARKS=OFF) ;;
+    release)
+      ensure_packages "${KALEIDOSCOPE_BUILD_PACKAGES[@]}"
+      configure+=(--preset release -DKALEIDOSCOPE_TESTS=ON -DKALEIDOSCOPE_BENCHMARKS=ON) ;;
+    sanitize)
+      ensure_packages "${KALEIDOSCOPE_BUILD_PACKAGES[@]}"
+      configure+=(--preset sanitize) ;;
+    fuzz)
+      ensure_packages "${KALEIDOSCOPE_RUN_PACKAGES[@]}" clang libclang-rt-dev
+      configure+=(--preset fuzz) ;;
+    web)
+      ensure_packages cmake make emscripten
+      # Emscripten's tools need Debian's JavaScript modules; a Node.js from
+      # elsewhere is told where the package that provides them put them.
+      if ! node -e 'require("acorn")' 2>/dev/null; then
+        NODE_PATH="$(dirname "$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')")/.."
+        export NODE_PATH
+      fi
+      configure=(emcmake cmake -DCMAKE_BUILD_TYPE=Release) ;;
+    *)
+      echo "build_kaleidoscope: unknown kind '$kind'" >&2
+      return 2 ;;
+  esac
+  "${configure[@]}" -S "$KALEIDOSCOPE_ROOT" -B "$KALEIDOSCOPE_BUILD/$folder" >/dev/null
   local targets=()
   local target
   for target in "$@"; do targets+=(--target "$target"); done
-  cmake --build "$KALEIDOSCOPE_BUILD" -j "$(nproc)" "${targets[@]}"
+  cmake --build "$KALEIDOSCOPE_BUILD/$folder" -j "$KALEIDOSCOPE_JOBS" "${targets[@]}"
 }

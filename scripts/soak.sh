@@ -11,15 +11,15 @@ source "$(dirname "$0")/lib.sh"
 cycles="${1:-5000}"
 short=$((cycles / 10))
 ensure_packages time
-build_kaleidoscope
-exe="$KALEIDOSCOPE_BUILD/kaleidoscope"
+build_kaleidoscope run kaleidoscope
+exe="$KALEIDOSCOPE_EXE"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 
 # run NAME CYCLES: prints the peak resident set in kB.
 run() {
   local start=$SECONDS
-  /usr/bin/time -v -o "$dir/$1.time" \
+  env time -v -o "$dir/$1.time" \
     "$exe" --headless --time 12:00:00 --cycles "$2" --png "$dir/$1.png" >/dev/null
   echo "$1: $2 wallpapers in $((SECONDS - start)) s" >&2
   awk -F: '/Maximum resident set size/ {gsub(/ /, "", $2); print $2}' "$dir/$1.time"

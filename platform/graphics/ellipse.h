@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/graphics/screen.h"
+#include "platform/frontend/screen.h"
 
 namespace kaleidoscope {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/base/failure.h"
+#include "platform/base/numbers.h"
 #include "platform/graphics/ellipse.h"
 #include "platform/graphics/line.h"
-#include "platform/services/failure.h"
-#include "platform/services/numbers.h"
 
 namespace kaleidoscope {
 

@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/frontend.h"
-#include "platform/graphics/palette.h"
+#include "platform/frontend/frontend.h"
+#include "platform/frontend/palette.h"
+#include "platform/frontend/screen.h"
 #include "platform/graphics/pen.h"
-#include "platform/graphics/screen.h"
 #include "platform/graphics/text_screen.h"
 
 namespace kaleidoscope {

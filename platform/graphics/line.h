@@ -16,8 +16,8 @@
 
 #include <cstdint>
 
+#include "platform/frontend/screen.h"
 #include "platform/graphics/line_walk.h"
-#include "platform/graphics/screen.h"
 
 namespace kaleidoscope {
 

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/graphics/screen.h"
+#include "platform/frontend/screen.h"
 
 namespace kaleidoscope::line_walk {
 

@@ -1,6 +1,6 @@
 #include "platform/services/services.h"
 
-#include "platform/services/failure.h"
+#include "platform/base/failure.h"
 
 namespace kaleidoscope {
 
@@ -15,7 +15,7 @@ Text Services::PollKey() {
 }
 
 void Services::PrintLine(std::string_view text) {
-  graphics_.text_screen().WriteLine(text);
+  text_screen_.WriteLine(text);
   frontend_.ShowTextLine(text);
 }
 

@@ -1,7 +1,7 @@
 // The general services that reach the machine: clock, keyboard, text output
 // and the end of the program, plus the program's random source.
 //
-//   Services services(frontend, graphics);
+//   Services services(frontend, graphics.text_screen());
 //   float t = services.ClockSeconds();    // seconds since midnight
 //   Text key = services.PollKey();         // empty, or the bytes of one keystroke
 //   services.PrintLine("done");            // to the text screen
@@ -10,8 +10,8 @@
 
 #include <string_view>
 
-#include "platform/frontend.h"
-#include "platform/graphics/graphics.h"
+#include "platform/frontend/frontend.h"
+#include "platform/graphics/text_screen.h"
 #include "platform/services/random_source.h"
 #include "platform/services/text.h"
 
@@ -19,7 +19,8 @@ namespace kaleidoscope {
 
 class Services {
  public:
-  Services(Frontend& frontend, Graphics& graphics) : frontend_(frontend), graphics_(graphics) {}
+  Services(Frontend& frontend, TextScreen& text_screen)
+      : frontend_(frontend), text_screen_(text_screen) {}
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
@@ -42,7 +43,7 @@ class Services {
 
  private:
   Frontend& frontend_;
-  Graphics& graphics_;
+  TextScreen& text_screen_;
   RandomSource random_;
 };
 

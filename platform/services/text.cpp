@@ -1,6 +1,6 @@
 #include "platform/services/text.h"
 
-#include "platform/services/failure.h"
+#include "platform/base/failure.h"
 
 namespace kaleidoscope {
 

@@ -1,7 +1,7 @@
 // A libFuzzer target for the turtle interpreter.
 //
 //   cmake --preset fuzz && cmake --build --preset fuzz
-//   build-fuzz/tests/fuzz/turtle_fuzz -max_total_time=60 tests/fuzz/corpus
+//   build/fuzz/bin/turtle_fuzz -max_total_time=60 tests/fuzz/corpus
 //
 // Input layout: a 10-byte header, then the body.
 //   byte 0     flags: bit 0 the body is one generated move (see RunGeneratedMove),
@@ -30,8 +30,8 @@
 #include <string_view>
 
 #include "pattern/turtle.h"
+#include "platform/base/failure.h"
 #include "platform/graphics/graphics.h"
-#include "platform/services/failure.h"
 #include "support/silent_frontend.h"
 
 namespace kaleidoscope {

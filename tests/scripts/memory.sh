@@ -4,9 +4,9 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 ensure_packages time
-exe="$KALEIDOSCOPE_BUILD/kaleidoscope"
+build_kaleidoscope release kaleidoscope
 peak_kb() {
-  /usr/bin/time -v "$exe" --headless --time 12:00:00 --cycles "$1" 2>&1 >/dev/null |
+  env time -v "$KALEIDOSCOPE_EXE" --headless --time 12:00:00 --cycles "$1" 2>&1 >/dev/null |
     awk -F': ' '/Maximum resident set size/ { print $2 }'
 }
 short=$(peak_kb 20)

@@ -3,18 +3,16 @@
 # and UndefinedBehaviorSanitizer; any report fails the run.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
-ensure_packages "${KALEIDOSCOPE_BUILD_PACKAGES[@]}"
-cd "$KALEIDOSCOPE_ROOT"
-cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j "${KALEIDOSCOPE_JOBS:-$(nproc)}"
+build_kaleidoscope sanitize
+build="$KALEIDOSCOPE_BUILD/sanitize"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1"
-ctest --test-dir build-sanitize --output-on-failure -j "${KALEIDOSCOPE_JOBS:-$(nproc)}"
+ctest --test-dir "$build" --output-on-failure -j "$KALEIDOSCOPE_JOBS"
 
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
-build-sanitize/kaleidoscope --headless --time 12:00:00 --cycles 30 --png "$dir/out.png" \
+"$build/bin/kaleidoscope" --headless --time 12:00:00 --cycles 30 --png "$dir/out.png" \
   >"$dir/stdout" 2>"$dir/stderr" || {
   echo "FAIL: sanitized 30-wallpaper run exited $?"
   cat "$dir/stderr"

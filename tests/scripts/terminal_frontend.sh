@@ -7,7 +7,8 @@ set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
 ensure_packages tmux
-exe="$KALEIDOSCOPE_BUILD/kaleidoscope"
+build_kaleidoscope release kaleidoscope
+exe="$KALEIDOSCOPE_EXE"
 dir="$(mktemp -d)"
 socket="kaleidoscope-test-$$"
 tm() { tmux -L "$socket" "$@"; }

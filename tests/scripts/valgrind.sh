@@ -3,13 +3,12 @@
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 ensure_packages valgrind
-exe="$KALEIDOSCOPE_BUILD/kaleidoscope"
-[ -x "$exe" ] || build_kaleidoscope
+build_kaleidoscope release kaleidoscope
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 if ! valgrind --quiet --error-exitcode=1 --leak-check=full --show-leak-kinds=all \
   --errors-for-leak-kinds=all --log-file="$dir/memcheck.log" \
-  "$exe" --headless --time 12:00:00 --cycles 3 --png "$dir/out.png"; then
+  "$KALEIDOSCOPE_EXE" --headless --time 12:00:00 --cycles 3 --png "$dir/out.png"; then
   echo "FAIL: memcheck found errors or leaks:"
   cat "$dir/memcheck.log"
   exit 1

@@ -18,19 +18,23 @@ cleanup() {
 }
 trap cleanup EXIT
 
+build_kaleidoscope release kaleidoscope
 "$KALEIDOSCOPE_ROOT/scripts/build-web.sh" "$work/site" >/dev/null
 
 # The first wallpaper from this time stands for ten seconds before the next
 # twelve-second mark, time enough to read the canvas.
 time_of_day="12:00:01.00"
-"$KALEIDOSCOPE_BUILD/kaleidoscope" --headless --time "$time_of_day" --png "$work/expected.png"
+"$KALEIDOSCOPE_EXE" --headless --time "$time_of_day" --png "$work/expected.png"
 cycles=20
 start_ns="$(date +%s%N)"
-"$KALEIDOSCOPE_BUILD/kaleidoscope" --headless --time "$time_of_day" --cycles "$cycles"
+"$KALEIDOSCOPE_EXE" --headless --time "$time_of_day" --cycles "$cycles"
 native_ms="$(( ($(date +%s%N) - start_ns) / cycles / 1000 ))"
 native_ms="$(printf '%d.%03d' $((native_ms / 1000)) $((native_ms % 1000)))"
 
-tests_dir="$KALEIDOSCOPE_ROOT/tests/web"
+# The test and its npm packages run from the build root, so nothing lands in the sources.
+tests_dir="$KALEIDOSCOPE_BUILD/web-test"
+mkdir -p "$tests_dir"
+cp "$KALEIDOSCOPE_ROOT"/tests/web/{package.json,package-lock.json,*.mjs} "$tests_dir/"
 (cd "$tests_dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 
 python3 -u -m http.server --bind 127.0.0.1 --directory "$work/site" 0 >"$work/server.log" 2>&1 &

@@ -5,9 +5,10 @@
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
-ensure_packages xvfb xdotool imagemagick python3 python3-xlib
-exe="$KALEIDOSCOPE_BUILD/kaleidoscope"
-tools="$KALEIDOSCOPE_ROOT/tests/support/x11_tools.py"
+ensure_packages xvfb xdotool imagemagick libx11-dev
+build_kaleidoscope release kaleidoscope x11_tool
+exe="$KALEIDOSCOPE_EXE"
+x11_tool="$KALEIDOSCOPE_BUILD/release/bin/x11_tool"
 dir="$(mktemp -d)"
 xvfb_pid=""
 program_pid=""
@@ -49,7 +50,7 @@ finish() {
 # shown REFERENCE: the window shows exactly the picture in REFERENCE.
 shown() {
   timeout 5 import -window "$window_id" "$dir/shot.png" 2>/dev/null &&
-    /usr/bin/python3 "$tools" same "$dir/shot.png" "$1" >"$dir/compare" 2>&1
+    same_picture "$dir/shot.png" "$1" >"$dir/compare" 2>&1
 }
 
 # The first wallpaper, pixel for pixel, then the wait, then a key.
@@ -66,7 +67,7 @@ if start_window --window --time "$QUIET_TIME" --scale 1; then
     finish "key"
   else
     fail "the window never showed the headless wallpaper: $(cat "$dir/compare")"
-    cp "$dir/shot.png" "${KALEIDOSCOPE_BUILD}/window_shot.png" 2>/dev/null
+    cp "$dir/shot.png" "$KALEIDOSCOPE_BUILD/window_shot.png" 2>/dev/null
   fi
 else
   fail "no window appeared; stderr: $(cat "$dir/stderr")"
@@ -81,7 +82,7 @@ if start_window --time "$QUIET_TIME"; then
   # Every screen pixel a crisp 2 x 2 square.
   convert "$dir/headless.png" -sample 200% "$dir/headless2.png"
   wait_until 8 shown "$dir/headless2.png" || fail "scaled window: $(cat "$dir/compare")"
-  timeout 5 /usr/bin/python3 "$tools" close "$window_id" || fail "could not close the window"
+  timeout 5 "$x11_tool" close "$window_id" || fail "could not close the window"
   finish "close button"
 else
   fail "no window appeared without an option; stderr: $(cat "$dir/stderr")"

@@ -53,6 +53,15 @@ check_idle_cpu() {
   [ $((after - before)) -lt "$limit" ] || fail "$name: $((after - before)) ticks of CPU in 5 s"
 }
 
+# same_picture SHOT REFERENCE: both images have the same size and RGB pixels;
+# otherwise prints how many pixels differ.
+same_picture() {
+  local differing
+  differing="$(compare -metric AE "$1" "$2" null: 2>&1)" && return 0
+  echo "$differing pixels differ"
+  return 1
+}
+
 # check_credits NAME FILE: FILE holds exactly the two credit lines.
 check_credits() {
   local expected

@@ -1,6 +1,6 @@
 #include "support/scripted_frontend.h"
 
-#include "platform/services/failure.h"
+#include "platform/base/failure.h"
 
 namespace kaleidoscope::testing {
 

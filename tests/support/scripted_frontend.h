@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frontend.h"
+#include "platform/frontend/frontend.h"
 
 namespace kaleidoscope::testing {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/frontend.h"
+#include "platform/frontend/frontend.h"
 
 namespace kaleidoscope::testing {
 

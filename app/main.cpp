@@ -1,0 +1,82 @@
+// The kaleidoscope executable: reads the command line, picks a front end and
+// runs the program on it.
+//
+// Without a front-end option it opens a window when a desktop is there, else
+// draws in the terminal when standard output is one; with neither, selecting
+// the screen fails as it would on a machine without the display.
+#include <iostream>
+
+#include "app/cli/options.h"
+#include "driver/program.h"
+#include "frontends/headless/headless_frontend.h"
+#include "frontends/realtime/real_clock.h"
+#include "frontends/terminal/terminal_frontend.h"
+#if KALEIDOSCOPE_HAVE_WINDOW
+#include "frontends/window/window_frontend.h"
+#else
+#include "frontends/console/failure_report.h"
+#include "platform/base/failure.h"
+#endif
+
+namespace {
+
+using namespace kaleidoscope;
+
+#if KALEIDOSCOPE_HAVE_WINDOW
+bool DisplayAvailable() { return WindowFrontend::DisplayAvailable(); }
+
+int RunWindow(const Options& options) {
+  WindowFrontend frontend({.start_hundredths = options.start_hundredths,
+                           .scale = options.scale,
+                           .fullscreen = options.fullscreen});
+  return RunProgram(frontend);
+}
+#else
+bool DisplayAvailable() { return false; }
+
+// Built without SDL2: a window fails as selecting the screen would.
+int RunWindow(const Options&) {
+  constexpr int kExitCodeFailure = 255;
+  std::cerr << "kaleidoscope: cannot open a window: this build has no window front end\n";
+  ReportFailureToUser(kIllegalFunctionCall);
+  return kExitCodeFailure;
+}
+#endif
+
+int RunTerminal(const Options& options, TerminalSettings settings = {}) {
+  settings.start_hundredths = options.start_hundredths;
+  TerminalFrontend frontend(std::move(settings));
+  return RunProgram(frontend);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (parsed.exit_code) {
+    (*parsed.exit_code == 0 ? std::cout : std::cerr) << parsed.message;
+    return *parsed.exit_code;
+  }
+  const Options& options = parsed.options;
+  switch (options.frontend) {
+    case FrontendChoice::kHeadless: {
+      HeadlessFrontend frontend(
+          {.start_hundredths = options.start_hundredths.value_or(LocalTimeOfDayHundredths()),
+           .cycles = options.cycles,
+           .png_path = options.png_path});
+      return RunProgram(frontend);
+    }
+    case FrontendChoice::kWindow:
+      return RunWindow(options);
+    case FrontendChoice::kTerminal:
+      return RunTerminal(options);
+    case FrontendChoice::kAutomatic:
+      break;
+  }
+  if (DisplayAvailable()) return RunWindow(options);
+  return RunTerminal(options,
+                     {.start_hundredths = std::nullopt,
+                      .unavailable_reason = "kaleidoscope: no display (DISPLAY and WAYLAND_DISPLAY "
+                                            "reach no window system) and standard output is not "
+                                            "a terminal"});
+}

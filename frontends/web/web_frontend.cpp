@@ -1,0 +1,178 @@
+#include "frontends/web/web_frontend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frontends/console/cp866.h"
+#include "frontends/web/browser_keys.h"
+
+namespace kaleidoscope {
+
+namespace {
+
+// While the program draws, a key poll lets the page run (paint, take keys)
+// at most this often. A yield costs the browser's timer delay, about 4 ms,
+// so yielding at each of a wallpaper's 21 polls would more than double the
+// time of a wallpaper that takes 15 ms; a twentieth of a second still feels
+// immediate for a key and keeps a slow machine's page alive.
+constexpr double kYieldInterval_ms = 50.0;
+
+constexpr std::string_view kPressAnyKey = "Press any key to return to system";
+
+WebFrontend* current = nullptr;
+
+EM_JS(int, PageOpenGraphics, (), { return Module.page.openGraphics() ? 1 : 0; });
+EM_JS(void, PagePaint, (const uint32_t* rgba, int width, int height),
+      { Module.page.paint(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+EM_JS(void, PageShowText, (const char* utf8), { Module.page.showText(UTF8ToString(utf8)); });
+// -1 when no key is waiting; otherwise the key's modifiers (1 Shift, 2 Ctrl, 4 Alt), with
+// its KeyboardEvent.key and .code written to `text` as "key\tcode".
+EM_JS(int, PageTakeKey, (char* text, int size), {
+  const event = Module.page.takeKey();
+  if (!event) return -1;
+  stringToUTF8(event.key + '\t' + event.code, text, size);
+  return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
+});
+EM_JS(void, PageWallpaperFinished, (int count, double ms),
+      { Module.page.wallpaperFinished(count, ms); });
+EM_JS(void, PageProgramEnded, (int exit_code, int after_key),
+      { Module.page.programEnded(exit_code, after_key != 0); });
+
+// Room for a key event's names, "ArrowRight\tArrowRight" and the like.
+constexpr int kKeyTextSize = 64;
+constexpr int kShiftHeld = 1;
+constexpr int kCtrlHeld = 2;
+constexpr int kAltHeld = 4;
+
+uint32_t Rgba(const Rgb18& colour) {
+  return static_cast<uint32_t>(ToEightBit(colour.red)) |
+         static_cast<uint32_t>(ToEightBit(colour.green)) << 8 |
+         static_cast<uint32_t>(ToEightBit(colour.blue)) << 16 | 0xFF000000u;
+}
+
+}  // namespace
+
+WebFrontend::WebFrontend(BrowserClock clock) : clock_(clock) { current = this; }
+
+WebFrontend::~WebFrontend() {
+  if (current == this) current = nullptr;
+}
+
+WebFrontend& WebFrontend::Current() {
+  if (current == nullptr) std::abort();
+  return *current;
+}
+
+bool WebFrontend::OpenGraphics(const Screen& screen, const Palette& palette) {
+  if (PageOpenGraphics() == 0) return false;
+  screen_ = &screen;
+  palette_ = &palette;
+  graphics_shown_ = true;
+  shown_attributes_.clear();
+  rgba_.resize(screen.attributes().size());
+  cycle_start_ms_ = emscripten_get_now();
+  return true;
+}
+
+void WebFrontend::OpenText() {
+  graphics_shown_ = false;
+  text_.Clear();
+  ShowTextScreen();
+}
+
+void WebFrontend::ShowTextLine(std::string_view cp866) {
+  text_.WriteLine(cp866);
+  ShowTextScreen();
+}
+
+KeyBytes WebFrontend::PollKey() {
+  const double now_ms = emscripten_get_now();
+  if (now_ms - last_yield_ms_ >= kYieldInterval_ms) {
+    Present();
+    emscripten_sleep(0);
+    last_yield_ms_ = emscripten_get_now();
+  }
+  // Key events that are no keystroke (Shift alone, say) are passed over.
+  std::array<char, kKeyTextSize> text{};
+  for (int modifiers; (modifiers = PageTakeKey(text.data(), kKeyTextSize)) >= 0;) {
+    const std::string_view event(text.data());
+    const std::size_t tab = event.find('\t');
+    const std::optional<KeyBytes> key = BrowserKeyBytes(
+        event.substr(0, tab), tab == std::string_view::npos ? "" : event.substr(tab + 1),
+        {.shift = (modifiers & kShiftHeld) != 0,
+         .ctrl = (modifiers & kCtrlHeld) != 0,
+         .alt = (modifiers & kAltHeld) != 0});
+    if (key) return *key;
+  }
+  return {};
+}
+
+void WebFrontend::AwaitClockTick() {
+  Present();
+  emscripten_sleep(static_cast<unsigned>(std::max(1.0, clock_.MillisecondsToNextHundredth())));
+  last_yield_ms_ = emscripten_get_now();
+  cycle_start_ms_ = last_yield_ms_;
+}
+
+void WebFrontend::WallpaperFinished() {
+  const double now_ms = emscripten_get_now();
+  ++wallpapers_;
+  Present();
+  PageWallpaperFinished(wallpapers_, now_ms - cycle_start_ms_);
+  cycle_start_ms_ = emscripten_get_now();
+}
+
+void WebFrontend::ReportFailure(std::string_view message) {
+  // A failure in graphics mode is reported on a fresh text screen; one in
+  // text mode follows what is already there.
+  if (graphics_shown_) {
+    graphics_shown_ = false;
+    text_.Clear();
+  }
+  failure_reported_ = true;
+  text_.WriteLine("");
+  text_.WriteLine(message);
+  text_.WriteLine(kPressAnyKey);
+  ShowTextScreen();
+}
+
+void WebFrontend::End(int exit_code) {
+  if (graphics_shown_) Present();
+  PageProgramEnded(exit_code, failure_reported_ ? 1 : 0);
+  emscripten_force_exit(exit_code);
+  std::abort();
+}
+
+void WebFrontend::Present() {
+  if (!graphics_shown_) return;
+  const std::span<const uint8_t> attributes = screen_->attributes();
+  if (*palette_ == shown_palette_ &&
+      std::equal(attributes.begin(), attributes.end(), shown_attributes_.begin(),
+                 shown_attributes_.end())) {
+    return;
+  }
+  std::array<uint32_t, kAttributeCount> colours{};
+  for (int i = 0; i < kAttributeCount; ++i)
+    colours[static_cast<std::size_t>(i)] = Rgba((*palette_)[i]);
+  for (std::size_t i = 0; i < attributes.size(); ++i)
+    rgba_[i] = colours[attributes[i] & kHighestAttribute];
+  shown_attributes_.assign(attributes.begin(), attributes.end());
+  shown_palette_ = *palette_;
+  PagePaint(rgba_.data(), kScreenWidth_px, kScreenHeight_px);
+}
+
+void WebFrontend::ShowTextScreen() {
+  std::string rows;
+  for (int row = 0; row < kTextRows; ++row) {
+    if (row != 0) rows += '\n';
+    rows += Cp866ToUtf8(text_.Row(row));
+  }
+  PageShowText(rows.c_str());
+}
+
+}  // namespace kaleidoscope

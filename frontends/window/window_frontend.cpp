@@ -1,0 +1,289 @@
+#include "frontends/window/window_frontend.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "frontends/console/cp866.h"
+#include "frontends/console/failure_report.h"
+#include "frontends/keyboard/pc_keys.h"
+#include "frontends/keyboard/utf8_decoder.h"
+#include "frontends/realtime/present_pacer.h"
+#include "frontends/window/sdl_keys.h"
+#include "frontends/window/window_geometry.h"
+
+namespace kaleidoscope {
+
+namespace {
+
+constexpr char kTitle[] = "kaleidoscope";
+constexpr int kFallbackRefresh_hz = 60;
+// The close button is a key like any other; its bytes are never looked at.
+constexpr KeyBytes kCloseButtonKey = CharacterKey(27);
+
+std::chrono::nanoseconds RefreshInterval(SDL_Window* window) {
+  SDL_DisplayMode mode{};
+  int refresh_hz = kFallbackRefresh_hz;
+  if (SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) {
+    refresh_hz = mode.refresh_rate;
+  }
+  return std::chrono::nanoseconds(1'000'000'000 / refresh_hz);
+}
+
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Starts SDL's video; false, with the reason, unless a display a person can see is
+// there. SDL would otherwise fall back to drawing off screen.
+bool StartVideo(std::string& reason) {
+  // Signals end the process as usual; only the close button is a key.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const bool driver_chosen = IsSet("SDL_VIDEODRIVER");
+  if (!driver_chosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+    reason = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    reason = std::string("no window system: ") + SDL_GetError();
+    return false;
+  }
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  if (!driver_chosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    reason = "no window system can be reached";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct WindowFrontend::Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  const Screen* screen = nullptr;
+  const Palette* palette = nullptr;
+  PresentPacer pacer{std::chrono::milliseconds(16)};
+  bool redraw = true;  // the window's contents were lost or resized
+  bool closed_by_user = false;
+  std::deque<KeyBytes> keys;
+  // A key-down that announced a character not yet delivered as text.
+  std::optional<uint8_t> pending_fallback;
+
+  ~Window() {
+    if (texture) SDL_DestroyTexture(texture);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_KEYDOWN: {
+        const WindowKeyAction action = ClassifyKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+        FlushPendingFallback();
+        switch (action.kind) {
+          case WindowKeyAction::Kind::kKey:
+            keys.push_back(action.key);
+            break;
+          case WindowKeyAction::Kind::kText:
+            pending_fallback = action.fallback;
+            break;
+          case WindowKeyAction::Kind::kToggleFullscreen:
+            ToggleFullscreen();
+            break;
+          case WindowKeyAction::Kind::kIgnore:
+            break;
+        }
+        break;
+      }
+      case SDL_TEXTINPUT: {
+        const std::string_view text(event.text.text);
+        const uint8_t fallback = pending_fallback.value_or(0);
+        pending_fallback.reset();
+        std::size_t at = 0;
+        while (const auto character = NextCodePoint(text, at)) {
+          if (auto key = TypedCharacterKey(*character, fallback)) keys.push_back(*key);
+        }
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          CloseButton();
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                   event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          redraw = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+          pacer.set_min_interval(RefreshInterval(window));
+        }
+        break;
+      case SDL_QUIT:
+        CloseButton();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void CloseButton() {
+    if (closed_by_user) return;
+    closed_by_user = true;
+    keys.push_back(kCloseButtonKey);
+  }
+
+  // A character key whose text never came (no input method, Ctrl held) still counts.
+  void FlushPendingFallback() {
+    if (pending_fallback && *pending_fallback != 0) keys.push_back(CharacterKey(*pending_fallback));
+    pending_fallback.reset();
+  }
+
+  void DrainEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+    FlushPendingFallback();
+  }
+
+  void ToggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    redraw = true;
+  }
+
+  void PresentIfDue() {
+    if (!pacer.ShouldPresent(*screen, *palette, redraw)) return;
+    redraw = false;
+    std::array<uint32_t, kAttributeCount> argb{};
+    for (int i = 0; i < kAttributeCount; ++i) {
+      const Rgb18& colour = (*palette)[i];
+      argb[static_cast<std::size_t>(i)] =
+          0xFF000000u | static_cast<uint32_t>(ToEightBit(colour.red)) << 16 |
+          static_cast<uint32_t>(ToEightBit(colour.green)) << 8 | ToEightBit(colour.blue);
+    }
+    void* pixels = nullptr;
+    int pitch_bytes = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch_bytes) != 0) return;
+    const uint8_t* attributes = screen->attributes().data();
+    for (int y = 0; y < kScreenHeight_px; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch_bytes);
+      const uint8_t* source = attributes + y * kScreenWidth_px;
+      for (int x = 0; x < kScreenWidth_px; ++x) row[x] = argb[source[x] & 0x0F];
+    }
+    SDL_UnlockTexture(texture);
+    int output_width = 0;
+    int output_height = 0;
+    SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
+    const ViewRect view = LetterboxView(output_width, output_height);
+    const SDL_Rect target{view.x, view.y, view.width, view.height};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    SDL_RenderPresent(renderer);
+  }
+};
+
+WindowFrontend::WindowFrontend(WindowSettings settings)
+    : settings_(settings), clock_(settings.start_hundredths) {}
+
+WindowFrontend::~WindowFrontend() { CloseWindow(); }
+
+bool WindowFrontend::DisplayAvailable() {
+  std::string reason;
+  if (!StartVideo(reason)) return false;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return true;
+}
+
+bool WindowFrontend::OpenGraphics(const Screen& screen, const Palette& palette) {
+  CloseWindow();
+  const auto fail = [](const char* what) {
+    std::cerr << "kaleidoscope: cannot open a window: " << what << ": " << SDL_GetError() << '\n';
+    return false;
+  };
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  std::string reason;
+  if (!StartVideo(reason)) {
+    std::cerr << "kaleidoscope: cannot open a window: " << reason << '\n';
+    return false;
+  }
+  auto window = std::make_unique<Window>();
+  window->screen = &screen;
+  window->palette = &palette;
+  int scale = settings_.scale.value_or(1);
+  if (!settings_.scale) {
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) scale = ScaleForDesktop(desktop.w, desktop.h);
+  }
+  uint32_t flags = SDL_WINDOW_RESIZABLE;
+  if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window->window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    kScreenWidth_px * scale, kScreenHeight_px * scale, flags);
+  if (!window->window) return fail("creating the window");
+  SDL_SetWindowMinimumSize(window->window, kScreenWidth_px / 4, kScreenHeight_px / 4);
+  window->renderer = SDL_CreateRenderer(window->window, -1, 0);
+  if (!window->renderer) return fail("creating the renderer");
+  window->texture =
+      SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                        kScreenWidth_px, kScreenHeight_px);
+  if (!window->texture) return fail("creating the texture");
+  window->pacer.set_min_interval(RefreshInterval(window->window));
+  SDL_StartTextInput();
+  SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(window->renderer);
+  SDL_RenderPresent(window->renderer);
+  window_ = std::move(window);
+  return true;
+}
+
+void WindowFrontend::CloseWindow() { window_.reset(); }
+
+void WindowFrontend::OpenText() { CloseWindow(); }
+
+void WindowFrontend::ShowTextLine(std::string_view cp866) {
+  std::cout << Cp866ToUtf8(cp866) << '\n' << std::flush;
+}
+
+KeyBytes WindowFrontend::PollKey() {
+  if (!window_) return {};
+  window_->DrainEvents();
+  window_->PresentIfDue();
+  if (window_->keys.empty()) return {};
+  const KeyBytes key = window_->keys.front();
+  window_->keys.pop_front();
+  return key;
+}
+
+void WindowFrontend::AwaitClockTick() {
+  if (!window_) {
+    std::this_thread::sleep_for(clock_.UntilNextHundredth());
+    return;
+  }
+  window_->PresentIfDue();
+  if (!window_->keys.empty()) return;
+  const auto wait = clock_.UntilNextHundredth();
+  // Whole milliseconds, rounded up so that the clock has moved on when the wait ends.
+  const int wait_ms = static_cast<int>((wait.count() + 999'999) / 1'000'000);
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, wait_ms)) {
+    window_->Handle(event);
+    window_->DrainEvents();
+  }
+}
+
+void WindowFrontend::ReportFailure(std::string_view message) {
+  CloseWindow();
+  ReportFailureToUser(message);
+}
+
+}  // namespace kaleidoscope

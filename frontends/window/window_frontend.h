@@ -1,0 +1,60 @@
+// The window front end: the screen in a desktop window, the keyboard of that
+// window, and the real clock.
+//
+//   if (WindowFrontend::DisplayAvailable()) {
+//     WindowFrontend frontend({.start_hundredths = std::nullopt, .scale = 2});
+//     return RunProgram(frontend);
+//   }
+//
+// The window opens at SetScreenMode(12) and closes at SetScreenMode(0); the
+// text screen's lines then go to standard output as UTF-8. The frame is shown
+// at the key polls and in the wait, at most once per display refresh and only
+// when it changed, so drawing never waits for the display.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "frontends/realtime/real_clock.h"
+#include "platform/frontend/frontend.h"
+
+namespace kaleidoscope {
+
+struct WindowSettings {
+  std::optional<uint32_t> start_hundredths;  // the clock's first reading; nullopt: local time
+  std::optional<int> scale;  // window pixels per screen pixel; nullopt: fit the desktop
+  bool fullscreen = false;
+};
+
+class WindowFrontend : public Frontend {
+ public:
+  explicit WindowFrontend(WindowSettings settings);
+  ~WindowFrontend() override;
+  WindowFrontend(const WindowFrontend&) = delete;
+  WindowFrontend& operator=(const WindowFrontend&) = delete;
+
+  // True when a desktop session is there (DISPLAY or WAYLAND_DISPLAY) and a window
+  // system can be reached; false otherwise, never fails.
+  static bool DisplayAvailable();
+
+  // False, with one line on standard error saying why, if no window can be opened.
+  bool OpenGraphics(const Screen& screen, const Palette& palette) override;
+  void OpenText() override;
+  void ShowTextLine(std::string_view cp866) override;
+  KeyBytes PollKey() override;
+  uint32_t ClockHundredths() override { return clock_.Hundredths(); }
+  void AwaitClockTick() override;
+  void ReportFailure(std::string_view message) override;
+
+ private:
+  struct Window;  // the SDL side, kept out of this header
+
+  void CloseWindow();
+
+  WindowSettings settings_;
+  RealClock clock_;
+  std::unique_ptr<Window> window_;
+};
+
+}  // namespace kaleidoscope

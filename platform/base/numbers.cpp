@@ -1,0 +1,40 @@
+#include "platform/base/numbers.h"
+
+#include <cmath>
+#include <limits>
+
+#include "platform/base/failure.h"
+
+namespace kaleidoscope {
+
+namespace {
+
+// std::nearbyint rounds half to even in the default rounding mode, which
+// nothing in the program changes.
+template <typename Integer>
+Integer RoundHalfToEven(double value) {
+  const double rounded = std::nearbyint(value);
+  if (!(rounded >= std::numeric_limits<Integer>::min() &&
+        rounded <= std::numeric_limits<Integer>::max())) {
+    RaiseFailure(kOverflow);
+  }
+  return static_cast<Integer>(rounded);
+}
+
+}  // namespace
+
+int16_t ToInteger(double value) { return RoundHalfToEven<int16_t>(value); }
+
+int32_t RoundToLong(double value) { return RoundHalfToEven<int32_t>(value); }
+
+int32_t LongRemainder(int32_t dividend, int32_t divisor) {
+  if (divisor == 0) RaiseFailure(kDivisionByZero);
+  if (divisor == -1) return 0;
+  return dividend % divisor;
+}
+
+std::strong_ordering CompareLong(int32_t a, int32_t b) { return a <=> b; }
+
+double RoundDown(double value) { return std::floor(value); }
+
+}  // namespace kaleidoscope

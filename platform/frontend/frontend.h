@@ -1,0 +1,63 @@
+// The boundary between the program and the machine it runs on.
+//
+// A front end (headless, window, terminal, browser) implements this interface
+// and hands it to RunProgram (driver/program.h). The core draws only into its
+// own Screen and Palette; the front end alone turns them into something a
+// person sees, reads the keyboard and tells the time.
+//
+//   class MyFrontend : public Frontend { ... };
+//   MyFrontend frontend;
+//   return RunProgram(frontend);
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/frontend/palette.h"
+#include "platform/frontend/screen.h"
+
+namespace kaleidoscope {
+
+inline constexpr uint32_t kHundredthsPerDay = 8'640'000;
+
+// One keystroke as the program sees it: 0 bytes (none waiting), 1 (a
+// character) or 2 (0, then a scan code).
+struct KeyBytes {
+  uint8_t size = 0;
+  char bytes[2] = {0, 0};
+};
+
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+
+  // Shows `screen` through `palette` from now on (both outlive the front end); false if no
+  // 640 x 480 display is available.
+  virtual bool OpenGraphics(const Screen& screen, const Palette& palette) = 0;
+
+  // Leaves graphics for the text screen; lines shown from now on go to the user.
+  virtual void OpenText() = 0;
+
+  // Shows one line just written to the text screen (code page 866 bytes, no line break).
+  virtual void ShowTextLine(std::string_view cp866) = 0;
+
+  // Removes one waiting keystroke without waiting; ends the program (EndProgramWithCode(0))
+  // when redirected input has run out.
+  virtual KeyBytes PollKey() = 0;
+
+  // The time of day in hundredths of a second, 0 <= H < kHundredthsPerDay.
+  virtual uint32_t ClockHundredths() = 0;
+
+  // Called by the wait after a pass that found neither the mark nor a key; returns at the
+  // next hundredth or on input, whichever comes first.
+  virtual void AwaitClockTick() = 0;
+
+  // Called after each finished wallpaper, before the wait; a front end may end the run here.
+  virtual void WallpaperFinished() {}
+
+  // Reports a run-time failure to the user: a line break and the message, then, when input
+  // and output are not redirected, "Press any key to return to system" and a wait for a key.
+  virtual void ReportFailure(std::string_view message) = 0;
+};
+
+}  // namespace kaleidoscope

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "driver/credits.h"
+#include "driver/exit_with_credits.h"
+#include "driver/program.h"
+#include "driver/wait_between_cycles.h"
+#include "driver/wallpaper_palette.h"
+#include "platform/base/failure.h"
+#include "support/graphics_fixture.h"
+
+namespace kaleidoscope {
+namespace {
+
+using testing::GraphicsFixture;
+using testing::Key;
+using testing::ScriptedFrontend;
+
+class WaitTest : public GraphicsFixture {
+ protected:
+  WaitTest() { AssignText("", KeyText); }
+};
+
+TEST_F(WaitTest, TheMarkIsTheSecondAroundEveryTwelveSecondsWithBothEndsIncluded) {
+  struct Case {
+    uint32_t start_hundredths;
+    int ticks;  // hundredths waited before the mark
+  };
+  const Case cases[] = {
+      {1150, 0},            // 11.5 rounds to 12 (half to even)
+      {1250, 0},            // 12.5 rounds to 12
+      {1149, 1},            // 11.49 waits for 11.50
+      {1251, 2350 - 1251},  // 12.51 waits for 23.50
+      {0, 0},               // midnight
+      {8'639'949, 1},       // 86399.49 waits for 86399.50, which rounds to 86400
+      {100, 1150 - 100},    // the first window after 1 s
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start_hundredths);
+    frontend_.hundredths = c.start_hundredths;
+    frontend_.ticks = frontend_.polls = 0;
+    WaitBetweenCycles(runtime());
+    EXPECT_EQ(frontend_.ticks, c.ticks);
+    EXPECT_EQ(frontend_.polls, c.ticks);  // one poll for every pass outside the mark
+    EXPECT_EQ(TextLength(KeyText), 0);
+  }
+}
+
+TEST_F(WaitTest, TheWindowAroundMidnightIsUnbroken) {
+  for (uint32_t hundredths = 8'639'950; hundredths != 51;
+       hundredths = (hundredths + 1) % 8'640'000) {
+    frontend_.hundredths = hundredths;
+    WaitBetweenCycles(runtime());
+    ASSERT_EQ(frontend_.polls, 0) << hundredths;
+  }
+}
+
+TEST_F(WaitTest, AKeyIsNotReadWhileTheMarkHolds) {
+  frontend_.hundredths = 1200;
+  frontend_.keys.push_back(Key('x'));
+  WaitBetweenCycles(runtime());
+  EXPECT_EQ(frontend_.polls, 0);
+  EXPECT_EQ(frontend_.keys.size(), 1u);
+  EXPECT_EQ(TextLength(KeyText), 0);
+}
+
+TEST_F(WaitTest, AKeyOutsideTheMarkEndsTheWaitInKeyText) {
+  for (const KeyBytes& key : {Key('\r'), Key('\0', '\x48'), Key('\0', '\0')}) {
+    frontend_.hundredths = 100;
+    frontend_.keys = {key};
+    WaitBetweenCycles(runtime());
+    EXPECT_EQ(KeyText, std::string_view(key.bytes, key.size));
+    EXPECT_EQ(frontend_.log.back(), "Poll");
+  }
+}
+
+TEST_F(GraphicsFixture, StartUpSetsTheWallpaperPaletteOverTheDefaults) {
+  frontend_.stop_after_wallpapers = 1;
+  try {
+    RunWallpapers(runtime());
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.exit_code, testing::kScriptStoppedExitCode);
+  }
+  Palette expected = Palette::VgaDefault();
+  expected[0] = {0, 0, 30};
+  expected[7] = {0, 0, 63};
+  expected[9] = {32, 32, 63};
+  expected[4] = {63, 0, 0};
+  expected[8] = {0, 63, 0};
+  expected[10] = {32, 63, 32};
+  expected[14] = {63, 63, 0};
+  expected[6] = {60, 40, 20};
+  EXPECT_EQ(graphics().palette(), expected);
+  EXPECT_EQ(WallpaperPalette[0].attribute, 0);  // the background turns dark blue first
+}
+
+TEST_F(GraphicsFixture, ExitWithCreditsClearsGoesToTextAndPrintsTwoLines) {
+  graphics().SetFirstPoint(3, 3);
+  graphics().PlotPoint(5);
+  try {
+    ExitWithCredits(runtime());
+    ADD_FAILURE() << "ExitWithCredits returned";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.exit_code, 0);
+  }
+  EXPECT_EQ(graphics().screen().Get(3, 3), 0);
+  EXPECT_EQ(graphics().mode(), ScreenMode::kText);
+  const TextScreen& text = graphics().text_screen();
+  EXPECT_EQ(text.Row(0), std::string(kCreditLine1) + std::string(47, ' '));
+  EXPECT_EQ(text.Row(1), std::string(kCreditLine2) + std::string(47, ' '));
+  EXPECT_EQ(text.cursor_row(), 2);
+  EXPECT_EQ(kCreditLine1.size(), 33u);
+  EXPECT_EQ(kCreditLine2.size(), 33u);
+}
+
+TEST(ProgramTest, AKeyEndsTheProgramWithTheCreditsAndExitCodeZero) {
+  ScriptedFrontend frontend;
+  frontend.hundredths = 100;
+  frontend.keys.push_back(Key('x'));
+  EXPECT_EQ(RunProgram(frontend), 0);
+  EXPECT_EQ(frontend.text_lines,
+            (std::vector<std::string>{std::string(kCreditLine1), std::string(kCreditLine2)}));
+  EXPECT_EQ(frontend.log.front(), "OpenGraphics");
+  EXPECT_TRUE(frontend.failures.empty());
+}
+
+TEST(ProgramTest, WallpapersFollowOneAnotherAtTheMarks) {
+  // Inside the window the next cycle starts at once; outside it waits for the next window.
+  struct Case {
+    uint32_t start_hundredths;
+    int ticks;
+  };
+  for (const Case& c : {Case{1200, 0}, Case{100, 1150 - 100}}) {
+    ScriptedFrontend frontend;
+    frontend.hundredths = c.start_hundredths;
+    frontend.stop_after_wallpapers = 2;
+    EXPECT_EQ(RunProgram(frontend), testing::kScriptStoppedExitCode);
+    EXPECT_EQ(frontend.ticks, c.ticks);
+  }
+}
+
+TEST(ProgramTest, NoDisplayIsAFailureReportWithExitCode255) {
+  ScriptedFrontend frontend;
+  frontend.has_display = false;
+  EXPECT_EQ(RunProgram(frontend), 255);
+  EXPECT_EQ(frontend.failures, std::vector<std::string>{"Illegal function call"});
+  EXPECT_TRUE(frontend.text_lines.empty());
+}
+
+TEST(ProgramTest, ExhaustedRedirectedInputEndsAtOnceWithoutCredits) {
+  ScriptedFrontend frontend;
+  frontend.hundredths = 100;
+  frontend.input_exhausted = true;
+  EXPECT_EQ(RunProgram(frontend), 0);
+  EXPECT_TRUE(frontend.text_lines.empty());
+}
+
+}  // namespace
+}  // namespace kaleidoscope

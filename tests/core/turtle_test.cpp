@@ -1,0 +1,403 @@
+#include "pattern/turtle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/failure.h"
+#include "platform/graphics/line.h"
+#include "support/allocation_counter.h"
+#include "support/scripted_frontend.h"
+
+namespace kaleidoscope {
+namespace {
+
+using Pixels = std::map<std::pair<int, int>, int>;  // (x, y) -> attribute, non-zero only
+
+Pixels SetPixels(const Screen& screen) {
+  Pixels pixels;
+  for (int y = 0; y < kScreenHeight_px; ++y) {
+    for (int x = 0; x < kScreenWidth_px; ++x) {
+      if (screen.Get(x, y) != 0) pixels[{x, y}] = screen.Get(x, y);
+    }
+  }
+  return pixels;
+}
+
+// The pixels (x, y0) .. (x, y1) or a row, all in one attribute.
+Pixels Column(int x, int y0, int y1, int attribute) {
+  Pixels pixels;
+  for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y) pixels[{x, y}] = attribute;
+  return pixels;
+}
+Pixels Row(int y, int x0, int x1, int attribute) {
+  Pixels pixels;
+  for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) pixels[{x, y}] = attribute;
+  return pixels;
+}
+Pixels Diagonal(int x0, int y0, int length, int attribute) {
+  Pixels pixels;
+  for (int k = 0; k <= length; ++k) pixels[{x0 + k, y0 + k}] = attribute;
+  return pixels;
+}
+Pixels Join(Pixels a, const Pixels& b) {
+  for (const auto& [at, attribute] : b) a[at] = attribute;
+  return a;
+}
+
+struct PenAt {
+  int x, y, fx, fy;
+  friend bool operator==(const PenAt&, const PenAt&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const PenAt& p) {
+    return out << "(" << p.x << "," << p.y << ") fractions (" << p.fx << "," << p.fy << ")";
+  }
+};
+
+class TurtleTest : public ::testing::Test {
+ protected:
+  TurtleTest() { graphics_.SetScreenMode(12); }
+
+  // As a point operation leaves the pen: centred in its pixel.
+  void Place(int x, int y, int colour = 7) {
+    Pen& pen = graphics_.pen();
+    pen.x = static_cast<int16_t>(x);
+    pen.y = static_cast<int16_t>(y);
+    pen.fx = kPenFractionCentre;
+    pen.fy = kPenFractionCentre;
+    pen.colour = static_cast<uint8_t>(colour);
+  }
+  void Run(std::string_view commands) { RunTurtle(graphics_, commands); }
+  PenAt Where() const {
+    const Pen& pen = graphics_.pen();
+    return {pen.x, pen.y, pen.fx, pen.fy};
+  }
+  Pixels Drawn() const { return SetPixels(graphics_.screen()); }
+
+  testing::ScriptedFrontend frontend_;
+  Graphics graphics_{frontend_};
+};
+
+TEST_F(TurtleTest, TurnAngleFactors) {
+  struct Case {
+    const char* command;
+    float u, s;
+  };
+  const std::vector<Case> cases = {
+      {"TA0", 1.0f, 0.0f},
+      {"TA60", 0.5f, 0.8660253882f},
+      {"TA120", -0.5f, 0.8660253882f},
+      {"TA180", -1.0f, 0.00000002433592883f},
+      {"TA240", -0.5f, -0.8660253882f},
+      {"TA300", 0.4999999702f, -0.8660254478f},
+      {"TA-60", 0.4999999702f, -0.8660254478f},
+      {"TA360", 1.0f, -0.00000004867185766f},
+      {"TA-360", 1.0f, 0.0f},
+      {"ta 9 0", 0.00000001216796441f, 1.0f},
+      {"TA+++90", 0.00000001216796441f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    Place(100, 100);
+    Run(c.command);
+    const TurnAngle& turn = graphics_.pen().turn;
+    EXPECT_TRUE(turn.set) << c.command;
+    EXPECT_EQ(turn.u, c.u) << c.command;
+    EXPECT_EQ(turn.p, c.s) << c.command;
+    EXPECT_EQ(turn.m, -c.s) << c.command;
+    EXPECT_EQ(Where(), (PenAt{100, 100, 128, 128})) << c.command;
+  }
+  EXPECT_EQ(Drawn(), Pixels{});
+}
+
+TEST_F(TurtleTest, NegativeAnglesCountFromAFullTurn) {
+  for (int n = 1; n <= 360; ++n) {
+    Run("TA-" + std::to_string(n));
+    const TurnAngle negative = graphics_.pen().turn;
+    Run("TA" + std::to_string(360 - n));
+    ASSERT_EQ(negative, graphics_.pen().turn) << n;
+  }
+}
+
+struct MoveCase {
+  std::vector<std::string> calls;  // run in turn from a pen placed at (100, 100), colour 7
+  PenAt end;
+  Pixels pixels;
+};
+
+TEST_F(TurtleTest, Moves) {
+  const std::vector<MoveCase> cases = {
+      // Counts: a letter or the end means 1; blanks inside a number are skipped.
+      {{"r1 2"}, {112, 100, 128, 128}, Row(100, 100, 112, 7)},
+      {{"R12"}, {112, 100, 128, 128}, Row(100, 100, 112, 7)},
+      {{"r 12"}, {112, 100, 128, 128}, Row(100, 100, 112, 7)},
+      {{"r\t1\t2 "}, {112, 100, 128, 128}, Row(100, 100, 112, 7)},
+      // The same with more text after them, as in the program's long strings.
+      {{"r1 2 bu"}, {112, 99, 128, 128}, Row(100, 100, 112, 7)},
+      {{"r12 3 bu"}, {223, 99, 128, 128}, Row(100, 100, 223, 7)},
+      {{"r12  bu5"}, {112, 95, 128, 128}, Row(100, 100, 112, 7)},
+      {{"r12\tbu5 "}, {112, 95, 128, 128}, Row(100, 100, 112, 7)},
+      {{"r123 bu5 "}, {223, 95, 128, 128}, Row(100, 100, 223, 7)},
+      {{"u3"}, {100, 97, 128, 128}, Column(100, 97, 100, 7)},
+      {{"D+3"}, {100, 103, 128, 128}, Column(100, 100, 103, 7)},
+      {{"l3"}, {97, 100, 128, 128}, Row(100, 97, 100, 7)},
+      {{"r-3"}, {97, 100, 128, 128}, Row(100, 97, 100, 7)},
+      {{"f"}, {101, 101, 128, 128}, {{{100, 100}, 7}, {{101, 101}, 7}}},
+      {{"fr"}, {102, 101, 128, 128}, {{{100, 100}, 7}, {{101, 101}, 7}, {{102, 101}, 7}}},
+      {{"F2"}, {102, 102, 128, 128}, {{{100, 100}, 7}, {{101, 101}, 7}, {{102, 102}, 7}}},
+      {{"r0"}, {100, 100, 128, 128}, {{{100, 100}, 7}}},
+      {{"r-0"}, {100, 100, 128, 128}, {{{100, 100}, 7}}},
+      {{"bl0"}, {100, 100, 128, 128}, {}},
+      // Prefixes wait for the next move, and the later move's colour wins where
+      // two moves meet.
+      {{"bd blbl12"}, {87, 101, 128, 128}, {}},
+      {{"b c5 r3"}, {103, 100, 128, 128}, {}},
+      {{"b", "r3"}, {103, 100, 128, 128}, Row(100, 100, 103, 7)},
+      {{"nd 17 f"}, {101, 101, 128, 128}, Join(Column(100, 100, 117, 7), {{{101, 101}, 7}})},
+      {{"nd-5 f"}, {101, 101, 128, 128}, Join(Column(100, 95, 100, 7), {{{101, 101}, 7}})},
+      {{"nbr5"}, {100, 100, 128, 128}, {}},
+      {{"c3 r2 c5 r1 "}, {103, 100, 128, 128}, Join(Row(100, 100, 101, 3), Row(100, 102, 103, 5))},
+      {{"c300 r1"}, {101, 100, 128, 128}, Row(100, 100, 101, 15)},
+      {{"c-1 r1"}, {101, 100, 128, 128}, Row(100, 100, 101, 15)},
+      {{"c271 r1"}, {101, 100, 128, 128}, Row(100, 100, 101, 15)},
+      {{"c258 r1"}, {101, 100, 128, 128}, Row(100, 100, 101, 2)},
+      {{"c256 c 9 r1"}, {101, 100, 128, 128}, Row(100, 100, 101, 9)},
+      // Turned moves: TA60 and its fraction remainders, TA90 turning counter-clockwise.
+      {{"TA60", "r10"},
+       {105, 91, 128, 215},
+       {{{100, 100}, 7},
+        {{101, 99}, 7},
+        {{101, 98}, 7},
+        {{102, 97}, 7},
+        {{102, 96}, 7},
+        {{103, 95}, 7},
+        {{104, 94}, 7},
+        {{104, 93}, 7},
+        {{105, 92}, 7},
+        {{105, 91}, 7}}},
+      {{"TA90", "R5"}, {100, 95, 128, 128}, Column(100, 95, 100, 7)},
+      {{"TA90 U5"}, {95, 100, 128, 128}, Row(100, 95, 100, 7)},
+      {{"TA 90 bnr5"}, {100, 100, 128, 128}, {}},
+      {{"TA90 TAr5"}, {105, 100, 128, 128}, Row(100, 100, 105, 7)},
+      // 180 and 360 move by whole pixels although their sines are not quite 0.
+      {{"TA180 r300"}, {-200, 100, 128, 128}, Row(100, 0, 100, 7)},
+      {{"TA360 r300"}, {400, 100, 128, 128}, Row(100, 100, 400, 7)},
+      {{"TA180 bf300"}, {-200, -200, 128, 128}, {}},
+      // Two calls continue one pen: fractions and turn angle carry over.
+      {{"TA60 br10", "br10", "br10"}, {115, 74, 128, 133}, {}},
+      {{"TA60 br10br10br10"}, {115, 74, 128, 133}, {}},
+      // An end far off the screen is clipped, and the pen moves there.
+      {{"l110 r20"}, {10, 100, 128, 128}, Row(100, 0, 100, 7)},
+      {{"bu200 f150"}, {250, 50, 128, 128}, Diagonal(200, 0, 50, 7)},
+  };
+  for (const MoveCase& c : cases) {
+    graphics_.ClearScreen();
+    Place(100, 100);
+    for (const std::string& call : c.calls) Run(call);
+    std::string name;
+    for (const std::string& call : c.calls) name += "[" + call + "]";
+    EXPECT_EQ(Where(), c.end) << name;
+    EXPECT_EQ(Drawn(), c.pixels) << name;
+  }
+}
+
+TEST_F(TurtleTest, DrawsInColourZeroAfterErasePoint) {
+  Place(100, 100, 9);
+  Run("r10");
+  graphics_.SetFirstPoint(100, 100);
+  graphics_.ErasePoint();
+  Run("r5");
+  EXPECT_EQ(Drawn(), Row(100, 106, 110, 9));
+  Run("c4 r1");
+  EXPECT_EQ(Drawn(), Join(Row(100, 106, 110, 9), Row(100, 105, 106, 4)));
+}
+
+TEST_F(TurtleTest, ScreenModeAndClearScreenResetTheTurtle) {
+  Run("TA60 c3 r7");
+  graphics_.ClearScreen();
+  EXPECT_EQ(graphics_.pen(), Pen{});
+  Run("TA60 c3 r7");
+  graphics_.SetScreenMode(12);
+  EXPECT_EQ(graphics_.pen(), Pen{});
+  Run("r1");
+  EXPECT_EQ(Drawn(), Row(240, 320, 321, 15));
+}
+
+// Numbers stay within 16 bits, and so does the pen: an end beyond them is held
+// at the last position that fits, and the line goes to that end.
+TEST_F(TurtleTest, PenStopsAtTheSixteenBitLimits) {
+  Place(100, 5);
+  Run("bl32767 bl32767");
+  EXPECT_EQ(Where(), (PenAt{-32768, 5, 0, 128}));
+  Run("br32767");
+  EXPECT_EQ(Where(), (PenAt{-1, 5, 0, 128}));
+  Run("bu32767 bu-32768 bu-32768");
+  EXPECT_EQ(Where(), (PenAt{-1, 32767, 0, 255}));
+  EXPECT_EQ(Drawn(), Pixels{});
+
+  Place(100, 5);
+  Run("bl-32768");
+  EXPECT_EQ(Where(), (PenAt{32767, 5, 255, 128}));
+
+  // The end (320 + 32767, 32767) is held at x 32767: the line goes from (320, 0)
+  // to (32767, 32767) instead.
+  Place(320, 0);
+  Run("f32767");
+  EXPECT_EQ(Where(), (PenAt{32767, 32767, 255, 128}));
+  const auto expected = std::make_unique<Screen>();
+  DrawLine(*expected, 320, 0, 32767, 32767, 7);
+  EXPECT_EQ(Drawn(), SetPixels(*expected));
+  EXPECT_EQ(Drawn().count({320, 0}), 1);
+}
+
+// The move's end as the turned vector defines it, rounded in double precision,
+// to check the interpreter's shortcuts against (whole pixels at 0, 180 and 360
+// degrees, the factors scaled by 256 beforehand).
+PenAt FormulaEnd(const TurnAngle& turn, int x0, int y0) {
+  const double u = turn.u, m = turn.m, p = turn.p;
+  const auto nx = static_cast<int>(std::nearbyint(256 * (x0 * u + y0 * p)));
+  const auto ny = static_cast<int>(std::nearbyint(256 * (y0 * u + x0 * m)));
+  // From pixel (0, 0) with fractions 128, held within the 16-bit pixels.
+  const int tx = std::clamp(128 + nx, -32768 * 256, 32767 * 256 + 255);
+  const int ty = std::clamp(128 + ny, -32768 * 256, 32767 * 256 + 255);
+  return {tx >> 8, ty >> 8, tx & 255, ty & 255};
+}
+
+TEST_F(TurtleTest, MovesMatchTheRoundedTurnedVectorForEveryCount) {
+  struct Command {
+    char letter;
+    int x0, y0;
+  };
+  const Command commands[] = {{'U', 0, -1}, {'D', 0, 1}, {'L', -1, 0}, {'R', 1, 0}, {'F', 1, 1}};
+  for (const int degrees : {0, 60, 120, 180, 240, 299, 300, 360}) {
+    for (const Command& command : commands) {
+      for (const int n : {1, 7, 81, 1000, 32767, -32767}) {
+        Run("TA" + std::to_string(degrees));
+        Place(0, 0);
+        std::string text = "b";
+        text.push_back(command.letter);
+        text.append(std::to_string(n));
+        Run(text);
+        ASSERT_EQ(Where(), FormulaEnd(graphics_.pen().turn, command.x0 * n, command.y0 * n))
+            << "TA" << degrees << " " << text;
+      }
+    }
+  }
+}
+
+struct FailureCase {
+  std::string commands;  // from a pen placed at (100, 100), colour 7
+  PenAt end;
+  Pixels pixels;
+};
+
+TEST_F(TurtleTest, FailuresKeepWhatCameBefore) {
+  const Pixels r2 = Row(100, 100, 102, 7);
+  const PenAt after_r2{102, 100, 128, 128};
+  const std::vector<FailureCase> cases = {
+      {"r2 x", after_r2, r2},
+      {"r2 b5", after_r2, r2},  // a digit where a command belongs
+      {"r2 +", after_r2, r2},
+      {"r2 -", after_r2, r2},
+      {"r2 ;", after_r2, r2},
+      {"r2 \x80", after_r2, r2},
+      {std::string("r2 \0", 4), after_r2, r2},
+      {"r2 tb", after_r2, r2},
+      {"r2 t", after_r2, r2},
+      {"r2 t ", after_r2, r2},
+      {"r2 ta", after_r2, r2},
+      {"r2 TA\t ", after_r2, r2},
+      {"r2 c", after_r2, r2},
+      {"r2 c r3", after_r2, r2},
+      {"r2 ta361", after_r2, r2},
+      {"r2 ta-361", after_r2, r2},
+      {"r2 ta 400", after_r2, r2},
+      // Beyond 16 bits.
+      {"r2 r32768", after_r2, r2},
+      {"r2 r-32769", after_r2, r2},
+      {"r2 c99999", after_r2, r2},
+      {"r2 ta1000000000000", after_r2, r2},
+      // A sign without digits reads as 0: "r--5" is a move of 0, then "-" fails.
+      {"r2 r--5", after_r2, r2},
+      {"r2 d+-5", after_r2, r2},
+  };
+  for (const FailureCase& c : cases) {
+    graphics_.ClearScreen();
+    Place(100, 100);
+    try {
+      Run(c.commands);
+      ADD_FAILURE() << "no failure: " << c.commands;
+    } catch (const RuntimeFailure& failure) {
+      EXPECT_EQ(failure.what(), kIllegalFunctionCall) << c.commands;
+    }
+    EXPECT_EQ(Where(), c.end) << c.commands;
+    EXPECT_EQ(Drawn(), c.pixels) << c.commands;
+  }
+}
+
+TEST_F(TurtleTest, FailureKeepsColourAndTurnSetBeforeIt) {
+  Place(100, 100);
+  EXPECT_THROW(Run("c4 ta60 tb"), RuntimeFailure);
+  EXPECT_EQ(graphics_.pen().colour, 4);
+  EXPECT_EQ(graphics_.pen().turn, TurnAngle::FromDegrees(60));
+}
+
+TEST(TurtleModeTest, FailsWithoutTheGraphicsScreen) {
+  testing::ScriptedFrontend frontend;
+  Graphics graphics(frontend);
+  EXPECT_THROW(RunTurtle(graphics, ""), RuntimeFailure);
+  graphics.SetScreenMode(0);
+  try {
+    RunTurtle(graphics, "r1");
+    ADD_FAILURE() << "no failure in text mode";
+  } catch (const RuntimeFailure& failure) {
+    EXPECT_EQ(failure.what(), kIllegalFunctionCall);
+  }
+}
+
+// The wedge rows as the tiling sends them, every run one pixel long.
+std::string RowString(int half_width, bool mirrored) {
+  std::string opening = mirrored ? "br" : "bl";
+  opening.append(std::to_string(half_width));
+  std::string row = opening;
+  row.append(" ");
+  for (int j = 0; j <= 2 * half_width; ++j) {
+    row.append("c").append(std::to_string(10 + j % 6)).append(mirrored ? " l1 " : " r1 ");
+  }
+  row.append(mirrored ? " bd br" : " bd bl").append(opening);
+  return row;
+}
+
+int HalfWidth(int row) { return static_cast<int>(std::floor(row * static_cast<double>(0.575f))); }
+
+// Under 300 degrees, thousands of rounded moves leave their remainders in the
+// fractions: the mirrored pass ends 4 pixels above the centre.
+TEST_F(TurtleTest, RemaindersAccumulateOverAPass) {
+  Place(300, 200);
+  Run("TA0");
+  for (int i = 0; i <= 80; ++i) Run(RowString(HalfWidth(i), false));
+  Run("bu81 TA-60");
+  EXPECT_EQ(Where(), (PenAt{300, 200, 128, 128}));
+  for (int i = 0; i <= 80; ++i) Run(RowString(HalfWidth(i), true));
+  Run("bu81 TA0");
+  EXPECT_EQ(Where(), (PenAt{300, 196, 104, 70}));
+}
+
+TEST_F(TurtleTest, AllocatesNothing) {
+  const std::string row = RowString(45, false);
+  ASSERT_EQ(row.size(), 652u);
+  Place(320, 240);
+  const testing::AllocationCount before = testing::AllocationsSoFar();
+  RunTurtle(graphics_, row);
+  RunTurtle(graphics_, "TA60");
+  RunTurtle(graphics_, row);
+  RunTurtle(graphics_, "l5000 f-20000 TA300 nd 17 f");
+  EXPECT_EQ(testing::AllocationsSoFar() - before, 0);
+}
+
+}  // namespace
+}  // namespace kaleidoscope
