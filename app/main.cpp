@@ -22,6 +22,10 @@ namespace {
 
 using namespace kaleidoscope;
 
+ProgramSettings Settings(const Options& options) {
+  return {.draw_time_hundredths = options.draw_time_hundredths};
+}
+
 #if KALEIDOSCOPE_HAVE_WINDOW
 bool DisplayAvailable() { return WindowFrontend::DisplayAvailable(); }
 
@@ -29,7 +33,7 @@ int RunWindow(const Options& options) {
   WindowFrontend frontend({.start_hundredths = options.start_hundredths,
                            .scale = options.scale,
                            .fullscreen = options.fullscreen});
-  return RunProgram(frontend);
+  return RunProgram(frontend, Settings(options));
 }
 #else
 bool DisplayAvailable() { return false; }
@@ -46,7 +50,7 @@ int RunWindow(const Options&) {
 int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   settings.start_hundredths = options.start_hundredths;
   TerminalFrontend frontend(std::move(settings));
-  return RunProgram(frontend);
+  return RunProgram(frontend, Settings(options));
 }
 
 }  // namespace
@@ -64,7 +68,7 @@ int main(int argc, char** argv) {
           {.start_hundredths = options.start_hundredths.value_or(LocalTimeOfDayHundredths()),
            .cycles = options.cycles,
            .png_path = options.png_path});
-      return RunProgram(frontend);
+      return RunProgram(frontend, Settings(options));
     }
     case FrontendChoice::kWindow:
       return RunWindow(options);

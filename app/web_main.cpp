@@ -1,8 +1,7 @@
-// The browser build's entry point. The page passes the text of its ?time=
-// parameter, if any, as the only argument.
+// The browser build's entry point. The page passes its ?time= and
+// ?draw-time= parameters as "--time=T" and "--draw-time=S" arguments.
 #include <emscripten.h>
 
-#include <optional>
 #include <string>
 
 #include "app/cli/options.h"
@@ -12,8 +11,6 @@
 
 namespace {
 
-constexpr int kExitUsage = 2;
-
 EM_JS(void, PageShowUsageError, (const char* utf8),
       { Module.page.usageError(UTF8ToString(utf8)); });
 
@@ -21,17 +18,13 @@ EM_JS(void, PageShowUsageError, (const char* utf8),
 
 int main(int argc, char** argv) {
   using namespace kaleidoscope;
-  std::optional<uint32_t> start_hundredths;
-  if (argc > 1) {
-    start_hundredths = ParseTimeOfDay(argv[1]);
-    if (!start_hundredths) {
-      const std::string message = std::string("kaleidoscope: invalid time '") + argv[1] +
-                                  "' (use seconds since midnight, such as 43200.5, or "
-                                  "HH:MM:SS[.cc])";
-      PageShowUsageError(message.c_str());
-      return kExitUsage;
-    }
+  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (parsed.exit_code) {
+    // The page has no --help to point to: the first line says what is wrong.
+    const std::string& message = parsed.message;
+    PageShowUsageError(message.substr(0, message.find('\n')).c_str());
+    return *parsed.exit_code;
   }
-  WebFrontend frontend{BrowserClock(start_hundredths)};
-  return RunProgram(frontend);
+  WebFrontend frontend{BrowserClock(parsed.options.start_hundredths)};
+  return RunProgram(frontend, {.draw_time_hundredths = parsed.options.draw_time_hundredths});
 }

@@ -26,7 +26,7 @@ void BM_FullCycle(benchmark::State& state) {
     frontend.hundredths = 4'320'000 + kMark * (cycle++ % kClockValues);
     DrawSeedPicture(*runtime);
     CaptureWedge(runtime->graphics);
-    benchmark::DoNotOptimize(TileKaleidoscopes(*runtime));
+    benchmark::DoNotOptimize(TileKaleidoscopes(*runtime, DrawPace{}));
     benchmark::DoNotOptimize(runtime->graphics.screen().attributes().data());
   }
 }

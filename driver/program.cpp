@@ -18,22 +18,26 @@ constexpr int kExitCodeFailure = 255;
 
 }  // namespace
 
-void RunWallpapers(Runtime& runtime) {
+void RunWallpapers(Runtime& runtime, const ProgramSettings& settings) {
   runtime.graphics.SetScreenMode(12);
   for (const PaletteSetting& setting : WallpaperPalette) {
     runtime.graphics.SetPaletteEntry(setting.attribute, setting.colour);
   }
   for (;;) {
+    runtime.graphics.frontend().WallpaperStarted();
     DrawSeedPicture(runtime);
+    // The draw time counts from the reading the seed picture was reseeded from.
+    const DrawPace pace{.start_hundredths = runtime.services.last_clock_seconds_hundredths(),
+                        .draw_time_hundredths = settings.draw_time_hundredths};
     CaptureWedge(runtime.graphics);
-    if (TileKaleidoscopes(runtime)) ExitWithCredits(runtime);
+    if (TileKaleidoscopes(runtime, pace)) ExitWithCredits(runtime);
     runtime.graphics.frontend().WallpaperFinished();
     WaitBetweenCycles(runtime);
     if (TextLength(KeyText) != 0) ExitWithCredits(runtime);
   }
 }
 
-int RunProgram(Frontend& frontend) {
+int RunProgram(Frontend& frontend, const ProgramSettings& settings) {
   // The program's module-level state starts empty with every run.
   AssignText("", KeyText);
   for (Text& entry : RightRuns) AssignText("", entry);
@@ -41,7 +45,7 @@ int RunProgram(Frontend& frontend) {
   // The screen is large for a stack, notably a browser's.
   const auto runtime = std::make_unique<Runtime>(frontend);
   try {
-    RunWallpapers(*runtime);
+    RunWallpapers(*runtime, settings);
   } catch (const ProgramExit& exit) {
     return exit.exit_code;
   } catch (const RuntimeFailure& failure) {

@@ -1,19 +1,21 @@
 // The program's main flow and its entry point for front ends.
 //
 //   HeadlessFrontend frontend(options);
-//   int exit_code = RunProgram(frontend);   // 0 after the credits, 255 after a failure
+//   int exit_code = RunProgram(frontend, {.draw_time_hundredths = 200});
+//   // 0 after the credits, 255 after a failure, or what the front end ended with
 #pragma once
 
+#include "driver/program_settings.h"
 #include "platform/frontend/frontend.h"
 #include "platform/runtime.h"
 
 namespace kaleidoscope {
 
 // Selects the screen, sets the palette and draws wallpapers until a key; never returns.
-[[noreturn]] void RunWallpapers(Runtime& runtime);
+[[noreturn]] void RunWallpapers(Runtime& runtime, const ProgramSettings& settings);
 
 // Runs the program on `frontend` until it ends and returns its exit code. A
 // run-time failure is reported through the front end and gives 255.
-int RunProgram(Frontend& frontend);
+int RunProgram(Frontend& frontend, const ProgramSettings& settings);
 
 }  // namespace kaleidoscope

@@ -5,6 +5,8 @@
 //   if (TextLength(KeyText) != 0) ExitWithCredits(runtime);
 #pragma once
 
+#include <cstdint>
+
 #include "platform/runtime.h"
 #include "platform/services/text.h"
 
@@ -14,5 +16,9 @@ namespace kaleidoscope {
 inline Text KeyText;
 
 void WaitBetweenCycles(Runtime& runtime);
+
+// The first reading after `hundredths` at which a mark's window opens (12k - 0.50 s,
+// which rounds to the mark 12k), counted across midnight.
+uint32_t NextMarkWindowOpening(uint32_t hundredths);
 
 }  // namespace kaleidoscope

@@ -2,6 +2,7 @@
 
 #include "pattern/turtle.h"
 #include "pattern/wedge_half_width.h"
+#include "platform/frontend/time_of_day.h"
 
 namespace kaleidoscope {
 
@@ -57,17 +58,30 @@ void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, 
   }
 }
 
-bool TileKaleidoscopes(Runtime& runtime) {
+bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile) {
+  const uint32_t due = pace.DueAfterTile(tile);
+  for (;;) {
+    if (TextLength(services.PollKey()) != 0) return true;
+    // Without a draw time the poll is the single look at the keyboard it always was.
+    if (due == 0) return false;
+    const uint32_t elapsed = HundredthsAfter(pace.start_hundredths, services.ClockHundredths());
+    if (elapsed >= due) return false;
+    services.AwaitUntil(AddHundredths(pace.start_hundredths, due));
+  }
+}
+
+bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace) {
   // Kept from call to call so that, once grown, the strings are only overwritten.
   static WedgeRowStrings rows;
   AssembleWedgeRowStrings(rows);
   int16_t stagger = 0;
+  int tile = 0;
   // The grid counters are single-precision reals, as the centres are given to
   // SetFirstPoint; all their values are whole numbers.
   for (float y = 0; y <= kLastTileRow_px; y += kTileRowStep_px) {
     for (float x = 0; x <= kLastTileX_px; x += kTileStep_px) {
       DrawKaleidoscope(runtime.graphics, rows, x + stagger, y);
-      if (TextLength(runtime.services.PollKey()) != 0) return true;
+      if (PacedKeyPoll(runtime.services, pace, ++tile)) return true;
     }
     stagger = stagger == 0 ? kStagger_px : 0;
   }

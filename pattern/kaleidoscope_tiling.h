@@ -2,7 +2,7 @@
 // of 21 tile centres on a staggered grid, with a key poll after every tile.
 //
 //   CaptureWedge(runtime.graphics);
-//   if (TileKaleidoscopes(runtime)) ExitWithCredits(runtime);   // a key was read
+//   if (TileKaleidoscopes(runtime, pace)) ExitWithCredits(runtime);   // a key was read
 //
 // A tile is eight half-wedge passes from its centre: the true rows
 // (RightRuns) and the mirrored rows (LeftRuns) in turn, each pass followed by
@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pattern/draw_pace.h"
 #include "pattern/wedge_capture.h"
 #include "platform/graphics/graphics.h"
 #include "platform/runtime.h"
@@ -49,9 +50,14 @@ void DrawHalfWedge(Graphics& graphics, const std::array<Text, kWedgeRows>& row_s
 // One tile: the pen placed at (x, y) with ErasePoint, then the eight passes.
 void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, float y);
 
+// The key poll after tile `tile` (1 to 21): true when it read a key, which is consumed.
+// It returns no earlier than pace.DueAfterTile(tile) after the pace's start; until
+// then it sleeps, and a key typed meanwhile ends the wait at once.
+[[nodiscard]] bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile);
+
 // The 21 tiles, rows of three 80 pixels apart, every other row shifted by 138.
-// The keyboard is polled after each tile; true as soon as a poll read a key (the
-// key is consumed, the remaining tiles are not drawn), false after the 21st tile.
-[[nodiscard]] bool TileKaleidoscopes(Runtime& runtime);
+// The keyboard is polled after each tile, paced by `pace`; true as soon as a poll
+// read a key (the remaining tiles are not drawn), false after the 21st tile.
+[[nodiscard]] bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace);
 
 }  // namespace kaleidoscope

@@ -84,6 +84,13 @@ std::optional<uint32_t> ParseTimeOfDay(std::string_view text) {
   return static_cast<uint32_t>(*hundredths);
 }
 
+std::optional<uint32_t> ParseDrawTime(std::string_view text) {
+  constexpr uint64_t kLongest_hundredths = 1100;
+  const std::optional<uint64_t> hundredths = ParseSecondsWithHundredths(text, 2);
+  if (!hundredths || *hundredths > kLongest_hundredths) return std::nullopt;
+  return static_cast<uint32_t>(*hundredths);
+}
+
 std::string UsageText() {
   return "Usage: kaleidoscope [OPTION]...\n"
          "Fills the screen with hexagonal kaleidoscope wallpapers, a new one at every\n"
@@ -97,6 +104,9 @@ std::string UsageText() {
          "Options:\n"
          "  --time T          start the clock at T: seconds since midnight with up to\n"
          "                    two decimals (43200.5) or HH:MM:SS[.cc] (12:00:00.50)\n"
+         "  --draw-time S     draw each wallpaper over S seconds of the clock, tile by\n"
+         "                    tile: 0 to 11 with up to two decimals (default 2; 0 draws\n"
+         "                    as fast as the machine can)\n"
          "  --cycles N        headless: draw N wallpapers, then stop (default 1)\n"
          "  --png PATH        headless: write the screen to PATH as a PNG at the end\n"
          "  --scale N         window: N window pixels per screen pixel\n"
@@ -143,7 +153,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (option == "--fullscreen") {
       stop = flag([&] { options.fullscreen = true; });
     } else if (option == "--time" || option == "--cycles" || option == "--png" ||
-               option == "--scale") {
+               option == "--scale" || option == "--draw-time") {
       const auto text = value();
       if (!text) return UsageError("option " + std::string(option) + " needs a value");
       std::string shown = "'";
@@ -154,6 +164,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
           return UsageError("invalid time " + shown +
                             " (use seconds since midnight, such as 43200.5, or HH:MM:SS[.cc])");
         }
+      } else if (option == "--draw-time") {
+        const auto draw_time = ParseDrawTime(*text);
+        if (!draw_time) {
+          return UsageError("invalid draw time " + shown +
+                            " (use seconds from 0 to 11 with up to two decimals, such as 1.5)");
+        }
+        options.draw_time_hundredths = *draw_time;
       } else if (option == "--cycles") {
         const auto cycles = ParsePositive(*text);
         if (!cycles)

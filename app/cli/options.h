@@ -22,6 +22,7 @@ struct Options {
   std::optional<std::string> png_path;       // --png: where the headless screen goes
   std::optional<int> scale;                  // --scale: window pixels per screen pixel
   bool fullscreen = false;                   // --fullscreen
+  uint32_t draw_time_hundredths = 200;       // --draw-time: how long a wallpaper takes
 };
 
 struct ParsedCommandLine {
@@ -35,6 +36,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 // A time of day as seconds with up to two decimals ("43200.5") or as
 // HH:MM:SS with an optional .cc ("12:00:00.50"), in hundredths; nullopt if malformed.
 std::optional<uint32_t> ParseTimeOfDay(std::string_view text);
+
+// A draw time: seconds from 0 to 11 with up to two decimals ("2", "1.5", "0.25"), in
+// hundredths; nullopt otherwise.
+std::optional<uint32_t> ParseDrawTime(std::string_view text);
 
 std::string UsageText();
 

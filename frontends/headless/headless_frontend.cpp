@@ -25,8 +25,6 @@ void HeadlessFrontend::ShowTextLine(std::string_view cp866) {
   std::cout << Cp866ToUtf8(cp866) << '\n' << std::flush;
 }
 
-void HeadlessFrontend::AwaitClockTick() { hundredths_ = (hundredths_ + 1) % kHundredthsPerDay; }
-
 void HeadlessFrontend::WallpaperFinished() {
   if (++wallpapers_ < settings_.cycles) return;
   if (settings_.png_path) {

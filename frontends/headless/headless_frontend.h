@@ -5,9 +5,11 @@
 //                              .png_path = "out.png"});
 //   int exit_code = RunProgram(frontend);   // 0, or 1 if the PNG could not be written
 //
-// The clock stands still while the program draws and moves on by one
-// hundredth for every pass of the wait that finds no mark, so a run depends
-// on nothing but its settings.
+// The clock stands still while the program draws; it moves on only when the
+// program sleeps, straight to the reading it sleeps until (a paced key poll's
+// due time, the opening of the next mark's window). So a run depends on
+// nothing but its settings, and shows after N wallpapers what a window started
+// at the same time shows after its N-th.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +35,7 @@ class HeadlessFrontend : public Frontend {
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override { return {}; }
   uint32_t ClockHundredths() override { return hundredths_; }
-  void AwaitClockTick() override;
+  void AwaitUntil(uint32_t hundredths) override { hundredths_ = hundredths; }
   void WallpaperFinished() override;
   void ReportFailure(std::string_view message) override;
 

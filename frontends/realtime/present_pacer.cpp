@@ -10,8 +10,13 @@ bool PresentPacer::ShouldPresent(const Screen& screen, const Palette& palette, b
   if (last_check_) {
     // A forced frame waits only for the rate limit, not for the idle interval.
     const bool idle = !last_check_showed_ && !forced;
-    if (now - *last_check_ < (idle ? kIdleInterval : min_interval_)) return false;
+    const Clock::duration interval = idle ? kIdleInterval : min_interval_;
+    if (now - *last_check_ < interval) {
+      retry_at_ = *last_check_ + interval;
+      return false;
+    }
   }
+  retry_at_.reset();
   const auto attributes = screen.attributes();
   const bool changed =
       !anything_shown_ || !(palette == shown_palette_) ||

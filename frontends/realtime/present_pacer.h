@@ -36,6 +36,11 @@ class PresentPacer {
   bool ShouldPresent(const Screen& screen, const Palette& palette, bool forced,
                      Clock::time_point now = Clock::now());
 
+  // When the last ShouldPresent declined without looking at the frame, the time from which
+  // it will look: a caller about to sleep wakes then, or a frame drawn just before the
+  // sleep would stay unseen. Nothing when the last answer came from looking.
+  std::optional<Clock::time_point> RetryAt() const { return retry_at_; }
+
  private:
   Clock::duration min_interval_;
   std::optional<Clock::time_point> last_check_;  // when the frame was last compared
@@ -43,6 +48,7 @@ class PresentPacer {
   Palette shown_palette_;
   bool anything_shown_ = false;
   bool last_check_showed_ = false;  // that comparison found a frame to show
+  std::optional<Clock::time_point> retry_at_;
 };
 
 }  // namespace kaleidoscope

@@ -4,6 +4,7 @@
 //   RealClock fixed(4'320'000);           // reads 12:00:00.00 at its first reading
 //   uint32_t h = clock.Hundredths();
 //   std::this_thread::sleep_for(clock.UntilNextHundredth());
+//   std::this_thread::sleep_for(clock.UntilReading(4'321'150, std::chrono::seconds(1)));
 //
 // A clock given a start shows it at its first reading, not at construction, so
 // the first wallpaper of a run is the one of that moment however long the
@@ -21,6 +22,12 @@ uint32_t LocalTimeOfDayHundredths();
 
 class RealClock {
  public:
+  // One look at the clock: the hundredth it reads and how far into it the instant lies.
+  struct Reading {
+    uint32_t hundredths = 0;
+    int64_t into_hundredth_ns = 0;
+  };
+
   explicit RealClock(std::optional<uint32_t> start_hundredths) : start_(start_hundredths) {}
 
   // The time of day in hundredths, 0 <= H < kHundredthsPerDay.
@@ -29,7 +36,13 @@ class RealClock {
   // How long until the reading moves on by one hundredth; at most 10 ms, never negative.
   std::chrono::nanoseconds UntilNextHundredth();
 
+  // How long until the clock reads `hundredths` (0 if it does now), at most `limit`, so
+  // that a sleeper wakes to look again if the local time of day is set meanwhile.
+  std::chrono::nanoseconds UntilReading(uint32_t hundredths, std::chrono::nanoseconds limit);
+
  private:
+  Reading Read();
+
   std::optional<uint32_t> start_;
   std::optional<std::chrono::steady_clock::time_point> first_reading_;
 };

@@ -11,6 +11,7 @@
 #include "frontends/console/cp866.h"
 #include "frontends/console/failure_report.h"
 #include "frontends/keyboard/pc_keys.h"
+#include "frontends/realtime/sleep_before.h"
 #include "frontends/terminal/terminal_keys.h"
 #include "platform/base/failure.h"
 
@@ -116,11 +117,13 @@ KeyBytes TerminalFrontend::PollKey() {
   return key;
 }
 
-void TerminalFrontend::AwaitClockTick() {
+void TerminalFrontend::AwaitUntil(uint32_t hundredths) {
   PresentIfDue();
   if (!keys_.empty()) return;
-  const auto wait = clock_.UntilNextHundredth();
-  const timespec timeout{0, static_cast<long>(wait.count())};
+  const auto wait = SleepBefore(clock_, hundredths, pacer_);
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
+  const timespec timeout{static_cast<time_t>(seconds.count()),
+                         static_cast<long>((wait - seconds).count())};
   pollfd input{STDIN_FILENO, POLLIN, 0};
   // A resize interrupts the wait too, so the new size is drawn at once.
   ppoll(&input, 1, &timeout, nullptr);

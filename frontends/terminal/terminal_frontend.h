@@ -43,7 +43,7 @@ class TerminalFrontend : public Frontend {
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return clock_.Hundredths(); }
-  void AwaitClockTick() override;
+  void AwaitUntil(uint32_t hundredths) override;
   void ReportFailure(std::string_view message) override;
 
  private:

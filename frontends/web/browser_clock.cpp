@@ -2,9 +2,10 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include "platform/frontend/frontend.h"
+#include "platform/frontend/time_of_day.h"
 
 namespace kaleidoscope {
 
@@ -34,8 +35,16 @@ uint32_t BrowserClock::Hundredths() {
   return static_cast<uint32_t>(std::fmod(hundredths, kHundredthsPerDay));
 }
 
-double BrowserClock::MillisecondsToNextHundredth() {
-  return kMillisecondsPerHundredth - std::fmod(Milliseconds(), kMillisecondsPerHundredth);
+double BrowserClock::MillisecondsUntil(uint32_t hundredths, double limit_ms) {
+  // One reading for both parts, so a hundredth that ends in between is not counted twice.
+  const double now_ms = Milliseconds();
+  const auto now = static_cast<uint32_t>(
+      std::fmod(std::floor(now_ms / kMillisecondsPerHundredth), kHundredthsPerDay));
+  const uint32_t ahead = HundredthsAfter(now, hundredths);
+  if (ahead == 0) return 0;
+  const double until_ms =
+      ahead * kMillisecondsPerHundredth - std::fmod(now_ms, kMillisecondsPerHundredth);
+  return std::min(until_ms, limit_ms);
 }
 
 }  // namespace kaleidoscope

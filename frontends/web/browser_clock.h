@@ -3,7 +3,7 @@
 //   BrowserClock clock(std::nullopt);          // the local time of the browser's clock
 //   BrowserClock fixed(4'320'000);             // reads 12:00:00.00 at its first reading, then runs
 //   uint32_t h = clock.Hundredths();
-//   double ms = clock.MillisecondsToNextHundredth();
+//   double ms = clock.MillisecondsUntil(4'321'150, 1000);   // sleep that long at most
 //
 // A clock given a start time anchors it to the moment it is first read, not
 // to the page's start, so a run with a start time reseeds exactly as the
@@ -23,8 +23,8 @@ class BrowserClock {
   // The time of day in hundredths of a second, 0 <= H < kHundredthsPerDay.
   uint32_t Hundredths();
 
-  // How long until the reading moves on by one hundredth, in (0, 10].
-  double MillisecondsToNextHundredth();
+  // How long until the clock reads `hundredths`: 0 if it does now, else in (0, limit_ms].
+  double MillisecondsUntil(uint32_t hundredths, double limit_ms);
 
  private:
   // Milliseconds since midnight on the clock, not wrapped to one day.

@@ -43,10 +43,14 @@
     }
     // Keys typed while the program loads wait for its first poll, as in a keyboard buffer.
     if (status.state !== 'running' && status.state !== 'loading') return;
-    // The program makes keystrokes of these (platform/web/browser_keys.h).
+    // The program makes keystrokes of these (frontends/web/browser_keys.h).
     event.preventDefault();
     keys.push(event);
+    wakeSleeper();
   });
+
+  // The program's sleep: a timer, or a key, whichever comes first.
+  let wakeSleeper = () => {};
 
   const page = {
     openGraphics() {
@@ -75,6 +79,17 @@
     usageError(message) {
       page.showText(message);
     },
+    sleep(ms) {
+      return new Promise((resolve) => {
+        const timer = setTimeout(done, ms);
+        function done() {
+          clearTimeout(timer);
+          wakeSleeper = () => {};
+          resolve();
+        }
+        wakeSleeper = done;
+      });
+    },
     // The oldest key event not yet taken, or null.
     takeKey() {
       return keys.length === 0 ? null : keys.shift();
@@ -97,7 +112,10 @@
   const parameters = new URLSearchParams(window.location.search);
   window.Module = {
     page,
-    arguments: parameters.has('time') ? [parameters.get('time')] : [],
+    // The page's parameters in the program's own command-line form.
+    arguments: ['time', 'draw-time']
+      .filter((name) => parameters.has(name))
+      .map((name) => '--' + name + '=' + parameters.get(name)),
     print: (line) => console.log(line),
     printErr: (line) => console.error(line),
     onRuntimeInitialized() {

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -10,6 +11,10 @@
 
 #include "frontends/console/cp866.h"
 #include "frontends/web/browser_keys.h"
+
+// Lets the page run for up to `ms` milliseconds; a key typed meanwhile ends the
+// sleep (page_sleep.js).
+extern "C" void kaleidoscope_page_sleep(double ms);
 
 namespace kaleidoscope {
 
@@ -21,6 +26,8 @@ namespace {
 // time of a wallpaper that takes 15 ms; a twentieth of a second still feels
 // immediate for a key and keeps a slow machine's page alive.
 constexpr double kYieldInterval_ms = 50.0;
+
+constexpr double kLongestSleep_ms = 1000.0;
 
 constexpr std::string_view kPressAnyKey = "Press any key to return to system";
 
@@ -75,7 +82,6 @@ bool WebFrontend::OpenGraphics(const Screen& screen, const Palette& palette) {
   graphics_shown_ = true;
   shown_attributes_.clear();
   rgba_.resize(screen.attributes().size());
-  cycle_start_ms_ = emscripten_get_now();
   return true;
 }
 
@@ -112,19 +118,22 @@ KeyBytes WebFrontend::PollKey() {
   return {};
 }
 
-void WebFrontend::AwaitClockTick() {
+void WebFrontend::AwaitUntil(uint32_t hundredths) {
   Present();
-  emscripten_sleep(static_cast<unsigned>(std::max(1.0, clock_.MillisecondsToNextHundredth())));
+  // Whole milliseconds, rounded up so that the clock reads its target when the sleep ends;
+  // at most a second, so that a clock set meanwhile is noticed. A key wakes the sleep and
+  // waits in the page's queue for the poll that follows.
+  kaleidoscope_page_sleep(std::ceil(clock_.MillisecondsUntil(hundredths, kLongestSleep_ms)));
   last_yield_ms_ = emscripten_get_now();
-  cycle_start_ms_ = last_yield_ms_;
 }
+
+void WebFrontend::WallpaperStarted() { cycle_start_ms_ = emscripten_get_now(); }
 
 void WebFrontend::WallpaperFinished() {
   const double now_ms = emscripten_get_now();
   ++wallpapers_;
   Present();
   PageWallpaperFinished(wallpapers_, now_ms - cycle_start_ms_);
-  cycle_start_ms_ = emscripten_get_now();
 }
 
 void WebFrontend::ReportFailure(std::string_view message) {

@@ -35,7 +35,8 @@ class WebFrontend final : public Frontend {
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return clock_.Hundredths(); }
-  void AwaitClockTick() override;
+  void AwaitUntil(uint32_t hundredths) override;
+  void WallpaperStarted() override;
   void WallpaperFinished() override;
   void ReportFailure(std::string_view message) override;
 

@@ -16,6 +16,7 @@
 #include "frontends/keyboard/pc_keys.h"
 #include "frontends/keyboard/utf8_decoder.h"
 #include "frontends/realtime/present_pacer.h"
+#include "frontends/realtime/sleep_before.h"
 #include "frontends/window/sdl_keys.h"
 #include "frontends/window/window_geometry.h"
 
@@ -264,15 +265,15 @@ KeyBytes WindowFrontend::PollKey() {
   return key;
 }
 
-void WindowFrontend::AwaitClockTick() {
+void WindowFrontend::AwaitUntil(uint32_t hundredths) {
   if (!window_) {
-    std::this_thread::sleep_for(clock_.UntilNextHundredth());
+    std::this_thread::sleep_for(clock_.UntilReading(hundredths, kLongestSleep));
     return;
   }
   window_->PresentIfDue();
   if (!window_->keys.empty()) return;
-  const auto wait = clock_.UntilNextHundredth();
-  // Whole milliseconds, rounded up so that the clock has moved on when the wait ends.
+  const auto wait = SleepBefore(clock_, hundredths, window_->pacer);
+  // Whole milliseconds, rounded up so that the clock reads its target when the wait ends.
   const int wait_ms = static_cast<int>((wait.count() + 999'999) / 1'000'000);
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, wait_ms)) {

@@ -15,10 +15,9 @@
 
 #include "platform/frontend/palette.h"
 #include "platform/frontend/screen.h"
+#include "platform/frontend/time_of_day.h"
 
 namespace kaleidoscope {
-
-inline constexpr uint32_t kHundredthsPerDay = 8'640'000;
 
 // One keystroke as the program sees it: 0 bytes (none waiting), 1 (a
 // character) or 2 (0, then a scan code).
@@ -31,8 +30,9 @@ class Frontend {
  public:
   virtual ~Frontend() = default;
 
-  // Shows `screen` through `palette` from now on (both outlive the front end); false if no
-  // 640 x 480 display is available.
+  // Shows `screen` through `palette` from now on; false if no 640 x 480 display is
+  // available. Both belong to the program and stay valid until RunProgram returns, which
+  // the front end outlives: it must not touch them after that.
   virtual bool OpenGraphics(const Screen& screen, const Palette& palette) = 0;
 
   // Leaves graphics for the text screen; lines shown from now on go to the user.
@@ -48,15 +48,20 @@ class Frontend {
   // The time of day in hundredths of a second, 0 <= H < kHundredthsPerDay.
   virtual uint32_t ClockHundredths() = 0;
 
-  // Called by the wait after a pass that found neither the mark nor a key; returns at the
-  // next hundredth or on input, whichever comes first.
-  virtual void AwaitClockTick() = 0;
+  // Sleeps until the clock reads `hundredths`, or until a key may be waiting, whichever
+  // comes first; it may return sooner, for the caller looks at the clock and the keyboard
+  // again. Called only while the clock reads earlier than `hundredths`.
+  virtual void AwaitUntil(uint32_t hundredths) = 0;
+
+  // Called as each wallpaper begins, before its seed picture reads the clock.
+  virtual void WallpaperStarted() {}
 
   // Called after each finished wallpaper, before the wait; a front end may end the run here.
   virtual void WallpaperFinished() {}
 
-  // Reports a run-time failure to the user: a line break and the message, then, when input
-  // and output are not redirected, "Press any key to return to system" and a wait for a key.
+  // Reports a run-time failure to the user: a line break and the message. A front end
+  // with a person at its keyboard then shows "Press any key to return to system" and waits
+  // for a key; one without (headless, redirected input or output) returns at once.
   virtual void ReportFailure(std::string_view message) = 0;
 };
 

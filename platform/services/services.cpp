@@ -5,7 +5,8 @@
 namespace kaleidoscope {
 
 float Services::ClockSeconds() {
-  const uint32_t hundredths = frontend_.ClockHundredths() % kHundredthsPerDay;
+  const uint32_t hundredths = ClockHundredths();
+  last_clock_seconds_hundredths_ = hundredths;
   return static_cast<float>(static_cast<double>(hundredths) / 100.0);
 }
 

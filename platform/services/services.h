@@ -8,6 +8,7 @@
 //   services.EndProgram();                 // never returns
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/frontend/frontend.h"
@@ -27,11 +28,17 @@ class Services {
   // Seconds since midnight in single precision, 0 <= t < 86400, in steps of a hundredth.
   float ClockSeconds();
 
+  // The clock's reading in hundredths, 0 to kHundredthsPerDay - 1, as ClockSeconds sees it.
+  uint32_t ClockHundredths() { return frontend_.ClockHundredths() % kHundredthsPerDay; }
+
+  // The hundredths of the last ClockSeconds reading (0 before the first).
+  uint32_t last_clock_seconds_hundredths() const { return last_clock_seconds_hundredths_; }
+
   // Never waits: the empty text, or one keystroke of 1 or 2 bytes.
   Text PollKey();
 
-  // Sleeps until the clock may have moved on or a key may be waiting.
-  void AwaitClockTick() { frontend_.AwaitClockTick(); }
+  // Sleeps until the clock reads `hundredths` or a key may be waiting; may return sooner.
+  void AwaitUntil(uint32_t hundredths) { frontend_.AwaitUntil(hundredths); }
 
   // The bytes at the text screen's cursor, then a line break.
   void PrintLine(std::string_view text);
@@ -45,6 +52,7 @@ class Services {
   Frontend& frontend_;
   TextScreen& text_screen_;
   RandomSource random_;
+  uint32_t last_clock_seconds_hundredths_ = 0;
 };
 
 }  // namespace kaleidoscope

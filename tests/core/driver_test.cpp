@@ -6,13 +6,16 @@
 #include "driver/wait_between_cycles.h"
 #include "driver/wallpaper_palette.h"
 #include "platform/base/failure.h"
+#include "platform/base/numbers.h"
 #include "support/graphics_fixture.h"
+#include "support/instant_drawing.h"
 
 namespace kaleidoscope {
 namespace {
 
 using testing::GraphicsFixture;
 using testing::Key;
+using testing::kInstantDrawing;
 using testing::ScriptedFrontend;
 
 class WaitTest : public GraphicsFixture {
@@ -23,7 +26,7 @@ class WaitTest : public GraphicsFixture {
 TEST_F(WaitTest, TheMarkIsTheSecondAroundEveryTwelveSecondsWithBothEndsIncluded) {
   struct Case {
     uint32_t start_hundredths;
-    int ticks;  // hundredths waited before the mark
+    uint32_t waited;  // hundredths slept before the mark
   };
   const Case cases[] = {
       {1150, 0},            // 11.5 rounds to 12 (half to even)
@@ -37,10 +40,13 @@ TEST_F(WaitTest, TheMarkIsTheSecondAroundEveryTwelveSecondsWithBothEndsIncluded)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start_hundredths);
     frontend_.hundredths = c.start_hundredths;
-    frontend_.ticks = frontend_.polls = 0;
+    frontend_.waited_hundredths = 0;
+    frontend_.polls = frontend_.awaits = 0;
     WaitBetweenCycles(runtime());
-    EXPECT_EQ(frontend_.ticks, c.ticks);
-    EXPECT_EQ(frontend_.polls, c.ticks);  // one poll for every pass outside the mark
+    EXPECT_EQ(frontend_.waited_hundredths, c.waited);
+    // Outside the mark one pass polls and sleeps until the window opens.
+    EXPECT_EQ(frontend_.polls, c.waited == 0 ? 0 : 1);
+    EXPECT_EQ(frontend_.awaits, c.waited == 0 ? 0 : 1);
     EXPECT_EQ(TextLength(KeyText), 0);
   }
 }
@@ -51,6 +57,25 @@ TEST_F(WaitTest, TheWindowAroundMidnightIsUnbroken) {
     frontend_.hundredths = hundredths;
     WaitBetweenCycles(runtime());
     ASSERT_EQ(frontend_.polls, 0) << hundredths;
+  }
+}
+
+// The wait sleeps until the opening it computes and reseeds from that reading, so the
+// opening must be, for every reading of the day, the very first at which the clock
+// test passes: a hundredth late would give another wallpaper.
+TEST(MarkWindowTest, TheNextOpeningIsTheFirstReadingThatPassesTheClockTest) {
+  const auto passes = [](uint32_t hundredths) {
+    const float t = static_cast<float>(static_cast<double>(hundredths) / 100.0);
+    return LongRemainder(RoundToLong(t), 12) == 0;
+  };
+  // Walking the day backwards, the next reading that passes is known at every step.
+  uint32_t next_passing = 0;  // midnight passes; the walk starts just before it
+  for (uint32_t hundredths = kHundredthsPerDay; hundredths-- > 0;) {
+    if (!passes(hundredths)) {
+      ASSERT_EQ(NextMarkWindowOpening(hundredths), next_passing) << hundredths;
+    } else {
+      next_passing = hundredths;
+    }
   }
 }
 
@@ -76,7 +101,7 @@ TEST_F(WaitTest, AKeyOutsideTheMarkEndsTheWaitInKeyText) {
 TEST_F(GraphicsFixture, StartUpSetsTheWallpaperPaletteOverTheDefaults) {
   frontend_.stop_after_wallpapers = 1;
   try {
-    RunWallpapers(runtime());
+    RunWallpapers(runtime(), kInstantDrawing);
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.exit_code, testing::kScriptStoppedExitCode);
   }
@@ -116,7 +141,7 @@ TEST(ProgramTest, AKeyEndsTheProgramWithTheCreditsAndExitCodeZero) {
   ScriptedFrontend frontend;
   frontend.hundredths = 100;
   frontend.keys.push_back(Key('x'));
-  EXPECT_EQ(RunProgram(frontend), 0);
+  EXPECT_EQ(RunProgram(frontend, kInstantDrawing), 0);
   EXPECT_EQ(frontend.text_lines,
             (std::vector<std::string>{std::string(kCreditLine1), std::string(kCreditLine2)}));
   EXPECT_EQ(frontend.log.front(), "OpenGraphics");
@@ -127,21 +152,21 @@ TEST(ProgramTest, WallpapersFollowOneAnotherAtTheMarks) {
   // Inside the window the next cycle starts at once; outside it waits for the next window.
   struct Case {
     uint32_t start_hundredths;
-    int ticks;
+    uint32_t waited;
   };
   for (const Case& c : {Case{1200, 0}, Case{100, 1150 - 100}}) {
     ScriptedFrontend frontend;
     frontend.hundredths = c.start_hundredths;
     frontend.stop_after_wallpapers = 2;
-    EXPECT_EQ(RunProgram(frontend), testing::kScriptStoppedExitCode);
-    EXPECT_EQ(frontend.ticks, c.ticks);
+    EXPECT_EQ(RunProgram(frontend, kInstantDrawing), testing::kScriptStoppedExitCode);
+    EXPECT_EQ(frontend.waited_hundredths, c.waited);
   }
 }
 
 TEST(ProgramTest, NoDisplayIsAFailureReportWithExitCode255) {
   ScriptedFrontend frontend;
   frontend.has_display = false;
-  EXPECT_EQ(RunProgram(frontend), 255);
+  EXPECT_EQ(RunProgram(frontend, kInstantDrawing), 255);
   EXPECT_EQ(frontend.failures, std::vector<std::string>{"Illegal function call"});
   EXPECT_TRUE(frontend.text_lines.empty());
 }
@@ -150,7 +175,7 @@ TEST(ProgramTest, ExhaustedRedirectedInputEndsAtOnceWithoutCredits) {
   ScriptedFrontend frontend;
   frontend.hundredths = 100;
   frontend.input_exhausted = true;
-  EXPECT_EQ(RunProgram(frontend), 0);
+  EXPECT_EQ(RunProgram(frontend, kInstantDrawing), 0);
   EXPECT_TRUE(frontend.text_lines.empty());
 }
 

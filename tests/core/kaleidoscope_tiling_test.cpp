@@ -16,12 +16,14 @@
 #include "pattern/wedge_half_width.h"
 #include "support/allocation_counter.h"
 #include "support/graphics_fixture.h"
+#include "support/instant_drawing.h"
 
 namespace kaleidoscope {
 namespace {
 
 using testing::GraphicsFixture;
 using testing::Key;
+using testing::kInstantDrawing;
 using testing::ScriptedFrontend;
 using Pixel = std::pair<int, int>;
 
@@ -191,8 +193,9 @@ TEST_F(TilingTest, TwentyOneTilesOnAStaggeredGridInEveryCall) {
   std::vector<Pen> after_tiles;
   frontend_.on_poll = [&] { after_tiles.push_back(graphics().pen()); };
   RunTurtle(graphics(), "TA0");  // as the seed picture leaves it
-  EXPECT_FALSE(TileKaleidoscopes(runtime()));
-  EXPECT_FALSE(TileKaleidoscopes(runtime()));  // from turn angle 360; the stagger starts at 0 again
+  EXPECT_FALSE(TileKaleidoscopes(runtime(), DrawPace{}));
+  EXPECT_FALSE(TileKaleidoscopes(
+      runtime(), DrawPace{}));  // from turn angle 360; the stagger starts at 0 again
   ASSERT_EQ(after_tiles.size(), 42u);
   for (std::size_t tile = 0; tile < 42; ++tile) {
     const int row = static_cast<int>(tile % 21 / 3);
@@ -211,10 +214,10 @@ TEST_F(TilingTest, ASecondWallpaperAllocatesNothing) {
   frontend_.hundredths = 3'000'000;
   DrawSeedPicture(runtime());
   CaptureWedge(graphics());
-  EXPECT_FALSE(TileKaleidoscopes(runtime()));
+  EXPECT_FALSE(TileKaleidoscopes(runtime(), DrawPace{}));
   frontend_.log.reserve(frontend_.log.size() + 100);  // the script's own log of the polls
   const testing::AllocationCount before = testing::AllocationsSoFar();
-  EXPECT_FALSE(TileKaleidoscopes(runtime()));
+  EXPECT_FALSE(TileKaleidoscopes(runtime(), DrawPace{}));
   EXPECT_EQ(testing::AllocationsSoFar() - before, 0);
 }
 
@@ -230,7 +233,7 @@ TEST(TilingKeyTest, AKeyDuringTheFirstTileEndsTheProgramAfterThatTile) {
                            frontend.screen->attributes().end());
     }
   };
-  EXPECT_EQ(RunProgram(frontend), 0);
+  EXPECT_EQ(RunProgram(frontend, kInstantDrawing), 0);
   EXPECT_EQ(frontend.polls, 1);
   EXPECT_EQ(frontend.text_lines,
             (std::vector<std::string>{std::string(kCreditLine1), std::string(kCreditLine2)}));

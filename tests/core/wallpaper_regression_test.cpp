@@ -47,7 +47,7 @@ TEST(WallpaperRegressionTest, AttributeScreensAfterSomeCycles) {
     frontend.stop_after_wallpapers = c.cycles;
     const auto runtime = std::make_unique<Runtime>(frontend);
     try {
-      RunWallpapers(*runtime);
+      RunWallpapers(*runtime, {.draw_time_hundredths = 0});  // the instant timing
     } catch (const ProgramExit& exit) {
       ASSERT_EQ(exit.exit_code, testing::kScriptStoppedExitCode);
     }

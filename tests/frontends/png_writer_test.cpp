@@ -65,7 +65,7 @@ TEST_F(PngWriterTest, AnUnwritablePathFailsAndLeavesNothingBehind) {
 TEST_F(PngWriterTest, HeadlessRunWritesTheWallpaperPalette) {
   const std::string path = (folder_ / "wallpaper.png").string();
   HeadlessFrontend frontend({.start_hundredths = 4'320'000, .cycles = 1, .png_path = path});
-  ASSERT_EQ(RunProgram(frontend), 0);
+  ASSERT_EQ(RunProgram(frontend, {}), 0);
   const auto image = testing::ReadIndexedPng(path);
   ASSERT_TRUE(image);
   const auto colour = [&](int attribute) {

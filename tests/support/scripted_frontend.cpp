@@ -30,15 +30,24 @@ KeyBytes ScriptedFrontend::PollKey() {
   return key;
 }
 
-void ScriptedFrontend::AwaitClockTick() {
-  log.push_back("Tick");
-  ++ticks;
-  hundredths = (hundredths + 1) % kHundredthsPerDay;
+void ScriptedFrontend::AwaitUntil(uint32_t target) {
+  log.push_back("Await " + std::to_string(target));
+  ++awaits;
+  uint32_t wake = target;
+  if (!typed_at.empty() &&
+      HundredthsAfter(hundredths, typed_at.front().first) <= HundredthsAfter(hundredths, target)) {
+    wake = typed_at.front().first;
+    keys.push_back(typed_at.front().second);
+    typed_at.pop_front();
+  }
+  waited_hundredths += HundredthsAfter(hundredths, wake);
+  hundredths = wake;
 }
 
 void ScriptedFrontend::WallpaperFinished() {
   log.push_back("Wallpaper");
   ++wallpapers;
+  if (on_wallpaper) on_wallpaper();
   if (stop_after_wallpapers && wallpapers >= *stop_after_wallpapers) {
     EndProgramWithCode(kScriptStoppedExitCode);
   }

@@ -4,6 +4,7 @@
 //   ScriptedFrontend frontend;
 //   frontend.hundredths = 1150;               // 11.50 s
 //   frontend.keys.push_back(Key('x'));
+//   frontend.typed_at.push_back({1300, Key('y')});  // typed when the clock reads 13.00
 //   frontend.stop_after_wallpapers = 1;
 //   int exit_code = RunProgram(frontend);
 #pragma once
@@ -13,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/frontend/frontend.h"
@@ -29,24 +31,30 @@ class ScriptedFrontend : public Frontend {
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return hundredths; }
-  void AwaitClockTick() override;
+  void AwaitUntil(uint32_t target) override;
   void WallpaperFinished() override;
   void ReportFailure(std::string_view message) override;
 
   // The script.
   bool has_display = true;
-  uint32_t hundredths = 0;       // advanced by one hundredth per AwaitClockTick, wrapping
-  std::deque<KeyBytes> keys;     // taken one per poll
-  bool input_exhausted = false;  // polls with no keys left end the program with 0
+  uint32_t hundredths = 0;    // moved on only by AwaitUntil, as a virtual clock
+  std::deque<KeyBytes> keys;  // taken one per poll
+  // Keys typed while the program sleeps, in order: AwaitUntil wakes when the clock
+  // reaches the first one's reading (if that comes before its target) and queues it.
+  std::deque<std::pair<uint32_t, KeyBytes>> typed_at;
+  bool input_exhausted = false;              // polls with no keys left end the program with 0
   std::optional<int> stop_after_wallpapers;  // ends the run with exit code 99
   std::function<void()> on_poll;             // runs before each poll takes a key
+  std::function<void()> on_wallpaper;        // runs when a wallpaper is finished
 
   // What happened.
-  std::vector<std::string> log;  // "OpenGraphics", "OpenText", "Poll", "Tick", "Wallpaper"
+  // "OpenGraphics", "OpenText", "Poll", "Await <target>", "Wallpaper"
+  std::vector<std::string> log;
   std::vector<std::string> text_lines;
   std::vector<std::string> failures;
   int polls = 0;
-  int ticks = 0;
+  int awaits = 0;
+  uint32_t waited_hundredths = 0;  // how far AwaitUntil moved the clock in all
   int wallpapers = 0;
   const Screen* screen = nullptr;
   const Palette* palette = nullptr;

@@ -21,7 +21,7 @@ class SilentFrontend : public Frontend {
   void ShowTextLine(std::string_view) override {}
   KeyBytes PollKey() override { return {}; }
   uint32_t ClockHundredths() override { return hundredths; }
-  void AwaitClockTick() override {}
+  void AwaitUntil(uint32_t target) override { hundredths = target; }
   void ReportFailure(std::string_view) override {}
 
   uint32_t hundredths = 0;

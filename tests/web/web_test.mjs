@@ -98,21 +98,12 @@ async function testWallpaperAndCredits() {
   check(scaled.width === 1280 && scaled.rendering === 'pixelated',
         'the canvas is scaled by a whole factor with crisp pixels', JSON.stringify(scaled));
 
-  // The clock runs from the start time: the next mark brings the next
-  // wallpaper, and those that end within the mark's one-second window are
-  // followed by the next at once.
-  await page.waitForFunction(() => window.kaleidoscope.wallpapers >= 2, null, { timeout: 20_000 });
-  await page.waitForTimeout(1500);
-  const timings = (await status(page)).wallpaperMs;
-  check(timings.length > 2, 'wallpapers follow each other within the clock mark',
-        `${timings.length} wallpapers`);
-  // The first wallpaper runs partly on the browser's baseline compiler.
-  // The median, so that a wallpaper that waited for the machine does not decide.
-  const warm = timings.slice(1).sort((a, b) => a - b);
-  const median = warm[Math.floor(warm.length / 2)];
-  console.log(`WALLPAPER_MS ${timings[0].toFixed(1)} ${median.toFixed(1)} ${warm.length}`);
+  // The first wallpaper took the default draw time of 2 s, from its reseed on.
+  const drawn = (await status(page)).wallpaperMs[0];
+  check(Math.abs(drawn - 2000) <= 200, 'the first wallpaper is drawn over 2 s', `${drawn} ms`);
 
-  // Count the program's key polls, to see it poll while it waits and stop after the end.
+  // Count the program's key polls, to see it stop after the end. The wait sleeps until
+  // the next mark, and a key wakes it at once.
   await page.evaluate(() => {
     window.polls = 0;
     const takeKey = Module.page.takeKey;
@@ -122,9 +113,11 @@ async function testWallpaperAndCredits() {
     };
   });
   await page.waitForTimeout(200);
-  check(await page.evaluate(() => window.polls) > 0, 'the program polls the keyboard while it waits');
+  const pressed_ms = Date.now();
   await page.keyboard.press('x');
   await waitForState(page, 'ended');
+  const reaction_ms = Date.now() - pressed_ms;
+  check(reaction_ms < 300, 'a key during the wait ends the program at once', `${reaction_ms} ms`);
   const rows = await textRows(page);
   const after = await status(page);
   check(after.exitCode === 0, 'a key ends the program with exit code 0', String(after.exitCode));
@@ -138,6 +131,53 @@ async function testWallpaperAndCredits() {
   await page.waitForTimeout(300);
   check(await page.evaluate(() => window.polls) === 0 &&
         (await status(page)).wallpapers === after.wallpapers, 'nothing runs after the end');
+  check(errors.length === 0, 'the page reported no errors', errors.join('; '));
+  await page.close();
+}
+
+// Without a draw time the clock decides alone: the next mark brings the next
+// wallpaper, and those that end within the mark's one-second window are
+// followed by the next at once. Their times are the speed figure.
+async function testInstantDrawing() {
+  const { page, errors } = await open(`?time=${time}&draw-time=0`);
+  await page.waitForFunction(() => window.kaleidoscope.wallpapers >= 2, null, { timeout: 20_000 });
+  await page.waitForTimeout(1500);
+  const timings = (await status(page)).wallpaperMs;
+  check(timings.length > 2, 'with ?draw-time=0 wallpapers follow each other within the clock mark',
+        `${timings.length} wallpapers`);
+  // The first wallpaper runs partly on the browser's baseline compiler.
+  // The median, so that a wallpaper that waited for the machine does not decide.
+  const warm = timings.slice(1).sort((a, b) => a - b);
+  const median = warm[Math.floor(warm.length / 2)];
+  console.log(`WALLPAPER_MS ${timings[0].toFixed(1)} ${median.toFixed(1)} ${warm.length}`);
+  check(errors.length === 0, 'the page reported no errors', errors.join('; '));
+  await page.close();
+}
+
+// ?draw-time= spreads the tiles over that many seconds: the build-up takes D
+// within a tenth, and the canvas changes tile by tile.
+async function testDrawTime() {
+  const { page, errors } = await open(`?time=${time}&draw-time=1.5`);
+  await page.waitForFunction(() => window.kaleidoscope.state === 'running', null,
+                             { timeout: kLoadTimeout_ms });
+  // Count the distinct pictures the canvas shows while the first wallpaper is drawn.
+  const pictures = await page.evaluate(async () => {
+    const element = document.getElementById('screen');
+    const context = element.getContext('2d');
+    const seen = new Set();
+    while (window.kaleidoscope.wallpapers < 1) {
+      const data = context.getImageData(0, 0, element.width, element.height).data;
+      let hash = 0;
+      for (let i = 0; i < data.length; i += 97) hash = (hash * 31 + data[i]) | 0;
+      seen.add(hash);
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    return seen.size;
+  });
+  const drawn = (await status(page)).wallpaperMs[0];
+  check(Math.abs(drawn - 1500) <= 150, '?draw-time=1.5 draws the wallpaper over 1.5 s',
+        `${drawn} ms`);
+  check(pictures >= 8, 'the wallpaper is built up tile by tile', `${pictures} pictures seen`);
   check(errors.length === 0, 'the page reported no errors', errors.join('; '));
   await page.close();
 }
@@ -179,13 +219,16 @@ async function testFailureReport() {
   await page.close();
 }
 
-async function testInvalidTime() {
-  const { page } = await open('?time=25:00:00');
-  await waitForState(page, 'ended');
-  const rows = await textRows(page);
-  check((await status(page)).exitCode === 2 && rows[0].includes("invalid time '25:00:00'"),
-        'a malformed ?time= is refused', rows[0]);
-  await page.close();
+async function testInvalidParameters() {
+  for (const [query, needle] of [['?time=25:00:00', "invalid time '25:00:00'"],
+                                 ['?draw-time=11.01', "invalid draw time '11.01'"]]) {
+    const { page } = await open(query);
+    await waitForState(page, 'ended');
+    const rows = await textRows(page);
+    check((await status(page)).exitCode === 2 && rows[0].includes(needle),
+          `a malformed ${query} is refused`, rows[0]);
+    await page.close();
+  }
 }
 
 // A page whose program cannot load says so instead of staying blank.
@@ -201,10 +244,12 @@ async function testMissingProgram() {
 
 try {
   await testWallpaperAndCredits();
+  await testInstantDrawing();
+  await testDrawTime();
   await testKeyWithoutCharacter('ArrowLeft');
   await testKeyWithoutCharacter('Shift+F7');
   await testFailureReport();
-  await testInvalidTime();
+  await testInvalidParameters();
   await testMissingProgram();
 } catch (error) {
   check(false, 'the run completed', String(error));

@@ -1,0 +1,12 @@
+// The program's sleep in the page: it gives the page the processor until a
+// timer ends or a key is typed, whichever comes first. Like emscripten_sleep,
+// it resumes the program through callUserCallback, so that the program may
+// end (and stop the runtime) right after it wakes.
+mergeInto(LibraryManager.library, {
+  kaleidoscope_page_sleep__deps: ['$callUserCallback'],
+  kaleidoscope_page_sleep: function(ms) {
+    Asyncify.handleSleep((wakeUp) => {
+      Module.page.sleep(ms).then(() => callUserCallback(wakeUp));
+    });
+  },
+});
