@@ -1,13 +1,18 @@
 #include "app/cli/options.h"
 
+#include <array>
 #include <charconv>
 #include <vector>
+
+#include "app/cli/quoted.h"
 
 namespace kaleidoscope {
 
 namespace {
 
 constexpr uint32_t kHundredthsPerDayLimit = 8'640'000;
+constexpr uint64_t kLongestDrawTime_hundredths = 1100;
+constexpr int kLargestScale = 16;
 constexpr int kExitUsage = 2;
 
 bool AllDigits(std::string_view text) {
@@ -46,6 +51,99 @@ std::optional<int> ParsePositive(std::string_view text) {
   return value;
 }
 
+// The front ends an option belongs to, as a set of bits; 0 for every front end.
+using FrontendSet = unsigned;
+constexpr FrontendSet Only(FrontendChoice frontend) {
+  return 1u << static_cast<unsigned>(frontend);
+}
+constexpr FrontendSet kEveryFrontend = 0;
+
+// Applies an option's value to the options; an empty result on success, else what is
+// wrong with the value, shown after "invalid ".
+using ApplyValue = std::string (*)(std::string_view value, Options& options);
+
+struct OptionSpec {
+  std::string_view name;          // "--time"
+  std::string_view value_name;    // "T" for an option with a value, empty for a flag
+  FrontendChoice selects;         // the front end a front-end option chooses
+  FrontendSet belongs_to;         // the front ends the option is for
+  ApplyValue apply;               // for an option with a value
+  void (*set)(Options& options);  // for a flag
+  std::string_view help;          // the lines of --help after the name, '\n' between
+};
+
+std::string ApplyTime(std::string_view value, Options& options) {
+  options.start_hundredths = ParseTimeOfDay(value);
+  if (options.start_hundredths) return {};
+  return "time " + Quoted(value) +
+         " (use seconds since midnight, such as 43200.5, or HH:MM:SS[.cc])";
+}
+
+std::string ApplyDrawTime(std::string_view value, Options& options) {
+  const auto draw_time = ParseDrawTime(value);
+  if (!draw_time) {
+    return "draw time " + Quoted(value) +
+           " (use seconds from 0 to 11 with up to two decimals, such as 1.5)";
+  }
+  options.draw_time_hundredths = *draw_time;
+  return {};
+}
+
+std::string ApplyCycles(std::string_view value, Options& options) {
+  const auto cycles = ParsePositive(value);
+  if (!cycles) return "cycle count " + Quoted(value) + " (use a whole number of at least 1)";
+  options.cycles = *cycles;
+  return {};
+}
+
+std::string ApplyPng(std::string_view value, Options& options) {
+  if (value.empty()) return "PNG path ''";
+  options.png_path = std::string(value);
+  return {};
+}
+
+std::string ApplyScale(std::string_view value, Options& options) {
+  const auto scale = ParsePositive(value);
+  if (!scale || *scale > kLargestScale) return "scale " + Quoted(value) + " (use 1 to 16)";
+  options.scale = *scale;
+  return {};
+}
+
+constexpr FrontendChoice kNoChoice = FrontendChoice::kAutomatic;
+
+// Every option, in the order --help lists them.
+const std::array kOptionSpecs = {
+    OptionSpec{"--headless", "", FrontendChoice::kHeadless, kEveryFrontend, nullptr, nullptr,
+               "draw in memory with a virtual clock and no keyboard"},
+    OptionSpec{"--window", "", FrontendChoice::kWindow, kEveryFrontend, nullptr, nullptr,
+               "draw in a window"},
+    OptionSpec{"--terminal", "", FrontendChoice::kTerminal, kEveryFrontend, nullptr, nullptr,
+               "draw in the terminal with coloured half blocks"},
+    OptionSpec{"--time", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,
+               "start the clock at T: seconds since midnight with up to\n"
+               "two decimals (43200.5) or HH:MM:SS[.cc] (12:00:00.50)"},
+    OptionSpec{"--draw-time", "S", kNoChoice, kEveryFrontend, ApplyDrawTime, nullptr,
+               "draw each wallpaper over S seconds of the clock, tile by\n"
+               "tile: 0 to 11 with up to two decimals (default 2; 0 draws\n"
+               "as fast as the machine can)"},
+    OptionSpec{"--cycles", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyCycles, nullptr,
+               "headless: draw N wallpapers, then stop (default 1)"},
+    OptionSpec{"--png", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyPng, nullptr,
+               "headless: write the screen to PATH as a PNG at the end"},
+    OptionSpec{"--scale", "N", kNoChoice, Only(FrontendChoice::kWindow), ApplyScale, nullptr,
+               "window: N window pixels per screen pixel"},
+    OptionSpec{"--fullscreen", "", kNoChoice, Only(FrontendChoice::kWindow), nullptr,
+               [](Options& options) { options.fullscreen = true; },
+               "window: start full screen (Alt+Enter toggles)"},
+};
+
+const OptionSpec* FindOption(std::string_view name) {
+  for (const OptionSpec& spec : kOptionSpecs) {
+    if (spec.name == name) return &spec;
+  }
+  return nullptr;
+}
+
 ParsedCommandLine Stop(int exit_code, std::string message) {
   ParsedCommandLine parsed;
   parsed.exit_code = exit_code;
@@ -56,6 +154,8 @@ ParsedCommandLine Stop(int exit_code, std::string message) {
 ParsedCommandLine UsageError(const std::string& problem) {
   return Stop(kExitUsage, "kaleidoscope: " + problem + "\nTry 'kaleidoscope --help'.\n");
 }
+
+std::string Named(std::string_view option) { return std::string(option); }
 
 }  // namespace
 
@@ -85,114 +185,100 @@ std::optional<uint32_t> ParseTimeOfDay(std::string_view text) {
 }
 
 std::optional<uint32_t> ParseDrawTime(std::string_view text) {
-  constexpr uint64_t kLongest_hundredths = 1100;
   const std::optional<uint64_t> hundredths = ParseSecondsWithHundredths(text, 2);
-  if (!hundredths || *hundredths > kLongest_hundredths) return std::nullopt;
+  if (!hundredths || *hundredths > kLongestDrawTime_hundredths) return std::nullopt;
   return static_cast<uint32_t>(*hundredths);
 }
 
 std::string UsageText() {
-  return "Usage: kaleidoscope [OPTION]...\n"
-         "Fills the screen with hexagonal kaleidoscope wallpapers, a new one at every\n"
-         "twelve-second mark of the clock. Any key ends the program.\n"
-         "\n"
-         "Front ends (default: a window when a display is available, else the terminal):\n"
-         "  --headless        draw in memory with a virtual clock and no keyboard\n"
-         "  --window          draw in a window\n"
-         "  --terminal        draw in the terminal with coloured half blocks\n"
-         "\n"
-         "Options:\n"
-         "  --time T          start the clock at T: seconds since midnight with up to\n"
-         "                    two decimals (43200.5) or HH:MM:SS[.cc] (12:00:00.50)\n"
-         "  --draw-time S     draw each wallpaper over S seconds of the clock, tile by\n"
-         "                    tile: 0 to 11 with up to two decimals (default 2; 0 draws\n"
-         "                    as fast as the machine can)\n"
-         "  --cycles N        headless: draw N wallpapers, then stop (default 1)\n"
-         "  --png PATH        headless: write the screen to PATH as a PNG at the end\n"
-         "  --scale N         window: N window pixels per screen pixel\n"
-         "  --fullscreen      window: start full screen (Alt+Enter toggles)\n"
-         "  --help            show this help and exit\n"
-         "  --version         show the version and exit\n";
+  constexpr std::size_t kHelpColumn = 20;
+  std::string text =
+      "Usage: kaleidoscope [OPTION]...\n"
+      "Fills the screen with hexagonal kaleidoscope wallpapers, a new one at every\n"
+      "twelve-second mark of the clock. Any key ends the program.\n"
+      "\n"
+      "Front ends (default: a window when a display is available, else the terminal):\n";
+  bool in_front_ends = true;
+  for (const OptionSpec& spec : kOptionSpecs) {
+    if (in_front_ends && spec.selects == kNoChoice) {
+      text += "\nOptions:\n";
+      in_front_ends = false;
+    }
+    std::string line = "  ";
+    line.append(spec.name);
+    if (!spec.value_name.empty()) line.append(" ").append(spec.value_name);
+    line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
+    std::string_view help = spec.help;
+    for (bool first = true; !help.empty(); first = false) {
+      const std::size_t end = help.find('\n');
+      if (first) {
+        text += line;
+      } else {
+        text.append(kHelpColumn, ' ');
+      }
+      text.append(help.substr(0, end)).append("\n");
+      help = end == std::string_view::npos ? std::string_view{} : help.substr(end + 1);
+    }
+  }
+  text +=
+      "  --help            show this help and exit\n"
+      "  --version         show the version and exit\n"
+      "\n"
+      "An option given more than once counts as given last.\n";
+  return text;
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine parsed;
   Options& options = parsed.options;
-  std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  bool cycles_given = false;
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  // The spelling of the option that chose the front end, and of each option that
+  // belongs to some front ends only, for the messages about conflicts.
+  std::string_view chosen_by;
+  std::vector<const OptionSpec*> scoped;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string_view option = arguments[i];
+    std::string_view name = arguments[i];
     std::optional<std::string_view> inline_value;
-    if (option.starts_with("--") && option.find('=') != std::string_view::npos) {
-      inline_value = option.substr(option.find('=') + 1);
-      option = option.substr(0, option.find('='));
+    if (name.starts_with("--") && name.find('=') != std::string_view::npos) {
+      inline_value = name.substr(name.find('=') + 1);
+      name = name.substr(0, name.find('='));
     }
-    const auto value = [&]() -> std::optional<std::string_view> {
-      if (inline_value) return inline_value;
-      if (i + 1 < arguments.size()) return arguments[++i];
-      return std::nullopt;
-    };
-    const auto flag = [&](auto apply) -> std::optional<ParsedCommandLine> {
-      if (inline_value) {
-        return UsageError("option " + std::string(option) + " takes no value");
-      }
-      apply();
-      return std::nullopt;
-    };
-    std::optional<ParsedCommandLine> stop;
-    if (option == "--help" || option == "-h") {
-      return Stop(0, UsageText());
-    } else if (option == "--version") {
+    if (name == "--help" || name == "-h") return Stop(0, UsageText());
+    if (name == "--version")
       return Stop(0, std::string("kaleidoscope ") + KALEIDOSCOPE_VERSION + "\n");
-    } else if (option == "--headless") {
-      stop = flag([&] { options.frontend = FrontendChoice::kHeadless; });
-    } else if (option == "--window") {
-      stop = flag([&] { options.frontend = FrontendChoice::kWindow; });
-    } else if (option == "--terminal") {
-      stop = flag([&] { options.frontend = FrontendChoice::kTerminal; });
-    } else if (option == "--fullscreen") {
-      stop = flag([&] { options.fullscreen = true; });
-    } else if (option == "--time" || option == "--cycles" || option == "--png" ||
-               option == "--scale" || option == "--draw-time") {
-      const auto text = value();
-      if (!text) return UsageError("option " + std::string(option) + " needs a value");
-      std::string shown = "'";
-      shown.append(*text).append("'");
-      if (option == "--time") {
-        options.start_hundredths = ParseTimeOfDay(*text);
-        if (!options.start_hundredths) {
-          return UsageError("invalid time " + shown +
-                            " (use seconds since midnight, such as 43200.5, or HH:MM:SS[.cc])");
-        }
-      } else if (option == "--draw-time") {
-        const auto draw_time = ParseDrawTime(*text);
-        if (!draw_time) {
-          return UsageError("invalid draw time " + shown +
-                            " (use seconds from 0 to 11 with up to two decimals, such as 1.5)");
-        }
-        options.draw_time_hundredths = *draw_time;
-      } else if (option == "--cycles") {
-        const auto cycles = ParsePositive(*text);
-        if (!cycles)
-          return UsageError("invalid cycle count " + shown + " (use a whole number of at least 1)");
-        options.cycles = *cycles;
-        cycles_given = true;
-      } else if (option == "--scale") {
-        const auto scale = ParsePositive(*text);
-        if (!scale || *scale > 16) return UsageError("invalid scale " + shown + " (use 1 to 16)");
-        options.scale = *scale;
-      } else {
-        if (text->empty()) return UsageError("invalid PNG path ''");
-        options.png_path = std::string(*text);
-      }
+    const OptionSpec* spec = FindOption(name);
+    if (spec == nullptr) return UsageError("unknown option " + Quoted(arguments[i]));
+    if (spec->value_name.empty()) {
+      if (inline_value) return UsageError("option " + Named(name) + " takes no value");
+      if (spec->set != nullptr) spec->set(options);
     } else {
-      return UsageError("unknown option '" + std::string(arguments[i]) + "'");
+      if (!inline_value && i + 1 >= arguments.size()) {
+        return UsageError("option " + Named(name) + " needs a value");
+      }
+      const std::string_view value = inline_value ? *inline_value : arguments[++i];
+      const std::string problem = spec->apply(value, options);
+      if (!problem.empty()) return UsageError("invalid " + problem);
     }
-    if (stop) return *stop;
+    if (spec->selects != kNoChoice) {
+      if (options.frontend != kNoChoice && options.frontend != spec->selects) {
+        return UsageError("options " + Named(chosen_by) + " and " + Named(name) +
+                          " cannot be used together");
+      }
+      options.frontend = spec->selects;
+      chosen_by = spec->name;
+    }
+    if (spec->belongs_to != kEveryFrontend) scoped.push_back(spec);
   }
-  if (options.frontend != FrontendChoice::kHeadless && (cycles_given || options.png_path)) {
-    return UsageError(std::string("option ") + (cycles_given ? "--cycles" : "--png") +
-                      " needs --headless");
+  for (const OptionSpec* spec : scoped) {
+    if (options.frontend == kNoChoice) {
+      // Without a choice the window or the terminal runs; headless options need it chosen.
+      if ((spec->belongs_to & Only(FrontendChoice::kHeadless)) != 0) {
+        return UsageError("option " + Named(spec->name) + " needs --headless");
+      }
+    } else if ((spec->belongs_to & Only(options.frontend)) == 0) {
+      return UsageError("options " + Named(chosen_by) + " and " + Named(spec->name) +
+                        " cannot be used together");
+    }
   }
   return parsed;
 }

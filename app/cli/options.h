@@ -2,8 +2,16 @@
 // none; these options choose and configure the front end it runs on.
 //
 //   ParsedCommandLine parsed = ParseCommandLine(argc, argv);
-//   if (parsed.exit_code) { std::cerr << parsed.message; return *parsed.exit_code; }
+//   if (parsed.exit_code) {
+//     (*parsed.exit_code == 0 ? std::cout : std::cerr) << parsed.message;
+//     return *parsed.exit_code;
+//   }
 //   run(parsed.options);
+//
+// Options are "--name VALUE" or "--name=VALUE". An option given twice counts
+// the second time. A front-end option (--headless, --window, --terminal) may
+// not meet another one, nor an option that belongs to another front end
+// (--scale belongs to the window, --png to the headless front end).
 #pragma once
 
 #include <cstdint>
@@ -18,19 +26,23 @@ enum class FrontendChoice { kAutomatic, kHeadless, kWindow, kTerminal };
 struct Options {
   FrontendChoice frontend = FrontendChoice::kAutomatic;
   std::optional<uint32_t> start_hundredths;  // --time: the clock's reading at start
+  uint32_t draw_time_hundredths = 200;       // --draw-time: how long a wallpaper takes
   int cycles = 1;                            // --cycles: wallpapers drawn headless
   std::optional<std::string> png_path;       // --png: where the headless screen goes
   std::optional<int> scale;                  // --scale: window pixels per screen pixel
   bool fullscreen = false;                   // --fullscreen
-  uint32_t draw_time_hundredths = 200;       // --draw-time: how long a wallpaper takes
 };
 
 struct ParsedCommandLine {
   Options options;
-  std::optional<int> exit_code;  // set when the program should stop at once
-  std::string message;           // what to print then: to stdout on 0, else to stderr
+  // Set when the program should stop at once: 0 after --help or --version (the message
+  // goes to standard output), 2 after a usage error (the message, which names the
+  // offending option or value, goes to standard error).
+  std::optional<int> exit_code;
+  std::string message;
 };
 
+// Reads argv[1] to argv[argc - 1]; never fails otherwise than through exit_code 2.
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // A time of day as seconds with up to two decimals ("43200.5") or as
@@ -41,6 +53,7 @@ std::optional<uint32_t> ParseTimeOfDay(std::string_view text);
 // hundredths; nullopt otherwise.
 std::optional<uint32_t> ParseDrawTime(std::string_view text);
 
+// The text --help prints.
 std::string UsageText();
 
 }  // namespace kaleidoscope

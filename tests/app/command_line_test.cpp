@@ -1,0 +1,127 @@
+// The command line: its value forms, its conflicts and how it shows outside text.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/cli/options.h"
+#include "app/cli/quoted.h"
+
+namespace kaleidoscope {
+namespace {
+
+ParsedCommandLine Parse(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "kaleidoscope");
+  return ParseCommandLine(static_cast<int>(arguments.size()), arguments.data());
+}
+
+TEST(CommandLineTest, TimesOfDayInBothForms) {
+  struct Case {
+    const char* text;
+    std::optional<uint32_t> hundredths;
+  };
+  const Case cases[] = {
+      {"43200", 4'320'000},
+      {"43200.5", 4'320'050},
+      {"43200.05", 4'320'005},
+      {"0.99", 99},
+      {"86399.99", 8'639'999},
+      {"12:00:00", 4'320'000},
+      {"12:00:00.5", 4'320'050},
+      {"23:59:59.99", 8'639'999},
+      {"00:00:00.07", 7},
+      {"86400", std::nullopt},
+      {".5", std::nullopt},
+      {"5.", std::nullopt},
+      {"1.234", std::nullopt},
+      {"12:00", std::nullopt},
+      {"1:00:00", std::nullopt},
+      {"24:00:00", std::nullopt},
+      {"12:60:00", std::nullopt},
+      {"12:00:60", std::nullopt},
+      {"-1", std::nullopt},
+      {"", std::nullopt},
+      {"12:00:00.123", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseTimeOfDay(c.text), c.hundredths) << c.text;
+}
+
+TEST(CommandLineTest, DrawTimesFromZeroToElevenSeconds) {
+  struct Case {
+    const char* text;
+    std::optional<uint32_t> hundredths;
+  };
+  const Case cases[] = {{"2", 200},
+                        {"1.5", 150},
+                        {"0.25", 25},
+                        {"0", 0},
+                        {"11", 1100},
+                        {"11.00", 1100},
+                        {"11.01", std::nullopt},
+                        {"12", std::nullopt},
+                        {"-1", std::nullopt},
+                        {"1e1", std::nullopt},
+                        {"", std::nullopt},
+                        {"100", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(ParseDrawTime(c.text), c.hundredths) << c.text;
+  EXPECT_EQ(Parse({}).options.draw_time_hundredths, 200u);
+}
+
+TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string message;  // empty when the line is accepted
+  };
+  const Case cases[] = {
+      {{"--headless", "--window"}, "options --headless and --window cannot be used together"},
+      {{"--window", "--terminal"}, "options --window and --terminal cannot be used together"},
+      {{"--headless", "--scale", "2"}, "options --headless and --scale cannot be used together"},
+      {{"--fullscreen", "--headless"},
+       "options --headless and --fullscreen cannot be used together"},
+      {{"--terminal", "--fullscreen"},
+       "options --terminal and --fullscreen cannot be used together"},
+      {{"--png", "x.png"}, "option --png needs --headless"},
+      {{"--terminal", "--cycles", "3"}, "options --terminal and --cycles cannot be used together"},
+      {{"--headless", "--headless", "--cycles", "1", "--cycles=4"}, ""},
+      {{"--scale", "3"}, ""},
+  };
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = Parse(c.arguments);
+    if (c.message.empty()) {
+      EXPECT_FALSE(parsed.exit_code) << parsed.message;
+    } else {
+      EXPECT_EQ(parsed.exit_code, 2);
+      EXPECT_EQ(parsed.message.substr(0, parsed.message.find('\n')), "kaleidoscope: " + c.message);
+    }
+  }
+  EXPECT_EQ(Parse({"--headless", "--cycles", "1", "--cycles=4"}).options.cycles, 4);
+}
+
+TEST(CommandLineTest, OutsideTextIsShownEscaped) {
+  struct Case {
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"12:00", "'12:00'"},
+      {"\x1b]0;TITLE\a", "'\\e]0;TITLE\\x07'"},
+      {"a\tb\x7f", "'a\\x09b\\x7f'"},
+      {"\xff\xfe", "'\\xff\\xfe'"},
+      {"\xe2\x82", "'\\xe2\\x82'"},  // a cut-off character
+      {"\xc2\x9b"
+       "31m",
+       "'\\xc2\\x9b31m'"},           // the C1 control CSI
+      {"\xc0\xaf", "'\\xc0\\xaf'"},  // an overlong '/'
+      {"Привет €", "'Привет €'"},
+      {"it's \\", "'it\\'s \\\\'"},
+      {std::string("a\0b", 3), "'a\\x00b'"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Quoted(c.text), c.shown);
+  const ParsedCommandLine parsed = Parse({"--time", "\x1b]0;TITLE\a"});
+  EXPECT_EQ(parsed.message.find('\x1b'), std::string::npos) << parsed.message;
+  EXPECT_NE(parsed.message.find("'\\e]0;TITLE\\x07'"), std::string::npos) << parsed.message;
+}
+
+}  // namespace
+}  // namespace kaleidoscope
