@@ -55,9 +55,17 @@ void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, 
 // then it sleeps, and a key typed meanwhile ends the wait at once.
 [[nodiscard]] bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile);
 
+// How TileKaleidoscopes draws its tiles; both give the same screen and pen.
+enum class TilingPath {
+  kFootprint,  // one tile recorded, then placed at every centre (pattern/tile_footprint.h)
+  kReference,  // every text of every tile run through the turtle, as the tiling is defined
+};
+
 // The 21 tiles, rows of three 80 pixels apart, every other row shifted by 138.
 // The keyboard is polled after each tile, paced by `pace`; true as soon as a poll
 // read a key (the remaining tiles are not drawn), false after the 21st tile.
-[[nodiscard]] bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace);
+// Allocates nothing once a call has run with tables as long as these.
+[[nodiscard]] bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace,
+                                     TilingPath path = TilingPath::kFootprint);
 
 }  // namespace kaleidoscope
