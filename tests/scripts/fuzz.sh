@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
-# A bounded fuzz run of the turtle interpreter (KALEIDOSCOPE_FUZZ_SECONDS, default 60).
+# Bounded fuzz runs of the turtle interpreter and of the tiling's two paths
+# (KALEIDOSCOPE_FUZZ_SECONDS each, default 60).
 set -euo pipefail
 exec bash "$(dirname "$0")/../../scripts/fuzz.sh" "${KALEIDOSCOPE_FUZZ_SECONDS:-60}"
