@@ -1,4 +1,4 @@
-// Writes the graphics screen as a 640 x 480 indexed-colour PNG.
+// Writes the graphics screen as a 640 x 480 indexed-colour PNG, 4 bits per pixel.
 //
 //   std::string error;
 //   if (!WritePng("out.png", screen, palette, error)) std::cerr << error << '\n';

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "driver/program.h"
@@ -39,7 +40,7 @@ TEST_F(PngWriterTest, PixelsAreAttributesAndTheSixteenEntriesTheirColours) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 640);
   EXPECT_EQ(image->height, 480);
-  EXPECT_EQ(image->bit_depth, 8);
+  EXPECT_EQ(image->bit_depth, 4);
   EXPECT_EQ(image->colour_type, PNG_COLOR_TYPE_PALETTE);
   EXPECT_EQ(image->pixels[0], 15);
   EXPECT_EQ(image->pixels[640 * 480 - 1], 6);
@@ -49,6 +50,23 @@ TEST_F(PngWriterTest, PixelsAreAttributesAndTheSixteenEntriesTheirColours) {
   EXPECT_EQ(image->palette_rgb[4], 130);  // (32 * 255 + 31) / 63
   EXPECT_EQ(image->palette_rgb[5], 4);    // (1 * 255 + 31) / 63
   EXPECT_EQ(image->palette_rgb[6 * 3 + 1], 85);
+}
+
+TEST_F(PngWriterTest, EveryAttributeInEitherHalfOfAByteDecodesAsItself) {
+  // Pixels are packed two to a byte: a pattern that puts each attribute
+  // beside each other one, at even and odd columns, in every row.
+  Screen screen;
+  for (int y = 0; y < kScreenHeight_px; ++y) {
+    for (int x = 0; x < kScreenWidth_px; ++x) {
+      screen.Set(x, y, static_cast<uint8_t>((x * 7 + y * 3 + x / 16) % 16));
+    }
+  }
+  std::string error;
+  const std::string path = (folder_ / "pattern.png").string();
+  ASSERT_TRUE(WritePng(path, screen, Palette::VgaDefault(), error)) << error;
+  const auto image = testing::ReadIndexedPng(path);
+  ASSERT_TRUE(image);
+  EXPECT_TRUE(std::ranges::equal(image->pixels, screen.attributes()));
 }
 
 TEST_F(PngWriterTest, AnUnwritablePathFailsAndLeavesNothingBehind) {

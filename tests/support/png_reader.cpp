@@ -25,8 +25,15 @@ std::optional<IndexedPng> ReadIndexedPng(const std::string& path) {
   image->bit_depth = png_get_bit_depth(png, info);
   image->colour_type = png_get_color_type(png, info);
   png_bytepp rows = png_get_rows(png, info);
+  // Below 8 bits a byte holds several pixels, the first in its high bits.
+  const int depth = image->bit_depth;
+  const int per_byte = 8 / depth;
   for (int y = 0; y < image->height; ++y) {
-    image->pixels.insert(image->pixels.end(), rows[y], rows[y] + image->width);
+    for (int x = 0; x < image->width; ++x) {
+      const int shift = (per_byte - 1 - x % per_byte) * depth;
+      image->pixels.push_back(
+          static_cast<uint8_t>((rows[y][x / per_byte] >> shift) & ((1 << depth) - 1)));
+    }
   }
   png_colorp colours = nullptr;
   int count = 0;
