@@ -153,9 +153,13 @@ async function testInstantDrawing() {
         `${timings.length} wallpapers`);
   // The first wallpaper runs partly on the browser's baseline compiler.
   // The median, so that a wallpaper that waited for the machine does not decide.
+  // The page's clock counts in steps of a tenth of a millisecond or so; the
+  // mean of many steps tells finer.
   const warm = timings.slice(1).sort((a, b) => a - b);
   const median = warm[Math.floor(warm.length / 2)];
-  console.log(`WALLPAPER_MS ${timings[0].toFixed(1)} ${median.toFixed(1)} ${warm.length}`);
+  const mean = warm.reduce((sum, ms) => sum + ms, 0) / warm.length;
+  console.log(`WALLPAPER_MS ${timings[0].toFixed(1)} ${median.toFixed(1)} ${warm.length} ` +
+              `${mean.toFixed(3)}`);
   check(errors.length === 0, 'the page reported no errors', errors.join('; '));
   await page.close();
 }
