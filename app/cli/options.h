@@ -8,10 +8,15 @@
 //   }
 //   run(parsed.options);
 //
-// Options are "--name VALUE" or "--name=VALUE". An option given twice counts
-// the second time. A front-end option (--headless, --window, --terminal) may
-// not meet another one, nor an option that belongs to another front end
-// (--scale belongs to the window, --png to the headless front end).
+// Options are "--name VALUE" or "--name=VALUE"; the screensaver's options also
+// take the single-dash spelling that screensaver daemons write ("-root",
+// "-window-id ID"). An option given twice counts the second time. A front-end
+// option (--headless, --window, --terminal, --root or --window-id) may not
+// meet one that chooses another front end, nor an option that belongs to
+// another front end (--scale belongs to the window, --png to the headless
+// front end). --root and --window-id both choose the screensaver: a daemon's
+// settings dialog adds --window-id to a command that says --root, and the
+// window named wins.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +26,7 @@
 
 namespace kaleidoscope {
 
-enum class FrontendChoice { kAutomatic, kHeadless, kWindow, kTerminal };
+enum class FrontendChoice { kAutomatic, kHeadless, kWindow, kTerminal, kSaver };
 
 struct Options {
   FrontendChoice frontend = FrontendChoice::kAutomatic;
@@ -31,6 +36,7 @@ struct Options {
   std::optional<std::string> png_path;       // --png: where the headless screen goes
   std::optional<int> scale;                  // --scale: window pixels per screen pixel
   bool fullscreen = false;                   // --fullscreen
+  std::optional<uint32_t> window_id;         // --window-id: the screensaver's window
 };
 
 struct ParsedCommandLine {
@@ -52,6 +58,11 @@ std::optional<uint32_t> ParseTimeOfDay(std::string_view text);
 // A draw time: seconds from 0 to 11 with up to two decimals ("2", "1.5", "0.25"), in
 // hundredths; nullopt otherwise.
 std::optional<uint32_t> ParseDrawTime(std::string_view text);
+
+// An X window id, decimal ("12582913") or hexadecimal with 0x ("0xc00001"), as
+// screensaver daemons give it; nullopt unless it is a number from 1 to 0x1fffffff,
+// the ids an X server hands out.
+std::optional<uint32_t> ParseWindowId(std::string_view text);
 
 // The text --help prints.
 std::string UsageText();
