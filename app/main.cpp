@@ -54,7 +54,6 @@ int RunWindow(const Options&) {
 }
 #endif
 
-#if KALEIDOSCOPE_HAVE_SAVER
 // A daemon names the window in XSCREENSAVER_WINDOW; --window-id, which a settings
 // dialog adds for its preview, names one too and wins.
 int RunSaver(const Options& options) {
@@ -68,19 +67,18 @@ int RunSaver(const Options& options) {
       return kExitCodeUsage;
     }
   }
+#if KALEIDOSCOPE_HAVE_SAVER
   SaverFrontend frontend({.start_hundredths = options.start_hundredths, .window_id = window_id});
   return RunProgram(frontend, Settings(options));
-}
 #else
-// Built without Xlib: the screensaver fails as selecting the screen would, and
-// never waits for a key, since it runs under a daemon.
-int RunSaver(const Options&) {
+  // Built without Xlib: the screensaver fails as selecting the screen would, and
+  // never waits for a key, since a daemon runs it.
   std::cerr << "kaleidoscope: cannot draw as a screensaver: this build has no X11 front end\n"
             << '\n'
             << kIllegalFunctionCall << '\n';
   return kExitCodeFailure;
-}
 #endif
+}
 
 int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   settings.start_hundredths = options.start_hundredths;

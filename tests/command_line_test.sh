@@ -27,6 +27,9 @@ expect 2 "'--bogus'" --bogus
 expect 2 "--time needs a value" --headless --time
 expect 2 "--png needs --headless" --png x.png
 expect 2 "Try 'kaleidoscope --help'" --frobnicate
+expect 2 "options --root and --headless" -root --headless
+expect 2 "'0x20000000'" --window-id 0x20000000
+XSCREENSAVER_WINDOW=$'\e[31m' expect 2 "XSCREENSAVER_WINDOW is not a window id: '\\e[31m'" --root
 expect 0 "Usage: kaleidoscope" --help
 expect 0 "kaleidoscope 1." --version
 
