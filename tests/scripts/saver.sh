@@ -8,8 +8,8 @@
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
-ensure_packages xvfb xscreensaver imagemagick libx11-dev libxext-dev libxml2-utils
-build_kaleidoscope release kaleidoscope x11_tool
+ensure_packages xvfb xscreensaver xsecurelock imagemagick libx11-dev libxext-dev libxml2-utils
+build_kaleidoscope release kaleidoscope x11_tool || { echo "FAIL: the build failed"; exit 1; }
 x11_tool="$KALEIDOSCOPE_BUILD/release/bin/x11_tool"
 settings_file="$KALEIDOSCOPE_ROOT/frontends/saver/kaleidoscope.xml"
 dir="$(mktemp -d)"
@@ -116,6 +116,14 @@ gone_within_a_second() {
   return 1
 }
 
+# running_copies: the processes that run this test's copy of the program, if any.
+running_copies() {
+  local process
+  for process in /proc/[0-9]*; do
+    [ "$(readlink "$process/exe" 2>/dev/null)" = "$exe" ] && echo "${process#/proc/}"
+  done
+}
+
 # check_cpu NAME PID SECONDS: the process uses under 2 % of a core over SECONDS.
 check_cpu() {
   local name="$1" pid="$2" seconds="$3" before after limit
@@ -164,6 +172,23 @@ else
 fi
 command_daemon -exit
 daemon_display=""
+
+# --- Another locker that hands its hacks a window: xsecurelock, whose xscreensaver
+# module runs the selected program of ~/.xscreensaver from a folder it is told.
+# (Without its composite overlay window, which a screenshot of the root leaves out.)
+as_daemon_user env DISPLAY="$small_display" XSECURELOCK_SAVER=saver_xscreensaver \
+  XSECURELOCK_XSCREENSAVER_PATH="$dir/bin" XSECURELOCK_NO_COMPOSITE=1 \
+  xsecurelock >"$dir/locker.log" 2>&1 &
+locker_job=$!
+if DISPLAY="$small_display" wait_until 8 shown root "$dir/headless.png"; then
+  # runuser waits for the locker as its child; without it the job is the locker.
+  locker_pid="$(pgrep -P "$locker_job" | head -1)"
+  kill -TERM "${locker_pid:-$locker_job}"
+  wait_until 2 eval '[ -z "$(running_copies)" ]' || fail "the hack outlived xsecurelock"
+else
+  fail "xsecurelock never showed the headless wallpaper: $(cat "$dir/compare"); $(cat "$dir/locker.log")"
+fi
+wait "$locker_job" 2>/dev/null
 
 # --- Windows of our own. start_saver ENV... -- ARGS...: starts the program with the
 # environment ENV and arguments ARGS; sets saver_pid.
