@@ -280,12 +280,14 @@ DISPLAY="$small_display" expect_shown "root window" "$dir/headless.png"
 kill -TERM "$saver_pid"
 ends_quietly "root window: SIGTERM"
 
-# A window that does not exist is a failure: one line saying so, exit code 255.
-start_saver -- --window-id 0x1fffffff --time "$QUIET_TIME"
-wait_for_exit "$saver_pid" 10
-[ "$EXIT_CODE" = 255 ] || fail "missing window: exit code $EXIT_CODE"
-grep -q "there is no window 0x1fffffff" "$dir/stderr" || fail "missing window: $(cat "$dir/stderr")"
-! grep -q "Press any key" "$dir/stderr" || fail "missing window: asked for a key"
+# A window that does not exist is a failure: one line saying so, exit code 255, and
+# no waiting for a key, even with a terminal at both ends (script(1) makes one).
+timeout 5 script -qec "'$exe' --window-id 0x1fffffff --time $QUIET_TIME" /dev/null \
+  < <(sleep 6) >"$dir/stdout" 2>&1
+code=$?
+[ "$code" = 255 ] || fail "missing window: exit code $code (124: it waited)"
+grep -q "there is no window 0x1fffffff" "$dir/stdout" || fail "missing window: $(cat "$dir/stdout")"
+! grep -q "Press any key" "$dir/stdout" || fail "missing window: asked for a key"
 
 # The daemon's settings file: well-formed, its command runs the screensaver, and every
 # option it gives is one --help lists, with values the program takes.
