@@ -116,7 +116,7 @@ check_tree() {
 
   local metainfo="$root/share/metainfo/$id.metainfo.xml"
   output="$(appstreamcli validate --no-net "$metainfo" 2>&1)"
-  if [ $? -ne 0 ] || grep -qE '^[EWI]:' <<<"$output"; then
+  if [ $? -ne 0 ] || grep -qE '^ *[EWI]:' <<<"$output"; then
     fail "$what: appstreamcli validate: $output"
   fi
   [ "$(xmllint --xpath 'string(/component/id)' "$metainfo")" = "$id" ] ||
@@ -202,6 +202,11 @@ if [ -f "$deb" ]; then
       fail "package: $document is not compressed with gzip -n"
   done
   check_tree "$unpacked/usr" "package" .gz
+  # The record as a software centre finds it: beside the desktop entry it launches.
+  output="$(appstreamcli validate-tree --no-net "$unpacked" 2>&1)"
+  if [ $? -ne 0 ] || grep -qE '^ *[EWI]:' <<<"$output"; then
+    fail "package: appstreamcli validate-tree: $output"
+  fi
 else
   fail "cpack wrote no $deb: $(ls "$dir/package" 2>&1)"
 fi
