@@ -2,6 +2,7 @@
 // inside the window, at whatever size it is given, is frontends/picture/letterbox_view.h.
 //
 //   int scale = ScaleForDesktop(1920, 1200);     // 2: 1280 x 960 fits 80 % of the desktop
+//   ScaleForDesktop(1920, 1080);                 // 1: 960 rows exceed 80 % of 1080
 #pragma once
 
 namespace kaleidoscope {
