@@ -14,7 +14,6 @@ namespace {
 
 constexpr std::string_view kCellSize = "\x1b[16t";
 constexpr std::string_view kTextArea = "\x1b[14t";
-constexpr std::string_view kDeviceAttributes = "\x1b[c";
 
 std::string Wrapped(const std::string& query, bool through_tmux) {
   if (!through_tmux) return query;
@@ -39,18 +38,17 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 std::string DetectionQuery(bool through_tmux) {
   std::string query(KittyQuery());
-  query.append(kCellSize).append(kTextArea).append(kDeviceAttributes);
+  query.append(kCellSize).append(kTextArea).append(kDeviceAttributesQuery);
   return Wrapped(query, through_tmux);
 }
 
 std::string CellSizeQuery(bool through_tmux) {
-  return Wrapped(std::string(kCellSize).append(kDeviceAttributes), through_tmux);
+  return Wrapped(std::string(kCellSize).append(kDeviceAttributesQuery), through_tmux);
 }
 
 void QueryTerminal(int input_fd, int output_fd, std::string_view query,
-                   std::chrono::milliseconds limit, ReplyScanner& scanner) {
+                   std::chrono::steady_clock::time_point deadline, ReplyScanner& scanner) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + limit;
   scanner.AwaitDeviceAttributes();
   if (!WriteAll(output_fd, query)) return;
   char bytes[512];

@@ -67,8 +67,12 @@ void TerminalFrontend::StartGraphics() {
   const char* tmux = std::getenv("TMUX");
   through_tmux_ = tmux != nullptr && *tmux != '\0';
   if (input_is_terminal_) {
-    QueryTerminal(STDIN_FILENO, STDOUT_FILENO, DetectionQuery(through_tmux_), kDetectionLimit,
-                  replies_);
+    const auto deadline = std::chrono::steady_clock::now() + kDetectionLimit;
+    if (through_tmux_) {
+      ReplyScanner tmux_replies;  // tmux's own answer, which tells only that it has redrawn
+      QueryTerminal(STDIN_FILENO, STDOUT_FILENO, kDeviceAttributesQuery, deadline, tmux_replies);
+    }
+    QueryTerminal(STDIN_FILENO, STDOUT_FILENO, DetectionQuery(through_tmux_), deadline, replies_);
     // Answers that come late are still taken out of the keys.
     awaiting_replies_ = !replies_.replies().device_attributes;
     if (graphics_ == TerminalGraphics::kAuto) {
@@ -114,15 +118,27 @@ void TerminalFrontend::PresentIfDue() {
   if (!session_) return;
   if (TerminalSession::TakeResized()) {
     const TerminalSize size = TerminalSession::Size();
-    if (image_painter_ && input_is_terminal_ && (size.width_px <= 0 || size.height_px <= 0)) {
-      // The cell size may have changed with the font: ask again, and lay out once more
-      // when the answer comes among the keys.
+    std::string query;
+    if (image_painter_ && input_is_terminal_) {
+      // tmux would drop a picture sent before it has redrawn the resized pane: wait
+      // for its answer. The cell size may have changed with the font: ask again, and
+      // lay out once more when the answer comes among the keys.
+      if (through_tmux_) query.append(kDeviceAttributesQuery);
+      if (size.width_px <= 0 || size.height_px <= 0) query += CellSizeQuery(through_tmux_);
+    }
+    if (!query.empty()) {
       replies_.AwaitDeviceAttributes();
       awaiting_replies_ = true;
-      WriteToTerminal(CellSizeQuery(through_tmux_));
+      hold_images_until_ = std::chrono::steady_clock::now() + kDetectionLimit;
+      WriteToTerminal(query);
     }
     Relayout();
   }
+  if (image_scale_ > 0 && awaiting_replies_ && hold_images_until_ &&
+      std::chrono::steady_clock::now() < *hold_images_until_) {
+    return;
+  }
+  hold_images_until_.reset();
   if (!pacer_.ShouldPresent(*screen_, *palette_, redraw_)) return;
   redraw_ = false;
   output_.clear();

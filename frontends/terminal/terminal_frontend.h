@@ -14,6 +14,7 @@
 // second: an image as a whole, half blocks only where cells changed.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -73,6 +74,8 @@ class TerminalFrontend : public Frontend {
   bool through_tmux_ = false;
   ReplyScanner replies_;
   bool awaiting_replies_ = false;  // queried, and the device attributes have not come
+  // After a resize, pictures wait for the answers until then.
+  std::optional<std::chrono::steady_clock::time_point> hold_images_until_;
   std::string not_replies_;
   std::optional<ImagePainter> image_painter_;
   int image_scale_ = 0;  // 0: half blocks, the terminal too small for the exact picture
