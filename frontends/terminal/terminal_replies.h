@@ -30,8 +30,8 @@ struct TerminalReplies {
   bool kitty_graphics = false;     // the kitty query was answered OK
   bool device_attributes = false;  // the primary device attributes came
   bool sixel = false;              // and listed sixel graphics
-  std::optional<PixelSize> cell;
-  std::optional<PixelSize> text_area;
+  std::optional<PixelSize> cell = std::nullopt;
+  std::optional<PixelSize> text_area = std::nullopt;
 };
 
 class ReplyScanner {
