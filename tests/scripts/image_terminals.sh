@@ -146,10 +146,11 @@ picture_gone() {
   [ "$("$convert" "$dir/left.png" -format '%k' info:)" = 1 ]
 }
 
-# run_in NAME TOLERANCE: after "go", the picture appears; a key ends the program with
-# exit code 0 and takes the picture away.
+# run_in NAME TOLERANCE [WIDTH HEIGHT]: after "go", the picture appears (and, with a
+# size given, again at the scale that fits the window resized to it); a key ends the
+# program with exit code 0 and takes the picture away.
 run_in() {
-  local name="$1" tolerance="$2"
+  local name="$1" tolerance="$2" width="${3:-}" height="${4:-}" scale
   touch "$dir/go"
   if wait_until 15 shows_picture "$tolerance"; then
     echo "$name: the wallpaper at scale $found_scale"
@@ -157,6 +158,15 @@ run_in() {
     fail "$name: the wallpaper is not on the screen"
     cp "$dir/shot.png" "$KALEIDOSCOPE_BUILD/$name-shot.png" 2>/dev/null
     return 1
+  fi
+  if [ -n "$width" ]; then
+    scale=$found_scale
+    timeout 5 xdotool windowsize "$window_id" "$width" "$height"
+    if wait_until 5 eval 'shows_picture "$tolerance" && [ "$found_scale" -lt "$scale" ]'; then
+      echo "$name: resized to ${width}x$height, the wallpaper at scale $found_scale"
+    else
+      fail "$name: resized to ${width}x$height, no wallpaper at a smaller scale"
+    fi
   fi
   timeout 5 xdotool windowfocus --sync "$window_id" 2>/dev/null
   timeout 5 xdotool key --window "$window_id" x
@@ -172,10 +182,11 @@ kitty_options=(--config NONE -o remember_window_size=no -o initial_window_width=
   -o initial_window_height=1000 -o allow_remote_control=yes -o window_padding_width=0)
 kitty_text() { kitty @ --to "unix:$dir/kitty.sock" get-text 2>/dev/null; }
 
-# kitty speaks its own graphics protocol: pixel for pixel, then the credits.
+# kitty speaks its own graphics protocol: pixel for pixel at scale 2, at scale 1 in a
+# window made smaller, then the credits.
 if start_terminal kaleidoscope-kitty kitty "${kitty_options[@]}" --class kaleidoscope-kitty \
   --listen-on "unix:$dir/kitty.sock" "$dir/case.sh" "'$exe' --terminal --time 12:00:01"; then
-  run_in kitty 0
+  run_in kitty 0 800 600
   kitty_text | grep -v '^$' | head -2 >"$dir/credits"
   check_credits kitty "$dir/credits"
 fi
