@@ -47,8 +47,25 @@ int RunWindow(const Options&) {
 }
 #endif
 
+TerminalGraphics TerminalGraphicsFor(GraphicsChoice choice) {
+  switch (choice) {
+    case GraphicsChoice::kKitty:
+      return TerminalGraphics::kKitty;
+    case GraphicsChoice::kSixel:
+      return TerminalGraphics::kSixel;
+    case GraphicsChoice::kIterm:
+      return TerminalGraphics::kIterm;
+    case GraphicsChoice::kBlocks:
+      return TerminalGraphics::kBlocks;
+    case GraphicsChoice::kAuto:
+      break;
+  }
+  return TerminalGraphics::kAuto;
+}
+
 int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   settings.start_hundredths = options.start_hundredths;
+  settings.graphics = TerminalGraphicsFor(options.graphics);
   TerminalFrontend frontend(std::move(settings));
   return RunProgram(frontend, Settings(options));
 }

@@ -11,9 +11,9 @@
 // Options are "--name VALUE" or "--name=VALUE". An option given twice counts
 // the second time. A front-end option (--headless, --window, --terminal) may
 // not meet another one, nor an option that belongs to another front end
-// (--scale and --fullscreen belong to the window, --cycles and --png to the
-// headless front end, which they also need named: without a front-end option
-// the window or the terminal runs).
+// (--scale and --fullscreen belong to the window, --graphics to the terminal,
+// --cycles and --png to the headless front end, which they also need named:
+// without a front-end option the window or the terminal runs).
 #pragma once
 
 #include <cstdint>
@@ -25,14 +25,19 @@ namespace kaleidoscope {
 
 enum class FrontendChoice { kAutomatic, kHeadless, kWindow, kTerminal };
 
+// What the terminal shows: the exact picture in one of three image protocols, or
+// half blocks; kAuto asks the terminal.
+enum class GraphicsChoice { kAuto, kKitty, kSixel, kIterm, kBlocks };
+
 struct Options {
   FrontendChoice frontend = FrontendChoice::kAutomatic;
-  std::optional<uint32_t> start_hundredths;  // --time: the clock's reading at start
-  uint32_t draw_time_hundredths = 200;       // --draw-time: how long a wallpaper takes
-  int cycles = 1;                            // --cycles: wallpapers drawn headless
-  std::optional<std::string> png_path;       // --png: where the headless screen goes
-  std::optional<int> scale;                  // --scale: window pixels per screen pixel
-  bool fullscreen = false;                   // --fullscreen
+  std::optional<uint32_t> start_hundredths;         // --time: the clock's reading at start
+  uint32_t draw_time_hundredths = 200;              // --draw-time: how long a wallpaper takes
+  int cycles = 1;                                   // --cycles: wallpapers drawn headless
+  std::optional<std::string> png_path;              // --png: where the headless screen goes
+  std::optional<int> scale;                         // --scale: window pixels per screen pixel
+  bool fullscreen = false;                          // --fullscreen
+  GraphicsChoice graphics = GraphicsChoice::kAuto;  // --graphics
 };
 
 struct ParsedCommandLine {
