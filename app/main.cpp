@@ -54,6 +54,22 @@ int RunWindow(const Options&) {
 }
 #endif
 
+TerminalGraphics TerminalGraphicsFor(GraphicsChoice choice) {
+  switch (choice) {
+    case GraphicsChoice::kKitty:
+      return TerminalGraphics::kKitty;
+    case GraphicsChoice::kSixel:
+      return TerminalGraphics::kSixel;
+    case GraphicsChoice::kIterm:
+      return TerminalGraphics::kIterm;
+    case GraphicsChoice::kBlocks:
+      return TerminalGraphics::kBlocks;
+    case GraphicsChoice::kAuto:
+      break;
+  }
+  return TerminalGraphics::kAuto;
+}
+
 // A daemon names the window in XSCREENSAVER_WINDOW; --window-id, which a settings
 // dialog adds for its preview, names one too and wins.
 int RunSaver(const Options& options) {
@@ -82,6 +98,7 @@ int RunSaver(const Options& options) {
 
 int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   settings.start_hundredths = options.start_hundredths;
+  settings.graphics = TerminalGraphicsFor(options.graphics);
   TerminalFrontend frontend(std::move(settings));
   return RunProgram(frontend, Settings(options));
 }

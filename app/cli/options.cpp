@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <utility>
 #include <vector>
 
 #include "app/cli/quoted.h"
@@ -118,6 +119,23 @@ std::string ApplyScale(std::string_view value, Options& options) {
   return {};
 }
 
+std::string ApplyGraphics(std::string_view value, Options& options) {
+  constexpr std::array<std::pair<std::string_view, GraphicsChoice>, 5> kNames = {{
+      {"auto", GraphicsChoice::kAuto},
+      {"kitty", GraphicsChoice::kKitty},
+      {"sixel", GraphicsChoice::kSixel},
+      {"iterm", GraphicsChoice::kIterm},
+      {"blocks", GraphicsChoice::kBlocks},
+  }};
+  for (const auto& [name, choice] : kNames) {
+    if (value == name) {
+      options.graphics = choice;
+      return {};
+    }
+  }
+  return "graphics " + Quoted(value) + " (use auto, kitty, sixel, iterm or blocks)";
+}
+
 constexpr FrontendChoice kNoChoice = FrontendChoice::kAutomatic;
 
 // Every option, in the order --help lists them.
@@ -127,7 +145,8 @@ const std::array kOptionSpecs = {
     OptionSpec{"--window", "", "", FrontendChoice::kWindow, kEveryFrontend, nullptr, nullptr,
                "draw in a window"},
     OptionSpec{"--terminal", "", "", FrontendChoice::kTerminal, kEveryFrontend, nullptr, nullptr,
-               "draw in the terminal with coloured half blocks"},
+               "draw in the terminal: the exact picture where it shows\n"
+               "images, else coloured half blocks"},
     OptionSpec{"--root", "-root", "", FrontendChoice::kSaver, kEveryFrontend, nullptr, nullptr,
                "screensaver: draw in the window XSCREENSAVER_WINDOW names,\n"
                "else in the root window (also -root)"},
@@ -151,6 +170,14 @@ const std::array kOptionSpecs = {
     OptionSpec{"--fullscreen", "", "", kNoChoice, Only(FrontendChoice::kWindow), nullptr,
                [](Options& options) { options.fullscreen = true; },
                "window: start full screen (Alt+Enter toggles)"},
+    OptionSpec{"--graphics", "", "MODE", kNoChoice, Only(FrontendChoice::kTerminal), ApplyGraphics,
+               nullptr,
+               "terminal: how to draw (default auto):\n"
+               "  auto    ask the terminal, take the best it answers\n"
+               "  kitty   kitty graphics protocol, exact pixels\n"
+               "  sixel   sixel, each colour to the nearest percent\n"
+               "  iterm   iTerm2 inline images, exact pixels\n"
+               "  blocks  coloured half blocks, two pixels per cell"},
 };
 
 const OptionSpec* FindOption(std::string_view name) {

@@ -13,11 +13,12 @@
 // "-window-id ID"). An option given twice counts the second time. A front-end
 // option (--headless, --window, --terminal, --root or --window-id) may not
 // meet one that chooses another front end, nor an option that belongs to
-// another front end (--scale and --fullscreen belong to the window, --cycles
-// and --png to the headless front end, which they also need named: without a
-// front-end option the window or the terminal runs). --root and --window-id
-// both choose the screensaver: a daemon's settings dialog adds --window-id to
-// a command that says --root, and the window named wins.
+// another front end (--scale and --fullscreen belong to the window, --graphics
+// to the terminal, --cycles and --png to the headless front end, which they
+// also need named: without a front-end option the window or the terminal
+// runs). --root and --window-id both choose the screensaver: a daemon's
+// settings dialog adds --window-id to a command that says --root, and the
+// window named wins.
 #pragma once
 
 #include <cstdint>
@@ -29,15 +30,20 @@ namespace kaleidoscope {
 
 enum class FrontendChoice { kAutomatic, kHeadless, kWindow, kTerminal, kSaver };
 
+// What the terminal shows: the exact picture in one of three image protocols, or
+// half blocks; kAuto asks the terminal.
+enum class GraphicsChoice { kAuto, kKitty, kSixel, kIterm, kBlocks };
+
 struct Options {
   FrontendChoice frontend = FrontendChoice::kAutomatic;
-  std::optional<uint32_t> start_hundredths;  // --time: the clock's reading at start
-  uint32_t draw_time_hundredths = 200;       // --draw-time: how long a wallpaper takes
-  int cycles = 1;                            // --cycles: wallpapers drawn headless
-  std::optional<std::string> png_path;       // --png: where the headless screen goes
-  std::optional<int> scale;                  // --scale: window pixels per screen pixel
-  bool fullscreen = false;                   // --fullscreen
-  std::optional<uint32_t> window_id;         // --window-id: the screensaver's window
+  std::optional<uint32_t> start_hundredths;         // --time: the clock's reading at start
+  uint32_t draw_time_hundredths = 200;              // --draw-time: how long a wallpaper takes
+  int cycles = 1;                                   // --cycles: wallpapers drawn headless
+  std::optional<std::string> png_path;              // --png: where the headless screen goes
+  std::optional<int> scale;                         // --scale: window pixels per screen pixel
+  bool fullscreen = false;                          // --fullscreen
+  GraphicsChoice graphics = GraphicsChoice::kAuto;  // --graphics
+  std::optional<uint32_t> window_id;                // --window-id: the screensaver's window
 };
 
 struct ParsedCommandLine {

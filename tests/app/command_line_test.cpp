@@ -85,6 +85,11 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
       {{"--terminal", "--cycles", "3"}, "options --terminal and --cycles cannot be used together"},
       {{"--headless", "--headless", "--cycles", "1", "--cycles=4"}, ""},
       {{"--scale", "3"}, ""},
+      {{"--window", "--graphics", "kitty"},
+       "options --window and --graphics cannot be used together"},
+      {{"--graphics=sixel", "--headless"},
+       "options --headless and --graphics cannot be used together"},
+      {{"--graphics", "blocks"}, ""},
       {{"--root", "--headless"}, "options --root and --headless cannot be used together"},
       {{"--window-id", "5", "--terminal"},
        "options --window-id and --terminal cannot be used together"},
@@ -104,6 +109,27 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
     }
   }
   EXPECT_EQ(Parse({"--headless", "--cycles", "1", "--cycles=4"}).options.cycles, 4);
+}
+
+TEST(CommandLineTest, GraphicsModesByName) {
+  struct Case {
+    const char* name;
+    GraphicsChoice choice;
+  };
+  for (const Case& c :
+       {Case{"auto", GraphicsChoice::kAuto}, Case{"kitty", GraphicsChoice::kKitty},
+        Case{"sixel", GraphicsChoice::kSixel}, Case{"iterm", GraphicsChoice::kIterm},
+        Case{"blocks", GraphicsChoice::kBlocks}}) {
+    const ParsedCommandLine parsed = Parse({"--terminal", "--graphics", c.name});
+    EXPECT_FALSE(parsed.exit_code) << parsed.message;
+    EXPECT_EQ(parsed.options.graphics, c.choice) << c.name;
+  }
+  EXPECT_EQ(Parse({}).options.graphics, GraphicsChoice::kAuto);
+  for (const char* bad : {"Kitty", "", "png"}) {
+    const ParsedCommandLine parsed = Parse({"--terminal", "--graphics", bad});
+    EXPECT_EQ(parsed.exit_code, 2) << bad;
+    EXPECT_NE(parsed.message.find("invalid graphics"), std::string::npos) << parsed.message;
+  }
 }
 
 TEST(CommandLineTest, TheScreensaversWindowIdWinsOverRootWhereverItStands) {
