@@ -20,7 +20,7 @@
 #include "frontends/realtime/real_clock.h"
 #include "frontends/terminal/cell_painter.h"
 #include "frontends/terminal/terminal_colour.h"
-#include "frontends/terminal/terminal_picture.h"
+#include "frontends/picture/terminal_picture.h"
 #include "frontends/terminal/terminal_session.h"
 #include "platform/frontend/frontend.h"
 

@@ -7,7 +7,7 @@
 
 #include "frontends/terminal/cell_painter.h"
 #include "frontends/terminal/terminal_colour.h"
-#include "frontends/terminal/terminal_picture.h"
+#include "frontends/picture/terminal_picture.h"
 
 namespace kaleidoscope {
 namespace {
