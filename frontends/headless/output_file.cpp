@@ -17,7 +17,8 @@ namespace kaleidoscope {
 namespace {
 
 constexpr std::size_t kBufferCapacity = 64 * 1024;
-constexpr int kMostLinksFollowed = 40;  // as the kernel follows them
+constexpr int kWidePipe_bytes = 1 << 20;  // fs.pipe-max-size's default
+constexpr int kMostLinksFollowed = 40;    // as the kernel follows them
 
 // A reader that goes away (a closed pipe) is then a write error, EPIPE, reported like
 // any other, instead of a silent death by SIGPIPE. A SIGPIPE ignored already stays so.
@@ -55,6 +56,16 @@ std::optional<std::string> FollowLinks(std::string path) {
   return std::nullopt;
 }
 
+// True for a pipe, whose buffer is then made as large as the system lets anyone make
+// it: a video stream passes in a few large steps instead of many 64 KiB ones, each a
+// switch between the writer and the reader. Failing that, the pipe stays as it is.
+bool WidenIfPipe(int descriptor) {
+  struct stat status {};
+  if (fstat(descriptor, &status) != 0 || !S_ISFIFO(status.st_mode)) return false;
+  fcntl(descriptor, F_SETPIPE_SZ, kWidePipe_bytes);
+  return true;
+}
+
 mode_t NewFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -69,6 +80,7 @@ bool OutputFile::Open(const std::string& path, std::string shown_name) {
   TakeBrokenPipesAsErrors();
   if (path == "-") {
     descriptor_ = STDOUT_FILENO;
+    writes_to_pipe_ = WidenIfPipe(descriptor_);
     return true;
   }
   struct stat target {};
@@ -111,6 +123,7 @@ bool OutputFile::OpenDirect(const std::string& path, int flags) {
   descriptor_ = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
   if (descriptor_ < 0) return FailWithErrno(errno);
   owns_descriptor_ = true;
+  writes_to_pipe_ = WidenIfPipe(descriptor_);
   return true;
 }
 
@@ -125,6 +138,49 @@ bool OutputFile::Write(const void* data, std::size_t size) {
   if (size >= kBufferCapacity) return WriteAll(bytes, size);
   buffer_.insert(buffer_.end(), bytes, bytes + size);
   return true;
+}
+
+bool OutputFile::WriteBlock(const void* data, std::size_t size, bool same_as_last) {
+  if (!writes_to_pipe_) return Write(data, size);
+  if (!Flush()) return false;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  if (!same_as_last || held_block_[0] < 0) HoldBlock(bytes, size);
+  if (held_block_[0] < 0) return WriteAll(bytes, size);
+  // tee duplicates from the start of the held block, as much as the output pipe has room
+  // for; the rest, if any, goes by copy.
+  ssize_t duplicated = 0;
+  do {
+    duplicated = tee(held_block_[0], descriptor_, size, 0);
+  } while (duplicated < 0 && errno == EINTR);
+  if (duplicated < 0) return FailWithErrno(errno);
+  const auto done = static_cast<std::size_t>(duplicated);
+  return WriteAll(bytes + done, size - done);
+}
+
+// Copies the block into a pipe of its own, which keeps it for tee; a block too large for
+// one pipe is not held.
+void OutputFile::HoldBlock(const uint8_t* data, std::size_t size) {
+  ReleaseBlock();
+  if (size > static_cast<std::size_t>(kWidePipe_bytes)) return;
+  if (pipe2(held_block_, O_CLOEXEC) != 0) {
+    held_block_[0] = held_block_[1] = -1;
+    return;
+  }
+  // Filling the pipe must not wait for a reader that never comes; tee, reading from it,
+  // must wait for room in the output like a write.
+  const int capacity = fcntl(held_block_[1], F_SETPIPE_SZ, kWidePipe_bytes);
+  if (capacity < 0 || static_cast<std::size_t>(capacity) < size ||
+      fcntl(held_block_[1], F_SETFL, O_NONBLOCK) != 0 ||
+      write(held_block_[1], data, size) != static_cast<ssize_t>(size)) {
+    ReleaseBlock();
+  }
+}
+
+void OutputFile::ReleaseBlock() {
+  for (int& end : held_block_) {
+    if (end >= 0) close(end);
+    end = -1;
+  }
 }
 
 bool OutputFile::Flush() {

@@ -31,7 +31,10 @@ namespace kaleidoscope {
 class OutputFile {
  public:
   OutputFile() = default;
-  ~OutputFile() { Discard(); }
+  ~OutputFile() {
+    Discard();
+    ReleaseBlock();
+  }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -41,6 +44,11 @@ class OutputFile {
 
   // Appends `size` bytes; false, with error() set, from the first failure on.
   bool Write(const void* data, std::size_t size);
+
+  // Appends a block that, when `same_as_last`, holds the same bytes as the block given
+  // here last (a video's frame while the picture stands still). A pipe takes such a
+  // block by reference from a pipe of the file's own (tee) instead of a fresh copy.
+  bool WriteBlock(const void* data, std::size_t size, bool same_as_last);
 
   // Puts everything written in place: flushed, closed and, for a replacement, renamed
   // over the destination. False, with error() set, if any of it failed; the temporary
@@ -62,6 +70,8 @@ class OutputFile {
   bool OpenDirect(const std::string& path, int flags);
   bool WriteAll(const uint8_t* data, std::size_t size);
   bool Flush();
+  void HoldBlock(const uint8_t* data, std::size_t size);
+  void ReleaseBlock();
 
   int descriptor_ = -1;
   bool owns_descriptor_ = false;
@@ -73,6 +83,8 @@ class OutputFile {
   bool keep_owner_ = false;
   uid_t owner_ = 0;
   gid_t group_ = 0;
+  bool writes_to_pipe_ = false;
+  int held_block_[2] = {-1, -1};  // a pipe holding the last block, when it holds one
   std::vector<uint8_t> buffer_;
   std::string error_;
 };

@@ -48,12 +48,14 @@ bool Y4mWriter::ShowUntil(const ExportPicture& picture, const PixelRect& changed
   const uint64_t fps = static_cast<uint64_t>(frames_per_second_);
   const uint64_t due = (end_hundredths * fps + 99) / 100;
   for (; frames_written_ < due; ++frames_written_) {
-    if (!file_.Write(frame_.data(), frame_.size())) return false;
+    if (!file_.WriteBlock(frame_.data(), frame_.size(), !frame_changed_)) return false;
+    frame_changed_ = false;
   }
   return true;
 }
 
 void Y4mWriter::Convert(const ExportPicture& picture, const PixelRect& rect) {
+  frame_changed_ = true;
   const std::size_t plane =
       static_cast<std::size_t>(layout_.width_px) * static_cast<std::size_t>(layout_.height_px);
   uint8_t* luma = frame_.data() + kFrameHeader.size();

@@ -53,6 +53,7 @@ class Y4mWriter {
   std::array<YCbCr, kAttributeCount> colours_{};
   Palette converted_palette_;
   bool converted_ = false;
+  bool frame_changed_ = true;  // since the frame was last written
   uint64_t frames_written_ = 0;
 };
 
