@@ -340,8 +340,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   // Options that only change an output need it, and two outputs cannot share a file.
-  const bool frame_rate_given =
-      std::ranges::any_of(scoped, [](const OptionSpec* spec) { return spec->name == "--fps"; });
+  const bool frame_rate_given = std::any_of(
+      scoped.begin(), scoped.end(), [](const OptionSpec* spec) { return spec->name == "--fps"; });
   if (frame_rate_given && !options.y4m_path) return UsageError("option --fps needs --y4m");
   if (options.size && !options.png_path && !options.gif_path && !options.y4m_path) {
     return UsageError("option --size needs --png, --gif or --y4m");

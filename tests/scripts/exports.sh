@@ -37,11 +37,16 @@ for size in 1920x1080 1280x960 641x481 320x240 100x1; do
   "$check_tool" screen.png "size-$size.png" || fail "--size $size does not follow the rule"
 done
 
-# --gif: 21 frames a wallpaper, as long as the run. By hand: the first wallpaper starts
-# at 12:00:01.00 and its 21st tile's poll is due 2.00 s later; the wait then runs to the
-# window of the 12:00:12 mark, which opens at 12:00:11.50 (that reading rounds to 43212,
-# a multiple of 12), where the second wallpaper starts; its tiles end at 12:00:13.50 and
-# the third would start at 12:00:23.50. 23.50 - 1.00 = 22.50 s.
+# --gif: 21 frames a wallpaper, as long as the run. By hand, from the pacing rule (the
+# poll after tile k waits until floor(k * D / 21) hundredths after the reseed, D = 200 by
+# default) and the wait's rule (a new wallpaper when the rounded clock is a multiple of
+# 12 s, so the window of mark 12k opens at 12k - 0.50 s): the first wallpaper starts at
+# 12:00:01.00 and its 21st tile's poll returns at 12:00:03.00; the wait runs to 12:00:11.50
+# (that reading rounds to 43212 = 3601 * 12), where the second starts; its poll after
+# tile 21 returns at 12:00:13.50, outside the window, and the third would start when the
+# next window opens, at 12:00:23.50. 23.50 - 1.00 = 22.50 s. A frame starts at each
+# tile's poll, so the first wallpaper's last frame, from floor(20 * 200 / 21) = 190
+# hundredths after its start, lasts until 12:00:11.50.
 run --cycles 2 --gif anim.gif --png anim.png
 frames="$(giftext anim.gif | grep -c '^Image #')"
 [ "$frames" -eq 42 ] || fail "GIF: giftext counts $frames frames, not 42"
