@@ -12,8 +12,7 @@ namespace {
 class CapturingFrontend final : public HeadlessFrontend {
  public:
   CapturingFrontend(uint32_t start_hundredths, Wallpaper& into)
-      : HeadlessFrontend({.start_hundredths = start_hundredths, .cycles = 1}),
-        into_(into) {}
+      : HeadlessFrontend({.start_hundredths = start_hundredths, .cycles = 1}), into_(into) {}
 
   bool OpenGraphics(const Screen& screen, const Palette& palette) override {
     screen_ = &screen;
