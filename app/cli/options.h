@@ -18,7 +18,8 @@
 // also need named: without a front-end option the window or the terminal
 // runs). --root and --window-id both choose the screensaver: a daemon's
 // settings dialog adds --window-id to a command that says --root, and the
-// window named wins.
+// window named wins. An option that only changes an output (--size, --fps)
+// needs that output, and no two outputs may name the same file.
 #pragma once
 
 #include <cstdint>
@@ -34,12 +35,23 @@ enum class FrontendChoice { kAutomatic, kHeadless, kWindow, kTerminal, kSaver };
 // half blocks; kAuto asks the terminal.
 enum class GraphicsChoice { kAuto, kKitty, kSixel, kIterm, kBlocks };
 
+struct ImageSize {
+  int width_px = 0;
+  int height_px = 0;
+  friend bool operator==(const ImageSize&, const ImageSize&) = default;
+};
+
 struct Options {
   FrontendChoice frontend = FrontendChoice::kAutomatic;
   std::optional<uint32_t> start_hundredths;         // --time: the clock's reading at start
   uint32_t draw_time_hundredths = 200;              // --draw-time: how long a wallpaper takes
   int cycles = 1;                                   // --cycles: wallpapers drawn headless
   std::optional<std::string> png_path;              // --png: where the headless screen goes
+  std::optional<std::string> gif_path;              // --gif: the headless run as an animation
+  std::optional<std::string> y4m_path;              // --y4m: the headless run as video
+  std::optional<ImageSize> size;                    // --size: of every headless export
+  int frames_per_second = 25;                       // --fps: of the video
+  bool quiet = false;                               // --quiet: no headless progress line
   std::optional<int> scale;                         // --scale: window pixels per screen pixel
   bool fullscreen = false;                          // --fullscreen
   GraphicsChoice graphics = GraphicsChoice::kAuto;  // --graphics
@@ -68,6 +80,9 @@ std::optional<uint32_t> ParseTimeOfDay(std::string_view text);
 // A draw time: seconds from 0 to 11 with up to two decimals ("2", "1.5", "0.25"), in
 // hundredths; nullopt otherwise.
 std::optional<uint32_t> ParseDrawTime(std::string_view text);
+
+// An image size "WxH", each side from 1 to 16384 ("1920x1080"); nullopt otherwise.
+std::optional<ImageSize> ParseImageSize(std::string_view text);
 
 // An X window id, decimal ("12582913") or hexadecimal with 0x ("0xc00001"), as
 // screensaver daemons give it; nullopt unless it is a number from 1 to 0x1fffffff,

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frontends/picture/letterbox_view.h"
-#include "frontends/picture/majority_scale.h"
+#include "frontends/picture/majority_vote.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/sleep_before.h"
 #include "frontends/saver/image_fill.h"
@@ -163,6 +163,19 @@ struct SaverFrontend::Connection {
     FillRectangle(right, view.y, window_width - right, view.height);
   }
 
+  // The view's pixels smaller than the screen, each the attribute most of its block shows.
+  void ReduceByMajority() {
+    const MajorityVote vote(*palette);
+    small_picture.resize(static_cast<std::size_t>(view.width) *
+                         static_cast<std::size_t>(view.height));
+    for (int j = 0; j < view.height; ++j) {
+      for (int i = 0; i < view.width; ++i) {
+        small_picture[static_cast<std::size_t>(j * view.width + i)] =
+            vote.WinnerOfCell(*screen, i, j, view.width, view.height);
+      }
+    }
+  }
+
   void PresentIfDue() {
     if (!pacer.ShouldPresent(*screen, *palette, redraw)) return;
     const bool whole_window = redraw;
@@ -178,7 +191,7 @@ struct SaverFrontend::Connection {
       if (view.scale > 0) {
         FillEnlarged(*screen, pixels, view.scale, *picture.image());
       } else {
-        ScaleDownByMajority(*screen, *palette, view.width, view.height, small_picture);
+        ReduceByMajority();
         FillFromAttributes(small_picture, view.width, pixels, *picture.image());
       }
       picture.Put(window, gc, view.x, view.y);

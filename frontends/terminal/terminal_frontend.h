@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "frontends/picture/terminal_picture.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/real_clock.h"
 #include "frontends/terminal/cell_painter.h"
 #include "frontends/terminal/graphics_detection.h"
 #include "frontends/terminal/image_painter.h"
 #include "frontends/terminal/terminal_colour.h"
-#include "frontends/terminal/terminal_picture.h"
 #include "frontends/terminal/terminal_replies.h"
 #include "frontends/terminal/terminal_session.h"
 #include "platform/frontend/frontend.h"

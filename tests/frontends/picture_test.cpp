@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frontends/picture/letterbox_view.h"
-#include "frontends/picture/majority_scale.h"
+#include "frontends/picture/majority_vote.h"
 
 namespace kaleidoscope {
 namespace {
@@ -28,6 +28,15 @@ class Majority : public ::testing::Test {
   Palette palette = Palette::VgaDefault();
   std::vector<uint8_t> picture;
 
+  // The winners of a width x height picture, row by row.
+  void Reduce(int width, int height) {
+    const MajorityVote vote(palette);
+    picture.clear();
+    for (int j = 0; j < height; ++j)
+      for (int i = 0; i < width; ++i)
+        picture.push_back(vote.WinnerOfCell(*screen, i, j, width, height));
+  }
+
   // Fills the screen pixels (x0..x1) x (y0..y1), end exclusive.
   void Fill(int x0, int y0, int x1, int y1, uint8_t attribute) {
     for (int y = y0; y < y1; ++y)
@@ -43,7 +52,7 @@ TEST_F(Majority, EachPixelTakesTheAttributeCoveringMostOfItsBlock) {
   Fill(635, 470, 640, 480, 3);  // 50 : 50, the lower attribute wins
   Fill(10, 0, 20, 10, 5);
   Fill(10, 0, 20, 1, 6);  // one pixel row of another colour inside the next block
-  ScaleDownByMajority(*screen, palette, 64, 48, picture);
+  Reduce(64, 48);
   ASSERT_EQ(picture.size(), 64u * 48u);
   EXPECT_EQ(picture[0], 4);
   EXPECT_EQ(picture[1], 5);
@@ -57,7 +66,7 @@ TEST_F(Majority, BlocksOfUnevenSizeEndWhereTheNextBegins) {
   Fill(13, 0, 16, 3, 2);  // 9 of block (4, 0)'s 12 pixels
   Fill(16, 0, 19, 2, 3);  // 6 of block (5, 0)'s 9 pixels
   Fill(15, 3, 19, 6, 7);  // 3 of block (4, 1)'s 12 pixels, but all 9 of (5, 1)
-  ScaleDownByMajority(*screen, palette, 200, 150, picture);
+  Reduce(200, 150);
   ASSERT_EQ(picture.size(), 200u * 150u);
   EXPECT_EQ(picture[4], 2);
   EXPECT_EQ(picture[5], 3);
@@ -71,17 +80,15 @@ TEST_F(Majority, AttributesOfTheSameColourVoteTogetherUnderTheLowest) {
   Fill(0, 0, 10, 4, 1);   // 40 pixels
   Fill(0, 4, 10, 7, 12);  // 30 pixels
   Fill(0, 7, 10, 10, 9);  // 30 more of the same colour: 60 in all
-  ScaleDownByMajority(*screen, palette, 64, 48, picture);
+  Reduce(64, 48);
   EXPECT_EQ(picture[0], 9);
 }
 
-TEST_F(Majority, AFullSizePictureIsTheScreenAndAnEmptyOneIsEmpty) {
+TEST_F(Majority, AFullSizePictureIsTheScreen) {
   Fill(5, 7, 6, 8, 14);
-  ScaleDownByMajority(*screen, palette, 640, 480, picture);
+  Reduce(640, 480);
   EXPECT_EQ(picture[7 * 640 + 5], 14);
   EXPECT_EQ(picture[7 * 640 + 6], 0);
-  ScaleDownByMajority(*screen, palette, 0, 48, picture);
-  EXPECT_TRUE(picture.empty());
 }
 
 }  // namespace

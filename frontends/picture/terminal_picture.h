@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "frontends/terminal/terminal_colour.h"
+#include "frontends/picture/rgb24.h"
 #include "platform/frontend/palette.h"
 #include "platform/frontend/screen.h"
 
@@ -29,9 +29,9 @@ struct TerminalLayout {
 // wide) that fits, centred; never larger than the screen itself.
 TerminalLayout LayoutForTerminal(int columns, int rows);
 
-// Fills `picture` row by row with the layout's pixels, each the colour of the
-// attribute that covers most of its block of screen pixels
-// (frontends/picture/majority_scale.h).
+// Fills `picture` row by row with the layout's pixels. Each one covers a block of
+// screen pixels and takes the colour most of them show; on a tie, the colour of the
+// lowest attribute among the tied ones.
 void ScaleDownByMajority(const Screen& screen, const Palette& palette, const TerminalLayout& layout,
                          std::vector<Rgb24>& picture);
 

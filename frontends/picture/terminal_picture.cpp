@@ -1,9 +1,9 @@
-#include "frontends/terminal/terminal_picture.h"
+#include "frontends/picture/terminal_picture.h"
 
 #include <algorithm>
 #include <array>
 
-#include "frontends/picture/majority_scale.h"
+#include "frontends/picture/majority_vote.h"
 
 namespace kaleidoscope {
 
@@ -29,17 +29,23 @@ TerminalLayout LayoutForTerminal(int columns, int rows) {
 
 void ScaleDownByMajority(const Screen& screen, const Palette& palette, const TerminalLayout& layout,
                          std::vector<Rgb24>& picture) {
-  // Kept from call to call so that, once grown, it is only overwritten.
-  static std::vector<uint8_t> attributes;
-  ScaleDownByMajority(screen, palette, layout.width_px, layout.height_px, attributes);
+  const int width = layout.width_px;
+  const int height = layout.height_px;
+  picture.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  if (width == 0 || height == 0) return;
   std::array<Rgb24, kAttributeCount> colours{};
   for (int a = 0; a < kAttributeCount; ++a) {
     const Rgb18& c = palette[a];
     colours[static_cast<std::size_t>(a)] =
         Rgb24{ToEightBit(c.red), ToEightBit(c.green), ToEightBit(c.blue)};
   }
-  picture.resize(attributes.size());
-  for (std::size_t i = 0; i < attributes.size(); ++i) picture[i] = colours[attributes[i]];
+  const MajorityVote vote(palette);
+  for (int j = 0; j < height; ++j) {
+    for (int i = 0; i < width; ++i) {
+      picture[static_cast<std::size_t>(j * width + i)] =
+          colours[vote.WinnerOfCell(screen, i, j, width, height)];
+    }
+  }
 }
 
 }  // namespace kaleidoscope
