@@ -3,27 +3,34 @@
 //
 // Without a front-end option it opens a window when a desktop is there, else
 // draws in the terminal when standard output is one; with neither, selecting
-// the screen fails as it would on a machine without the display.
+// the screen fails as it would on a machine without the display. --root and
+// --window-id make it a screensaver.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "app/cli/options.h"
 #include "app/cli/quoted.h"
 #include "driver/program.h"
+#include "frontends/console/failure_report.h"
 #include "frontends/headless/headless_frontend.h"
 #include "frontends/realtime/real_clock.h"
 #include "frontends/terminal/terminal_frontend.h"
+#include "platform/base/failure.h"
 #if KALEIDOSCOPE_HAVE_WINDOW
 #include "frontends/window/window_frontend.h"
-#else
-#include "frontends/console/failure_report.h"
-#include "platform/base/failure.h"
+#endif
+#if KALEIDOSCOPE_HAVE_SAVER
+#include "frontends/saver/saver_frontend.h"
 #endif
 
 namespace {
 
 using namespace kaleidoscope;
+
+constexpr int kExitCodeFailure = 255;
+constexpr int kExitCodeUsage = 2;
 
 ProgramSettings Settings(const Options& options) {
   return {.draw_time_hundredths = options.draw_time_hundredths};
@@ -43,7 +50,6 @@ bool DisplayAvailable() { return false; }
 
 // Built without SDL2: a window fails as selecting the screen would.
 int RunWindow(const Options&) {
-  constexpr int kExitCodeFailure = 255;
   std::cerr << "kaleidoscope: cannot open a window: this build has no window front end\n";
   ReportFailureToUser(kIllegalFunctionCall);
   return kExitCodeFailure;
@@ -102,6 +108,32 @@ int RunHeadless(const Options& options) {
   return RunProgram(frontend, Settings(options));
 }
 
+// A daemon names the window in XSCREENSAVER_WINDOW; --window-id, which a settings
+// dialog adds for its preview, names one too and wins.
+int RunSaver(const Options& options) {
+  std::optional<uint32_t> window_id = options.window_id;
+  const char* given = std::getenv("XSCREENSAVER_WINDOW");
+  if (!window_id && given != nullptr && *given != '\0') {
+    window_id = ParseWindowId(given);
+    if (!window_id) {
+      std::cerr << "kaleidoscope: XSCREENSAVER_WINDOW is not a window id: " << Quoted(given)
+                << '\n';
+      return kExitCodeUsage;
+    }
+  }
+#if KALEIDOSCOPE_HAVE_SAVER
+  SaverFrontend frontend({.start_hundredths = options.start_hundredths, .window_id = window_id});
+  return RunProgram(frontend, Settings(options));
+#else
+  // Built without Xlib: the screensaver fails as selecting the screen would, and
+  // never waits for a key, since a daemon runs it.
+  std::cerr << "kaleidoscope: cannot draw as a screensaver: this build has no X11 front end\n"
+            << '\n'
+            << kIllegalFunctionCall << '\n';
+  return kExitCodeFailure;
+#endif
+}
+
 int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   settings.start_hundredths = options.start_hundredths;
   settings.graphics = TerminalGraphicsFor(options.graphics);
@@ -125,6 +157,8 @@ int main(int argc, char** argv) {
       return RunWindow(options);
     case FrontendChoice::kTerminal:
       return RunTerminal(options);
+    case FrontendChoice::kSaver:
+      return RunSaver(options);
     case FrontendChoice::kAutomatic:
       break;
   }
