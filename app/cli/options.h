@@ -11,7 +11,9 @@
 // Options are "--name VALUE" or "--name=VALUE". An option given twice counts
 // the second time. A front-end option (--headless, --window, --terminal) may
 // not meet another one, nor an option that belongs to another front end
-// (--scale belongs to the window, --png to the headless front end).
+// (--scale and --fullscreen belong to the window, --cycles and --png to the
+// headless front end, which they also need named: without a front-end option
+// the window or the terminal runs).
 #pragma once
 
 #include <cstdint>
@@ -42,11 +44,14 @@ struct ParsedCommandLine {
   std::string message;
 };
 
-// Reads argv[1] to argv[argc - 1]; never fails otherwise than through exit_code 2.
+// Reads argv[1] to argv[argc - 1]. Stops at --help or -h (exit_code 0 and the help
+// text), at --version (0 and the version line) and at the first usage error (2);
+// otherwise exit_code is empty and `options` holds the command line.
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
-// A time of day as seconds with up to two decimals ("43200.5") or as
-// HH:MM:SS with an optional .cc ("12:00:00.50"), in hundredths; nullopt if malformed.
+// A time of day before midnight as seconds with up to two decimals ("43200.5") or
+// as HH:MM:SS with an optional .c or .cc ("12:00:00.50"), in hundredths; nullopt if
+// malformed. A decimal point needs digits on both sides (".5" and "5." are malformed).
 std::optional<uint32_t> ParseTimeOfDay(std::string_view text);
 
 // A draw time: seconds from 0 to 11 with up to two decimals ("2", "1.5", "0.25"), in

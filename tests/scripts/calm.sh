@@ -34,7 +34,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/x
 xvfb_pid=$!
 wait_until 10 test -s "$dir/display" || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -1 "$dir/display")"
-unset WAYLAND_DISPLAY
+# SDL_VIDEODRIVER would choose a driver other than this display's.
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 wait_until 10 timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 ||
   { echo "FAIL: Xvfb takes no clients"; exit 1; }
 
