@@ -23,7 +23,8 @@ namespace {
 using namespace kaleidoscope;
 
 ProgramSettings Settings(const Options& options) {
-  return {.draw_time_hundredths = options.draw_time_hundredths};
+  return {.draw_time_hundredths = options.draw_time_hundredths,
+          .start_random_bits = options.random_bits};
 }
 
 #if KALEIDOSCOPE_HAVE_WINDOW
