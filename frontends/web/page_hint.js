@@ -24,14 +24,18 @@
     }
   }
 
+  // Once the program runs where it is seen: a page opened in a background tab waits.
   let shown = false;
+  function show() {
+    if (shown || shared.status.state !== 'running' || document.hidden || seen()) return;
+    shown = true;
+    remember();
+    hint.hidden = false;
+    setTimeout(() => hint.classList.add('gone'), kShown_ms);
+  }
   shared.on('state', (status) => {
-    if (status.state === 'running' && !shown && !seen()) {
-      shown = true;
-      remember();
-      hint.hidden = false;
-      setTimeout(() => hint.classList.add('gone'), kShown_ms);
-    }
+    show();
     if (status.state === 'ended') hint.hidden = true;
   });
+  document.addEventListener('visibilitychange', show);
 })();

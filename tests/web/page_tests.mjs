@@ -24,8 +24,12 @@ const creditsShown = (rows, credits) =>
 // on the picture ends the program with the credits, and Start again runs it
 // again in the same page from the time of day now.
 async function testTouch({ browser, base, time, credits }) {
+  // The system's share sheet, which headless Chromium lacks, as a stand-in that keeps what it got.
+  const shareSheet = () => {
+    navigator.share = async (data) => { window.shared = data; };
+  };
   const { context, page, errors } = await openPage(browser, `${base}/index.html?time=${time}`,
-                                                   { options: kPhone });
+                                                   { options: kPhone, init: shareSheet });
   await waitForWallpapers(page, 1);
   await page.evaluate(() => { window.samePage = true; });
   // Upright, the black above the picture.
@@ -38,6 +42,10 @@ async function testTouch({ browser, base, time, credits }) {
   await page.waitForTimeout(200);
   check((await status(page)).state === 'running',
         'a tap beside the picture or on a control is no key');
+  const shared = await page.evaluate(() => window.shared);
+  check(shared?.url === `${base}/index.html?time=${(await status(page)).wallpaper.time}`,
+        'where the browser has a share sheet, Share link hands the address to it',
+        JSON.stringify(shared));
 
   const [x, y] = centreOf(await page.locator('#screen').boundingBox());
   await page.touchscreen.tap(x, y);
@@ -218,6 +226,11 @@ async function testSaveAndShare({ browser, base, exe }) {
         'the receiver shows the sender\'s wallpaper wherever it has drawn',
         `${same} pixels the same, ${otherwise} drawn otherwise`);
   await later.receiver.close();
+  // The buttons took no focus: Enter is the program's, not the last button's.
+  await page.keyboard.press('Enter');
+  await waitForState(page, 'ended', 2000);
+  check((await status(page)).sharedAddress === later.address,
+        'after clicks on the controls a key still goes to the program');
   check(errors.length === 0, 'the page reported no errors', errors.join('; '));
   await context.close();
 }
@@ -311,6 +324,16 @@ async function testHintAndFullScreen({ browser, base, time }) {
   await page.waitForFunction(() => getComputedStyle(document.getElementById('hint')).opacity === '0',
                              null, { timeout: 8000 });
   check(true, 'the hint goes after a few seconds');
+  // The bar came up as the program started, and nothing has moved since.
+  const barShown = () => page.evaluate(() => document.getElementById('controls').classList.contains('shown'));
+  check(!(await barShown()), 'the control bar fades after three seconds of stillness');
+  await page.mouse.move(200, 200);
+  const moved_ms = Date.now();
+  check(await barShown(), 'a move of the pointer brings the bar back');
+  await page.waitForFunction(() => !document.getElementById('controls').classList.contains('shown'),
+                             null, { timeout: 5000 });
+  const shown_ms = Date.now() - moved_ms;
+  check(shown_ms >= 2900 && shown_ms <= 4000, 'it stays three seconds', `${shown_ms} ms`);
 
   await revealControls(page);
   await page.click('#full-screen');
@@ -335,9 +358,10 @@ async function testHintAndFullScreen({ browser, base, time }) {
 }
 
 // Playwright keeps every page visible, so the page's visibility is played here
-// through document.hidden, document.visibilityState and visibilitychange.
+// through document.hidden, document.visibilityState and visibilitychange; a
+// page opened with #hidden starts hidden, as a link opened in a background tab.
 function playVisibility() {
-  let hidden = false;
+  let hidden = location.hash === '#hidden';
   Object.defineProperty(Document.prototype, 'hidden', { get: () => hidden });
   Object.defineProperty(Document.prototype, 'visibilityState',
                         { get: () => (hidden ? 'hidden' : 'visible') });
@@ -381,8 +405,9 @@ async function testAwakeAndHidden({ browser, base }) {
   await page.waitForFunction(() => window.kaleidoscope.wakeLock === 'held', null,
                              { timeout: 2000 });
   check((await status(page)).wakeLockRequests === 2, 'shown again, the wake lock is taken again');
-  await page.keyboard.press('x');
+  await page.click('#screen');
   await waitForState(page, 'ended', 2000);
+  check((await status(page)).exitCode === 0, 'a click on the picture ends the program');
   await page.waitForFunction(() => window.kaleidoscope.wakeLock === 'released', null,
                              { timeout: 2000 });
   check(true, 'the wake lock is given back at the end');
@@ -390,7 +415,74 @@ async function testAwakeAndHidden({ browser, base }) {
   await context.close();
 }
 
+// What a browser needs to show and install the page: the viewport, a title and
+// a description, the icons the program drew, a manifest for full screen on black.
+async function testInstallable({ browser, base }) {
+  const { context, page } = await openPage(browser, `${base}/index.html`);
+  const found = await page.evaluate(async () => {
+    const content = (selector) => document.querySelector(selector)?.getAttribute('content') ?? '';
+    const size = (href) => new Promise((resolve) => {
+      const image = new Image();
+      image.onload = () => resolve(`${image.naturalWidth}x${image.naturalHeight}`);
+      image.onerror = () => resolve('missing');
+      image.src = href;
+    });
+    const manifestLink = document.querySelector('link[rel=manifest]');
+    const manifest = await (await fetch(manifestLink.href)).json();
+    const icons = {};
+    for (const link of document.querySelectorAll('link[rel=icon], link[rel=apple-touch-icon]')) {
+      icons[`${link.rel} ${link.getAttribute('sizes')}`] = await size(link.href);
+    }
+    for (const icon of manifest.icons) {
+      icons[`manifest ${icon.sizes}`] = await size(new URL(icon.src, manifestLink.href).href);
+    }
+    return { title: document.title, viewport: content('meta[name=viewport]'),
+             description: content('meta[name=description]'), manifest, icons };
+  });
+  check(found.title === 'kaleidoscope' && found.description.length > 20 &&
+        found.viewport.includes('width=device-width') && found.viewport.includes('viewport-fit=cover'),
+        'the page has a title, a description and a viewport for phones', JSON.stringify(found));
+  check(Object.entries(found.icons).every(([name, size]) => name.endsWith(size)) &&
+        ['icon 16x16', 'icon 32x32', 'apple-touch-icon 180x180', 'manifest 192x192',
+         'manifest 512x512'].every((name) => name in found.icons),
+        'the favicons, the touch icon and the manifest\'s icons are there, in their sizes',
+        JSON.stringify(found.icons));
+  const { manifest } = found;
+  check(manifest.name === 'kaleidoscope' && manifest.display === 'fullscreen' &&
+        manifest.background_color === '#000000' && manifest.start_url,
+        'the manifest asks for full screen on black', JSON.stringify(manifest));
+  await context.close();
+}
+
+// A page opened where nobody sees it starts the program, which draws nothing
+// and sets no timer until the page is shown; then it draws the wallpaper it began.
+async function testOpenedHidden({ browser, base, time, expected }) {
+  const { context, page, errors } = await openPage(
+    browser, `${base}/index.html?time=${time}#hidden`,
+    { options: { permissions: ['screen-wake-lock'] }, init: playVisibility });
+  await waitForState(page, 'running');
+  await page.waitForTimeout(1000);
+  const before = await calls(page);
+  await page.waitForTimeout(1000);
+  const during = await calls(page);
+  const hidden = await status(page);
+  check(during.timers === before.timers && during.paints === 0 && hidden.wallpapers === 0 &&
+        hidden.wakeLockRequests === 0,
+        'a page opened hidden paints nothing, sets no timer and takes no wake lock',
+        JSON.stringify({ before, during, wakeLockRequests: hidden.wakeLockRequests }));
+  await page.evaluate(() => window.setHidden(false));
+  await waitForWallpapers(page, 1, 5000);
+  check(compareWithPicture((await canvasPixels(page)).rgba, expected).differing === 0,
+        'shown, it draws the wallpaper it began');
+  await page.waitForFunction(() => window.kaleidoscope.wakeLock === 'held', null,
+                             { timeout: 2000 });
+  check(true, 'shown, it keeps the screen awake');
+  check(errors.length === 0, 'the page reported no errors', errors.join('; '));
+  await context.close();
+}
+
 export async function testPage(setup) {
+  await testInstallable(setup);
   await testTouch(setup);
   await testScreenSizes(setup);
   await testSaveAndShare(setup);
@@ -398,4 +490,5 @@ export async function testPage(setup) {
   await testSingleFile(setup);
   await testHintAndFullScreen(setup);
   await testAwakeAndHidden(setup);
+  await testOpenedHidden(setup);
 }
