@@ -26,6 +26,9 @@ usage() {
 }
 single_file=""
 case "${1:-}" in
+  -h | --help)
+    sed -n '2,/^set -euo/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'
+    exit 0 ;;
   --single-file)
     [ $# -eq 2 ] && [ -n "$2" ] || usage
     single_file="$2" ;;
