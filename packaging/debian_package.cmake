@@ -27,11 +27,10 @@ if(KALEIDOSCOPE_HAS_SAVER)
 endif()
 set(CPACK_STRIP_FILES ON)
 
-# Debian wants manual pages and the changelog compressed with gzip -9n, which
-# keeps no name or time stamp, so the same sources give the same package. The
-# install rules leave them plain for a plain install; this runs on cpack's
-# staging folder only.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress_documents.cmake)
+# What a Debian build's helpers would do to the staged files: folders 0755,
+# the manual page and the changelog compressed with gzip -9n. The install
+# rules leave them as they are for a plain install.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_staging.cmake)
 set(CPACK_KALEIDOSCOPE_COMPRESSED
   ${CMAKE_INSTALL_MANDIR}/man6/kaleidoscope.6 ${CMAKE_INSTALL_DOCDIR}/changelog)
 
