@@ -28,6 +28,10 @@ expect 2 "'many'" --headless --cycles many
 expect 2 "'--bogus'" --bogus
 expect 2 "--time needs a value" --headless --time
 expect 2 "--png needs --headless" --png x.png
+for size in 0x5 16385x1 axb 12x; do
+  expect 2 "invalid size '$size'" --headless --size "$size" --png x.png
+done
+expect 2 "invalid frame rate '61'" --headless --y4m - --fps 61
 expect 2 "Try 'kaleidoscope --help'" --frobnicate
 expect 0 "Usage: kaleidoscope" --help
 expect 0 "kaleidoscope 1." --version

@@ -7,13 +7,12 @@ namespace kaleidoscope {
 
 namespace {
 
-// The headless front end, which ends the run after the first wallpaper; a copy of the
-// screen is taken just before, while the program still owns it.
+// The headless front end, which ends the run as the wallpaper after the first would
+// begin; a copy of the screen is taken as the first ends, while the program owns it.
 class CapturingFrontend final : public HeadlessFrontend {
  public:
   CapturingFrontend(uint32_t start_hundredths, Wallpaper& into)
-      : HeadlessFrontend({.start_hundredths = start_hundredths, .cycles = 1, .png_path = {}}),
-        into_(into) {}
+      : HeadlessFrontend({.start_hundredths = start_hundredths, .cycles = 1}), into_(into) {}
 
   bool OpenGraphics(const Screen& screen, const Palette& palette) override {
     screen_ = &screen;

@@ -19,7 +19,8 @@ TEST(WallpaperCaptureTest, IsTheHeadlessWallpaperOfTheSameStart) {
   const std::string path = (std::filesystem::temp_directory_path() /
                             ("kaleidoscope-capture-" + std::to_string(getpid()) + ".png"))
                                .string();
-  HeadlessFrontend headless({.start_hundredths = kStart_hundredths, .cycles = 1, .png_path = path});
+  HeadlessFrontend headless(
+      {.start_hundredths = kStart_hundredths, .cycles = 1, .png = OutputTarget{path, path}});
   ASSERT_EQ(RunProgram(headless, ProgramSettings{}), 0);
   const auto written = testing::ReadIndexedPng(path);
   std::filesystem::remove(path);
