@@ -33,7 +33,8 @@ constexpr int kExitCodeFailure = 255;
 constexpr int kExitCodeUsage = 2;
 
 ProgramSettings Settings(const Options& options) {
-  return {.draw_time_hundredths = options.draw_time_hundredths};
+  return {.draw_time_hundredths = options.draw_time_hundredths,
+          .start_random_bits = options.random_bits};
 }
 
 #if KALEIDOSCOPE_HAVE_WINDOW

@@ -97,6 +97,18 @@ std::string ApplyDrawTime(std::string_view value, Options& options) {
   return {};
 }
 
+std::string ApplyRandomBits(std::string_view value, Options& options) {
+  constexpr int kLargestBits = 255;
+  int bits = 0;
+  const bool digits = AllDigits(value) && value.size() <= 3;
+  if (digits) std::from_chars(value.data(), value.data() + value.size(), bits);
+  if (!digits || bits > kLargestBits) {
+    return "random bits " + Quoted(value) + " (use a whole number from 0 to 255)";
+  }
+  options.random_bits = static_cast<uint8_t>(bits);
+  return {};
+}
+
 std::string ApplyCycles(std::string_view value, Options& options) {
   const auto cycles = ParsePositive(value);
   if (!cycles) return "cycle count " + Quoted(value) + " (use a whole number of at least 1)";
@@ -192,6 +204,10 @@ const std::array kOptionSpecs = {
                "draw each wallpaper over S seconds of the clock, tile by\n"
                "tile: 0 to 11 with up to two decimals (default 2; 0 draws\n"
                "as fast as the machine can)"},
+    OptionSpec{"--random-bits", "", "N", kNoChoice, kEveryFrontend, ApplyRandomBits, nullptr,
+               "start the random source with N (0 to 255, default 0) in\n"
+               "the bits a reseed from the clock keeps; with --time, this\n"
+               "shows a later wallpaper of another run first"},
     OptionSpec{"--cycles", "", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyCycles,
                nullptr, "headless: draw N wallpapers, then stop (default 1)"},
     OptionSpec{"--png", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyPng, nullptr,

@@ -45,6 +45,7 @@ struct Options {
   FrontendChoice frontend = FrontendChoice::kAutomatic;
   std::optional<uint32_t> start_hundredths;         // --time: the clock's reading at start
   uint32_t draw_time_hundredths = 200;              // --draw-time: how long a wallpaper takes
+  uint8_t random_bits = 0;                          // --random-bits: what the first reseed keeps
   int cycles = 1;                                   // --cycles: wallpapers drawn headless
   std::optional<std::string> png_path;              // --png: where the headless screen goes
   std::optional<std::string> gif_path;              // --gif: the headless run as an animation

@@ -68,6 +68,35 @@ TEST(CommandLineTest, DrawTimesFromZeroToElevenSeconds) {
   EXPECT_EQ(Parse({}).options.draw_time_hundredths, 200u);
 }
 
+TEST(CommandLineTest, RandomBitsFromZeroTo255) {
+  struct Case {
+    const char* text;
+    std::optional<uint8_t> bits;  // nullopt: refused
+  };
+  const Case cases[] = {{"0", 0},
+                        {"255", 255},
+                        {"007", 7},
+                        {"256", std::nullopt},
+                        {"1000", std::nullopt},
+                        {"-1", std::nullopt},
+                        {"", std::nullopt},
+                        {"0x10", std::nullopt},
+                        {"1.0", std::nullopt}};
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = Parse({"--random-bits", c.text});
+    if (c.bits) {
+      EXPECT_FALSE(parsed.exit_code) << c.text;
+      EXPECT_EQ(parsed.options.random_bits, *c.bits) << c.text;
+    } else {
+      EXPECT_EQ(parsed.exit_code, 2) << c.text;
+      EXPECT_EQ(parsed.message.substr(0, parsed.message.find('\n')),
+                "kaleidoscope: invalid random bits '" + std::string(c.text) +
+                    "' (use a whole number from 0 to 255)");
+    }
+  }
+  EXPECT_EQ(Parse({}).options.random_bits, 0);
+}
+
 TEST(CommandLineTest, ImageSizesFromOneToSixteenThousandThreeHundredAndEightyFour) {
   struct Case {
     const char* text;
