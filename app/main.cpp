@@ -3,13 +3,17 @@
 //
 // Without a front-end option it opens a window when a desktop is there, else
 // draws in the terminal when standard output is one; with neither, selecting
-// the screen fails as it would on a machine without the display. The window
-// front end is a module of its own, loaded only when a window may open.
+// the screen fails as it would on a machine without the display. --root and
+// --window-id make it a screensaver. The window front end is a module of its
+// own, loaded only when a window may open.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 
 #include "app/cli/options.h"
+#include "app/cli/quoted.h"
 #include "driver/program.h"
 #include "frontends/console/failure_report.h"
 #include "frontends/headless/headless_frontend.h"
@@ -19,15 +23,20 @@
 #if KALEIDOSCOPE_HAVE_WINDOW
 #include "app/window_module_loader.h"
 #endif
+#if KALEIDOSCOPE_HAVE_SAVER
+#include "frontends/saver/saver_frontend.h"
+#endif
 
 namespace {
 
 using namespace kaleidoscope;
 
 constexpr int kExitCodeFailure = 255;
+constexpr int kExitCodeUsage = 2;
 
 ProgramSettings Settings(const Options& options) {
-  return {.draw_time_hundredths = options.draw_time_hundredths};
+  return {.draw_time_hundredths = options.draw_time_hundredths,
+          .start_random_bits = options.random_bits};
 }
 
 // Opening a window fails as selecting the screen would: one line on standard
@@ -74,8 +83,87 @@ bool DisplayAvailable() { return false; }
 int RunWindow(const Options&) { return WindowUnavailable("this build has no window front end"); }
 #endif
 
+TerminalGraphics TerminalGraphicsFor(GraphicsChoice choice) {
+  switch (choice) {
+    case GraphicsChoice::kKitty:
+      return TerminalGraphics::kKitty;
+    case GraphicsChoice::kSixel:
+      return TerminalGraphics::kSixel;
+    case GraphicsChoice::kIterm:
+      return TerminalGraphics::kIterm;
+    case GraphicsChoice::kBlocks:
+      return TerminalGraphics::kBlocks;
+    case GraphicsChoice::kAuto:
+      break;
+  }
+  return TerminalGraphics::kAuto;
+}
+
+std::optional<OutputTarget> Target(const std::optional<std::string>& path) {
+  if (!path) return std::nullopt;
+  return OutputTarget{.path = *path,
+                      .shown_name = *path == "-" ? "standard output" : Quoted(*path)};
+}
+
+int RunHeadless(const Options& options) {
+  constexpr int kExitUsage = 2;
+  // Pictures and video are bytes for files and pipes; on a terminal they are noise that
+  // can reprogram it.
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"--png", &options.png_path}, {"--gif", &options.gif_path}, {"--y4m", &options.y4m_path}};
+  for (const auto& [name, path] : outputs) {
+    if (*path == "-" && isatty(STDOUT_FILENO)) {
+      std::cerr << "kaleidoscope: " << name
+                << " - writes to standard output, which is a terminal; redirect it to a file "
+                   "or a pipe (kaleidoscope --headless "
+                << name << " - > out)\n";
+      return kExitUsage;
+    }
+  }
+  const ImageSize size = options.size.value_or(ImageSize{kScreenWidth_px, kScreenHeight_px});
+  HeadlessSettings settings{
+      .start_hundredths = options.start_hundredths.value_or(LocalTimeOfDayHundredths()),
+      .cycles = options.cycles,
+      .png = Target(options.png_path),
+      .gif = Target(options.gif_path),
+      .y4m = Target(options.y4m_path),
+      .width_px = size.width_px,
+      .height_px = size.height_px,
+      .frames_per_second = options.frames_per_second,
+      .show_progress = !options.quiet && isatty(STDERR_FILENO)};
+  HeadlessFrontend frontend(std::move(settings));
+  return RunProgram(frontend, Settings(options));
+}
+
+// A daemon names the window in XSCREENSAVER_WINDOW; --window-id, which a settings
+// dialog adds for its preview, names one too and wins.
+int RunSaver(const Options& options) {
+  std::optional<uint32_t> window_id = options.window_id;
+  const char* given = std::getenv("XSCREENSAVER_WINDOW");
+  if (!window_id && given != nullptr && *given != '\0') {
+    window_id = ParseWindowId(given);
+    if (!window_id) {
+      std::cerr << "kaleidoscope: XSCREENSAVER_WINDOW is not a window id: " << Quoted(given)
+                << '\n';
+      return kExitCodeUsage;
+    }
+  }
+#if KALEIDOSCOPE_HAVE_SAVER
+  SaverFrontend frontend({.start_hundredths = options.start_hundredths, .window_id = window_id});
+  return RunProgram(frontend, Settings(options));
+#else
+  // Built without Xlib: the screensaver fails as selecting the screen would, and
+  // never waits for a key, since a daemon runs it.
+  std::cerr << "kaleidoscope: cannot draw as a screensaver: this build has no X11 front end\n"
+            << '\n'
+            << kIllegalFunctionCall << '\n';
+  return kExitCodeFailure;
+#endif
+}
+
 int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   settings.start_hundredths = options.start_hundredths;
+  settings.graphics = TerminalGraphicsFor(options.graphics);
   TerminalFrontend frontend(std::move(settings));
   return RunProgram(frontend, Settings(options));
 }
@@ -90,17 +178,14 @@ int main(int argc, char** argv) {
   }
   const Options& options = parsed.options;
   switch (options.frontend) {
-    case FrontendChoice::kHeadless: {
-      HeadlessFrontend frontend(
-          {.start_hundredths = options.start_hundredths.value_or(LocalTimeOfDayHundredths()),
-           .cycles = options.cycles,
-           .png_path = options.png_path});
-      return RunProgram(frontend, Settings(options));
-    }
+    case FrontendChoice::kHeadless:
+      return RunHeadless(options);
     case FrontendChoice::kWindow:
       return RunWindow(options);
     case FrontendChoice::kTerminal:
       return RunTerminal(options);
+    case FrontendChoice::kSaver:
+      return RunSaver(options);
     case FrontendChoice::kAutomatic:
       break;
   }

@@ -28,7 +28,14 @@ expect 2 "'many'" --headless --cycles many
 expect 2 "'--bogus'" --bogus
 expect 2 "--time needs a value" --headless --time
 expect 2 "--png needs --headless" --png x.png
+for size in 0x5 16385x1 axb 12x; do
+  expect 2 "invalid size '$size'" --headless --size "$size" --png x.png
+done
+expect 2 "invalid frame rate '61'" --headless --y4m - --fps 61
 expect 2 "Try 'kaleidoscope --help'" --frobnicate
+expect 2 "options --root and --headless" -root --headless
+expect 2 "'0x20000000'" --window-id 0x20000000
+XSCREENSAVER_WINDOW=$'\e[31m' expect 2 "XSCREENSAVER_WINDOW is not a window id: '\\e[31m'" --root
 expect 0 "Usage: kaleidoscope" --help
 expect 0 "kaleidoscope 1." --version
 

@@ -1,7 +1,9 @@
 #include "app/cli/options.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 #include <vector>
 
 #include "app/cli/quoted.h"
@@ -13,7 +15,12 @@ namespace {
 constexpr uint32_t kHundredthsPerDayLimit = 8'640'000;
 constexpr uint64_t kLongestDrawTime_hundredths = 1100;
 constexpr int kLargestScale = 16;
+constexpr int kLargestImageSide_px = 16384;
+constexpr int kLowestFrameRate = 1;
+constexpr int kHighestFrameRate = 60;
 constexpr int kExitUsage = 2;
+// X servers hand out resource ids below 2^29.
+constexpr uint32_t kLargestWindowId = 0x1FFF'FFFF;
 
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;
@@ -64,6 +71,7 @@ using ApplyValue = std::string (*)(std::string_view value, Options& options);
 
 struct OptionSpec {
   std::string_view name;          // "--time"
+  std::string_view alias;         // "-root": the spelling screensaver daemons use, or empty
   std::string_view value_name;    // "T" for an option with a value, empty for a flag
   FrontendChoice selects;         // the front end a front-end option chooses
   FrontendSet belongs_to;         // the front ends the option is for
@@ -89,6 +97,18 @@ std::string ApplyDrawTime(std::string_view value, Options& options) {
   return {};
 }
 
+std::string ApplyRandomBits(std::string_view value, Options& options) {
+  constexpr int kLargestBits = 255;
+  int bits = 0;
+  const bool digits = AllDigits(value) && value.size() <= 3;
+  if (digits) std::from_chars(value.data(), value.data() + value.size(), bits);
+  if (!digits || bits > kLargestBits) {
+    return "random bits " + Quoted(value) + " (use a whole number from 0 to 255)";
+  }
+  options.random_bits = static_cast<uint8_t>(bits);
+  return {};
+}
+
 std::string ApplyCycles(std::string_view value, Options& options) {
   const auto cycles = ParsePositive(value);
   if (!cycles) return "cycle count " + Quoted(value) + " (use a whole number of at least 1)";
@@ -102,6 +122,39 @@ std::string ApplyPng(std::string_view value, Options& options) {
   return {};
 }
 
+std::string ApplyWindowId(std::string_view value, Options& options) {
+  options.window_id = ParseWindowId(value);
+  if (options.window_id) return {};
+  return "window id " + Quoted(value) + " (use a number such as 12582913 or 0xc00001)";
+}
+
+std::string ApplyGif(std::string_view value, Options& options) {
+  if (value.empty()) return "GIF path ''";
+  options.gif_path = std::string(value);
+  return {};
+}
+
+std::string ApplyY4m(std::string_view value, Options& options) {
+  if (value.empty()) return "video path ''";
+  options.y4m_path = std::string(value);
+  return {};
+}
+
+std::string ApplySize(std::string_view value, Options& options) {
+  options.size = ParseImageSize(value);
+  if (options.size) return {};
+  return "size " + Quoted(value) + " (use WIDTHxHEIGHT, each 1 to 16384, such as 1920x1080)";
+}
+
+std::string ApplyFrameRate(std::string_view value, Options& options) {
+  const auto rate = ParsePositive(value);
+  if (!rate || *rate < kLowestFrameRate || *rate > kHighestFrameRate) {
+    return "frame rate " + Quoted(value) + " (use 1 to 60)";
+  }
+  options.frames_per_second = *rate;
+  return {};
+}
+
 std::string ApplyScale(std::string_view value, Options& options) {
   const auto scale = ParsePositive(value);
   if (!scale || *scale > kLargestScale) return "scale " + Quoted(value) + " (use 1 to 16)";
@@ -109,37 +162,89 @@ std::string ApplyScale(std::string_view value, Options& options) {
   return {};
 }
 
+std::string ApplyGraphics(std::string_view value, Options& options) {
+  constexpr std::array<std::pair<std::string_view, GraphicsChoice>, 5> kNames = {{
+      {"auto", GraphicsChoice::kAuto},
+      {"kitty", GraphicsChoice::kKitty},
+      {"sixel", GraphicsChoice::kSixel},
+      {"iterm", GraphicsChoice::kIterm},
+      {"blocks", GraphicsChoice::kBlocks},
+  }};
+  for (const auto& [name, choice] : kNames) {
+    if (value == name) {
+      options.graphics = choice;
+      return {};
+    }
+  }
+  return "graphics " + Quoted(value) + " (use auto, kitty, sixel, iterm or blocks)";
+}
+
 constexpr FrontendChoice kNoChoice = FrontendChoice::kAutomatic;
 
 // Every option, in the order --help lists them.
 const std::array kOptionSpecs = {
-    OptionSpec{"--headless", "", FrontendChoice::kHeadless, kEveryFrontend, nullptr, nullptr,
+    OptionSpec{"--headless", "", "", FrontendChoice::kHeadless, kEveryFrontend, nullptr, nullptr,
                "draw in memory with a virtual clock and no keyboard"},
-    OptionSpec{"--window", "", FrontendChoice::kWindow, kEveryFrontend, nullptr, nullptr,
+    OptionSpec{"--window", "", "", FrontendChoice::kWindow, kEveryFrontend, nullptr, nullptr,
                "draw in a window"},
-    OptionSpec{"--terminal", "", FrontendChoice::kTerminal, kEveryFrontend, nullptr, nullptr,
-               "draw in the terminal with coloured half blocks"},
-    OptionSpec{"--time", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,
+    OptionSpec{"--terminal", "", "", FrontendChoice::kTerminal, kEveryFrontend, nullptr, nullptr,
+               "draw in the terminal: the exact picture where it shows\n"
+               "images, else coloured half blocks"},
+    OptionSpec{"--root", "-root", "", FrontendChoice::kSaver, kEveryFrontend, nullptr, nullptr,
+               "screensaver: draw in the window XSCREENSAVER_WINDOW names,\n"
+               "else in the root window (also -root)"},
+    OptionSpec{"--window-id", "-window-id", "ID", FrontendChoice::kSaver, kEveryFrontend,
+               ApplyWindowId, nullptr,
+               "screensaver: draw in the existing window ID, decimal or\n"
+               "0x hexadecimal, even with --root (also -window-id)"},
+    OptionSpec{"--time", "", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,
                "start the clock at T: seconds since midnight with up to\n"
                "two decimals (43200.5) or HH:MM:SS[.cc] (12:00:00.50)"},
-    OptionSpec{"--draw-time", "S", kNoChoice, kEveryFrontend, ApplyDrawTime, nullptr,
+    OptionSpec{"--draw-time", "", "S", kNoChoice, kEveryFrontend, ApplyDrawTime, nullptr,
                "draw each wallpaper over S seconds of the clock, tile by\n"
                "tile: 0 to 11 with up to two decimals (default 2; 0 draws\n"
                "as fast as the machine can)"},
-    OptionSpec{"--cycles", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyCycles, nullptr,
-               "headless: draw N wallpapers, then stop (default 1)"},
-    OptionSpec{"--png", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyPng, nullptr,
+    OptionSpec{"--random-bits", "", "N", kNoChoice, kEveryFrontend, ApplyRandomBits, nullptr,
+               "start the random source with N (0 to 255, default 0) in\n"
+               "the bits a reseed from the clock keeps; with --time, this\n"
+               "shows a later wallpaper of another run first"},
+    OptionSpec{"--cycles", "", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyCycles,
+               nullptr, "headless: draw N wallpapers, then stop (default 1)"},
+    OptionSpec{"--png", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyPng, nullptr,
                "headless: write the screen to PATH as a PNG at the end"},
-    OptionSpec{"--scale", "N", kNoChoice, Only(FrontendChoice::kWindow), ApplyScale, nullptr,
+    OptionSpec{"--gif", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyGif, nullptr,
+               "headless: write the run to PATH as a looping animated GIF\n"
+               "that plays as long as the run would in real time"},
+    OptionSpec{"--y4m", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyY4m, nullptr,
+               "headless: write the run to PATH as a YUV4MPEG2 video stream,\n"
+               "for video tools (--y4m - | ffmpeg -i - out.mp4)"},
+    OptionSpec{"--fps", "", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyFrameRate,
+               nullptr, "headless: N video frames per second, 1 to 60 (default 25)"},
+    OptionSpec{"--size", "", "WxH", kNoChoice, Only(FrontendChoice::kHeadless), ApplySize, nullptr,
+               "headless: make the PNG, GIF and video W x H pixels, 1 to\n"
+               "16384 each (default 640x480): the screen is scaled by whole\n"
+               "factors, or made smaller, and centred"},
+    OptionSpec{"--quiet", "", "", kNoChoice, Only(FrontendChoice::kHeadless), nullptr,
+               [](Options& options) { options.quiet = true; },
+               "headless: no progress line on standard error"},
+    OptionSpec{"--scale", "", "N", kNoChoice, Only(FrontendChoice::kWindow), ApplyScale, nullptr,
                "window: N window pixels per screen pixel"},
-    OptionSpec{"--fullscreen", "", kNoChoice, Only(FrontendChoice::kWindow), nullptr,
+    OptionSpec{"--fullscreen", "", "", kNoChoice, Only(FrontendChoice::kWindow), nullptr,
                [](Options& options) { options.fullscreen = true; },
                "window: start full screen (Alt+Enter toggles)"},
+    OptionSpec{"--graphics", "", "MODE", kNoChoice, Only(FrontendChoice::kTerminal), ApplyGraphics,
+               nullptr,
+               "terminal: how to draw (default auto):\n"
+               "  auto    ask the terminal, take the best it answers\n"
+               "  kitty   kitty graphics protocol, exact pixels\n"
+               "  sixel   sixel, each colour to the nearest percent\n"
+               "  iterm   iTerm2 inline images, exact pixels\n"
+               "  blocks  coloured half blocks, two pixels per cell"},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
   for (const OptionSpec& spec : kOptionSpecs) {
-    if (spec.name == name) return &spec;
+    if (spec.name == name || (!spec.alias.empty() && spec.alias == name)) return &spec;
   }
   return nullptr;
 }
@@ -190,12 +295,36 @@ std::optional<uint32_t> ParseDrawTime(std::string_view text) {
   return static_cast<uint32_t>(*hundredths);
 }
 
+std::optional<uint32_t> ParseWindowId(std::string_view text) {
+  const bool hexadecimal = text.starts_with("0x") || text.starts_with("0X");
+  const std::string_view digits = hexadecimal ? text.substr(2) : text;
+  if (digits.empty() || digits.size() > 10) return std::nullopt;
+  uint64_t id = 0;
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), id, hexadecimal ? 16 : 10);
+  if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  if (id == 0 || id > kLargestWindowId) return std::nullopt;
+  return static_cast<uint32_t>(id);
+}
+
+std::optional<ImageSize> ParseImageSize(std::string_view text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto width = ParsePositive(text.substr(0, x));
+  const auto height = ParsePositive(text.substr(x + 1));
+  if (!width || !height || *width > kLargestImageSide_px || *height > kLargestImageSide_px) {
+    return std::nullopt;
+  }
+  return ImageSize{*width, *height};
+}
+
 std::string UsageText() {
   constexpr std::size_t kHelpColumn = 20;
   std::string text =
       "Usage: kaleidoscope [OPTION]...\n"
       "Fills the screen with hexagonal kaleidoscope wallpapers, a new one at every\n"
-      "twelve-second mark of the clock. Any key ends the program.\n"
+      "twelve-second mark of the clock. Any key ends the program. As a screensaver\n"
+      "(--root, --window-id) it reads no input, prints nothing and ends on SIGTERM.\n"
       "\n"
       "Front ends (default: a window when a display is available, else the terminal):\n";
   bool in_front_ends = true;
@@ -224,7 +353,8 @@ std::string UsageText() {
       "  --help            show this help and exit\n"
       "  --version         show the version and exit\n"
       "\n"
-      "An option given more than once counts as given last.\n";
+      "A PATH of '-' is standard output. An option given more than once counts as\n"
+      "given last.\n";
   return text;
 }
 
@@ -278,6 +408,26 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if ((spec->belongs_to & Only(options.frontend)) == 0) {
       return UsageError("options " + Named(chosen_by) + " and " + Named(spec->name) +
                         " cannot be used together");
+    }
+  }
+  // Options that only change an output need it, and two outputs cannot share a file.
+  const bool frame_rate_given = std::any_of(
+      scoped.begin(), scoped.end(), [](const OptionSpec* spec) { return spec->name == "--fps"; });
+  if (frame_rate_given && !options.y4m_path) return UsageError("option --fps needs --y4m");
+  if (options.size && !options.png_path && !options.gif_path && !options.y4m_path) {
+    return UsageError("option --size needs --png, --gif or --y4m");
+  }
+  const std::pair<std::string_view, const std::optional<std::string>*> outputs[] = {
+      {"--png", &options.png_path}, {"--gif", &options.gif_path}, {"--y4m", &options.y4m_path}};
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+      const auto& [first, first_path] = outputs[i];
+      const auto& [second, second_path] = outputs[j];
+      if (*first_path && *second_path && **first_path == **second_path) {
+        return UsageError(
+            "options " + Named(first) + " and " + Named(second) + " cannot both write to " +
+            (**first_path == "-" ? std::string("standard output") : Quoted(**first_path)));
+      }
     }
   }
   return parsed;

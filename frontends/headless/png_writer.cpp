@@ -1,18 +1,21 @@
 #include "frontends/headless/png_writer.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <vector>
 
 namespace kaleidoscope {
 
 namespace {
+
+void WriteToFile(png_structp png, png_bytep data, png_size_t size) {
+  auto* file = static_cast<OutputFile*>(png_get_io_ptr(png));
+  if (!file->Write(data, size)) png_error(png, "write failed");
+}
+
+void FlushNothing(png_structp) {}
 
 // Attributes take 4 bits, so a row is two pixels to a byte, the left one in
 // the high half. Measured on six wallpapers, 640 x 480, this machine: 4 bits
@@ -34,9 +37,9 @@ void PackRow(const uint8_t* attributes, int width, uint8_t* packed) {
 
 // libpng reports errors by longjmp; nothing with a destructor may live in
 // the frame that calls setjmp, so the encoder works on plain pointers.
-// `packed_row` holds a packed row.
-bool Encode(FILE* file, const Screen& screen, const Palette& palette, uint8_t* packed_row,
-            const char** message) {
+// `packed_row` holds a packed row of the picture.
+bool Encode(OutputFile* file, const ExportPicture& picture, const Palette& palette,
+            uint8_t* packed_row, const char** message) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) {
     *message = "out of memory";
@@ -48,9 +51,12 @@ bool Encode(FILE* file, const Screen& screen, const Palette& palette, uint8_t* p
     *message = "the PNG encoder failed";
     return false;
   }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, kScreenWidth_px, kScreenHeight_px, kBitDepth, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_write_fn(png, file, WriteToFile, FlushNothing);
+  const int width = picture.layout().width_px;
+  const int height = picture.layout().height_px;
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height),
+               kBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, kCompressionLevel);
   png_color colours[kAttributeCount];
@@ -60,9 +66,9 @@ bool Encode(FILE* file, const Screen& screen, const Palette& palette, uint8_t* p
   }
   png_set_PLTE(png, info, colours, kAttributeCount);
   png_write_info(png, info);
-  const uint8_t* pixels = screen.attributes().data();
-  for (int y = 0; y < kScreenHeight_px; ++y) {
-    PackRow(pixels + static_cast<std::ptrdiff_t>(y) * kScreenWidth_px, kScreenWidth_px, packed_row);
+  const uint8_t* pixels = picture.pixels().data();
+  for (int y = 0; y < height; ++y) {
+    PackRow(pixels + static_cast<std::ptrdiff_t>(y) * width, width, packed_row);
     png_write_row(png, packed_row);
   }
   png_write_end(png, info);
@@ -72,43 +78,11 @@ bool Encode(FILE* file, const Screen& screen, const Palette& palette, uint8_t* p
 
 }  // namespace
 
-bool WritePng(const std::string& path, const Screen& screen, const Palette& palette,
-              std::string& error) {
-  std::string temporary = path + ".XXXXXX";
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  const int descriptor = mkstemp(name.data());
-  if (descriptor < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  temporary.assign(name.data());
-  FILE* file = fdopen(descriptor, "wb");
-  if (file == nullptr) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    close(descriptor);
-    std::remove(temporary.c_str());
-    return false;
-  }
+bool WritePng(OutputFile& file, const ExportPicture& picture, const Palette& palette) {
   const char* message = nullptr;
-  std::vector<uint8_t> packed_row(static_cast<std::size_t>(kScreenWidth_px + 1) / 2);
-  const bool encoded = Encode(file, screen, palette, packed_row.data(), &message);
-  const bool closed = std::fclose(file) == 0;
-  if (!encoded || !closed) {
-    error = "cannot write " + path + ": " + (encoded ? std::strerror(errno) : message);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  // mkstemp creates the file readable by its owner only; a picture is for everyone.
-  const mode_t mask = umask(0);
-  umask(mask);
-  chmod(temporary.c_str(), 0666 & ~mask);
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  std::vector<uint8_t> packed_row(static_cast<std::size_t>(picture.layout().width_px + 1) / 2);
+  // A failed write has failed the file already, with its cause.
+  return Encode(&file, picture, palette, packed_row.data(), &message) || file.Fail(message);
 }
 
 }  // namespace kaleidoscope

@@ -4,7 +4,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -23,6 +25,8 @@ volatile sig_atomic_t g_active = 0;
 volatile sig_atomic_t g_resized = 0;
 bool g_raw_input = false;
 termios g_saved_input{};
+char g_before_leaving[TerminalSession::kMostBytesBeforeLeaving];
+volatile std::size_t g_before_leaving_size = 0;
 
 void WriteAll(const char* bytes, std::size_t size) {
   while (size > 0) {
@@ -39,6 +43,7 @@ void WriteAll(const char* bytes, std::size_t size) {
 void RestoreTerminal() {
   if (!g_active) return;
   g_active = 0;
+  WriteAll(g_before_leaving, g_before_leaving_size);
   WriteAll(kLeave, sizeof kLeave - 1);
   if (g_raw_input) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_input);
 }
@@ -85,6 +90,7 @@ TerminalSession::TerminalSession() {
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   }
   g_resized = 0;
+  g_before_leaving_size = 0;
   g_active = 1;
   WriteAll(kEnter, sizeof kEnter - 1);
 }
@@ -102,7 +108,17 @@ TerminalSize TerminalSession::Size() {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
     return {};
   }
-  return TerminalSize{size.ws_col, size.ws_row};
+  return TerminalSize{size.ws_col, size.ws_row, size.ws_xpixel, size.ws_ypixel};
+}
+
+void TerminalSession::WriteBeforeLeaving(std::string_view bytes) {
+  // A signal arriving meanwhile writes nothing of a half-copied text.
+  g_before_leaving_size = 0;
+  const std::size_t size = std::min(bytes.size(), sizeof g_before_leaving);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(g_before_leaving, bytes.data(), size);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_before_leaving_size = size;
 }
 
 bool TerminalSession::TakeResized() {

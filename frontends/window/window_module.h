@@ -10,9 +10,9 @@
 //     module->destroy(frontend);
 //   }
 //
-// The module is the file kaleidoscope-window.so in lib/kaleidoscope/ beside
-// bin/ (the libraries' folder of the installation, CMAKE_INSTALL_LIBDIR); the
-// program looks for it relative to its own executable.
+// The module is the file kaleidoscope-window.so in lib/kaleidoscope/modules/
+// (below the installation's libraries' folder, CMAKE_INSTALL_LIBDIR, which is
+// beside bin/); the program looks for it relative to its own executable.
 #pragma once
 
 #include <cstdint>

@@ -4,8 +4,9 @@
 #include <png.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "driver/program.h"
 #include "frontends/headless/headless_frontend.h"
@@ -33,9 +34,13 @@ TEST_F(PngWriterTest, PixelsAreAttributesAndTheSixteenEntriesTheirColours) {
   screen.Set(639, 479, 6);
   Palette palette = Palette::VgaDefault();
   palette[1] = Rgb18{63, 32, 1};
-  std::string error;
   const std::string path = (folder_ / "screen.png").string();
-  ASSERT_TRUE(WritePng(path, screen, palette, error)) << error;
+  ExportPicture picture(LayoutForExport(640, 480));
+  picture.Update(screen, palette);
+  OutputFile file;
+  ASSERT_TRUE(file.Open(path, path));
+  ASSERT_TRUE(WritePng(file, picture, palette));
+  ASSERT_TRUE(file.Commit()) << file.error();
   const auto image = testing::ReadIndexedPng(path);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 640);
@@ -52,37 +57,38 @@ TEST_F(PngWriterTest, PixelsAreAttributesAndTheSixteenEntriesTheirColours) {
   EXPECT_EQ(image->palette_rgb[6 * 3 + 1], 85);
 }
 
-TEST_F(PngWriterTest, EveryAttributeInEitherHalfOfAByteDecodesAsItself) {
+TEST_F(PngWriterTest, EveryAttributeInEitherHalfOfAByteDecodesAsItselfAtAnyWidth) {
   // Pixels are packed two to a byte: a pattern that puts each attribute
-  // beside each other one, at even and odd columns, in every row.
+  // beside each other one, at even and odd columns, in every row; odd widths
+  // end a row in half a byte.
   Screen screen;
   for (int y = 0; y < kScreenHeight_px; ++y) {
     for (int x = 0; x < kScreenWidth_px; ++x) {
       screen.Set(x, y, static_cast<uint8_t>((x * 7 + y * 3 + x / 16) % 16));
     }
   }
-  std::string error;
-  const std::string path = (folder_ / "pattern.png").string();
-  ASSERT_TRUE(WritePng(path, screen, Palette::VgaDefault(), error)) << error;
-  const auto image = testing::ReadIndexedPng(path);
-  ASSERT_TRUE(image);
-  EXPECT_TRUE(std::ranges::equal(image->pixels, screen.attributes()));
-}
-
-TEST_F(PngWriterTest, AnUnwritablePathFailsAndLeavesNothingBehind) {
-  std::string error;
-  const std::string path = (folder_ / "no-such-folder" / "screen.png").string();
-  EXPECT_FALSE(WritePng(path, Screen{}, Palette::VgaDefault(), error));
-  EXPECT_NE(error.find(path), std::string::npos) << error;
-  fs::create_directories(folder_ / "occupied.png");  // a folder where the file should go
-  EXPECT_FALSE(
-      WritePng((folder_ / "occupied.png").string(), Screen{}, Palette::VgaDefault(), error));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator{}), 1);
+  for (const auto& [width, height] :
+       {std::pair{640, 480}, std::pair{641, 481}, std::pair{1, 1}, std::pair{333, 250}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const std::string path = (folder_ / "pattern.png").string();
+    ExportPicture picture(LayoutForExport(width, height));
+    picture.Update(screen, Palette::VgaDefault());
+    OutputFile file;
+    ASSERT_TRUE(file.Open(path, path));
+    ASSERT_TRUE(WritePng(file, picture, Palette::VgaDefault()));
+    ASSERT_TRUE(file.Commit()) << file.error();
+    const auto image = testing::ReadIndexedPng(path);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, width);
+    EXPECT_EQ(image->height, height);
+    EXPECT_EQ(image->pixels, picture.pixels());
+  }
 }
 
 TEST_F(PngWriterTest, HeadlessRunWritesTheWallpaperPalette) {
   const std::string path = (folder_ / "wallpaper.png").string();
-  HeadlessFrontend frontend({.start_hundredths = 4'320'000, .cycles = 1, .png_path = path});
+  HeadlessFrontend frontend(
+      {.start_hundredths = 4'320'000, .cycles = 1, .png = OutputTarget{path, path}});
   ASSERT_EQ(RunProgram(frontend, {}), 0);
   const auto image = testing::ReadIndexedPng(path);
   ASSERT_TRUE(image);

@@ -37,7 +37,7 @@ loaded="$( (sleep 1; printf q) | libraries terminal script -qec "$exe --terminal
 grep -Eq 'SDL|kaleidoscope-window' <<<"$loaded" && fail "--terminal loaded: $(tr '\n' ' ' <<<"$loaded")"
 
 # A window does load the module and SDL2: SDL's off-screen driver, chosen, counts.
-if [ -f "$(dirname "$exe")/../lib/kaleidoscope/kaleidoscope-window.so" ]; then
+if [ -n "$(find "$(dirname "$exe")/.." -name kaleidoscope-window.so -print -quit)" ]; then
   loaded="$(SDL_VIDEODRIVER=offscreen libraries window timeout 3 "$exe" --window --time 12:00:00)"
   grep -q 'kaleidoscope-window' <<<"$loaded" || fail "--window did not load the module"
   grep -q 'libSDL2' <<<"$loaded" || fail "--window did not load SDL2"
@@ -58,7 +58,8 @@ cmake -S "$KALEIDOSCOPE_ROOT" -B "$nowindow" -DCMAKE_BUILD_TYPE=Release -DKALEID
   -DKALEIDOSCOPE_TESTS=OFF -DKALEIDOSCOPE_BENCHMARKS=OFF >/dev/null &&
   cmake --build "$nowindow" -j "$KALEIDOSCOPE_JOBS" >/dev/null || fail "the build without the window failed"
 if [ -x "$nowindow/bin/kaleidoscope" ]; then
-  [ ! -e "$nowindow/lib/kaleidoscope/kaleidoscope-window.so" ] || fail "the build without the window made the module"
+  [ -z "$(find "$nowindow" -name kaleidoscope-window.so -print -quit)" ] ||
+    fail "the build without the window made the module"
   "$nowindow/bin/kaleidoscope" --window 2>"$dir/err" </dev/null
   grep -q 'this build has no window front end' "$dir/err" || fail "no-window build: $(cat "$dir/err")"
   "$nowindow/bin/kaleidoscope" --headless --time 12:00:00 --png "$dir/nowindow.png" ||

@@ -25,10 +25,16 @@ std::optional<IndexedPng> ReadIndexedPng(const std::string& path) {
   image->bit_depth = png_get_bit_depth(png, info);
   image->colour_type = png_get_color_type(png, info);
   png_bytepp rows = png_get_rows(png, info);
-  // Below 8 bits a byte holds several pixels, the first in its high bits.
+  const png_size_t row_bytes = png_get_rowbytes(png, info);
+  // Below 8 bits a byte holds several indices, the first in its high bits;
+  // they come out one to a byte.
   const int depth = image->bit_depth;
-  const int per_byte = 8 / depth;
+  const int per_byte = depth < 8 ? 8 / depth : 1;
   for (int y = 0; y < image->height; ++y) {
+    if (per_byte == 1) {
+      image->pixels.insert(image->pixels.end(), rows[y], rows[y] + row_bytes);
+      continue;
+    }
     for (int x = 0; x < image->width; ++x) {
       const int shift = (per_byte - 1 - x % per_byte) * depth;
       image->pixels.push_back(
