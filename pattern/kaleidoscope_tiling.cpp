@@ -1,5 +1,7 @@
 #include "pattern/kaleidoscope_tiling.h"
 
+#include <memory>
+
 #include "pattern/tile_footprint.h"
 #include "pattern/turtle.h"
 #include "pattern/wedge_half_width.h"
@@ -98,7 +100,10 @@ bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile) {
 }
 
 bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace, TilingPath path) {
-  static TilingState& state = *new TilingState;
+  // Freed at exit, as a static object is; allocated rather than static, so
+  // that its large arrays take memory only once they are used.
+  static const std::unique_ptr<TilingState> owned(new TilingState);
+  TilingState& state = *owned;
   AssembleWedgeRowStrings(state.rows);
   Graphics& graphics = runtime.graphics;
   bool placeable = false;
