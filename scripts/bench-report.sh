@@ -30,8 +30,10 @@ echo "|---|---|---|---|"
 
 bench="$KALEIDOSCOPE_BUILD/release/bin/kaleidoscope_bench"
 [ -x "$bench" ] || { echo "bench-report: no benchmark binary at $bench" >&2; exit 1; }
+# BM_ImagePresentation counts bytes, which the CSV report cannot mix with the
+# rest; it has its own table in README.
 "$bench" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv >"$dir/bench.csv" 2>/dev/null
+  --benchmark_filter=-BM_ImagePresentation --benchmark_format=csv >"$dir/bench.csv" 2>/dev/null
 # Aggregate rows are named <benchmark>_mean, _median, _stddev and _cv.
 awk -F, '
   # A time in `unit` written in the largest unit that keeps it at 1 or more.

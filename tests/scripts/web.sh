@@ -66,10 +66,11 @@ CHROMIUM="$(command -v chromium)" KALEIDOSCOPE="$KALEIDOSCOPE_EXE" SITE="$work/s
   PRESS_ANY_KEY="$PRESS_ANY_KEY" node "$tests_dir/web_test.mjs" \
   "http://127.0.0.1:$port" "$time_of_day" | tee "$work/result.log"
 status="${PIPESTATUS[0]}"
-read -r first_ms warm_ms warm_count warm_mean_ms < <(sed -n 's/^WALLPAPER_MS //p' "$work/result.log")
+read -r first_ms warm_ms warm_count warm_mean_ms quickest_mean_ms < \
+  <(sed -n 's/^WALLPAPER_MS //p' "$work/result.log")
 echo "one wallpaper: native headless ${native_ms} ms (mean of $cycles warm ones);" \
   "in the page ${first_ms} ms for the first, then ${warm_ms} ms (median of ${warm_count})," \
-  "${warm_mean_ms} ms (their mean)"
+  "${warm_mean_ms} ms (their mean), ${quickest_mean_ms} ms (the quickest 95 %'s mean)"
 read -r idle_percent idle_s idle_detail < <(sed -n 's/^IDLE_CPU //p' "$work/result.log")
 echo "a running page: ${idle_percent} % of a core over ${idle_s} s (${idle_detail})"
 [ "$status" -eq 0 ] || exit "$status"
