@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "pattern/tile_footprint.h"
 #include "pattern/turtle.h"
 #include "pattern/wedge_half_width.h"
 #include "platform/frontend/time_of_day.h"
@@ -87,6 +86,13 @@ void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, 
   RunTileTexts(rows, run);
 }
 
+bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows) {
+  footprint.BeginRecording();
+  auto record = [&footprint](std::string_view text) { footprint.Record(text); };
+  RunTileTexts(rows, record);
+  return footprint.EndRecording();
+}
+
 bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile) {
   const uint32_t due = pace.DueAfterTile(tile);
   for (;;) {
@@ -107,13 +113,7 @@ bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace, TilingPath path) 
   AssembleWedgeRowStrings(state.rows);
   Graphics& graphics = runtime.graphics;
   bool placeable = false;
-  if (path == TilingPath::kFootprint) {
-    TileFootprint& footprint = state.footprint;
-    footprint.BeginRecording();
-    auto record = [&footprint](std::string_view text) { footprint.Record(text); };
-    RunTileTexts(state.rows, record);
-    placeable = footprint.EndRecording();
-  }
+  if (path == TilingPath::kFootprint) placeable = RecordKaleidoscope(state.footprint, state.rows);
   int16_t stagger = 0;
   int tile = 0;
   // The grid counters are single-precision reals, as the centres are given to

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "pattern/draw_pace.h"
+#include "pattern/tile_footprint.h"
 #include "pattern/wedge_capture.h"
 #include "platform/graphics/graphics.h"
 #include "platform/runtime.h"
@@ -49,6 +50,10 @@ void DrawHalfWedge(Graphics& graphics, const std::array<Text, kWedgeRows>& row_s
 
 // One tile: the pen placed at (x, y) with ErasePoint, then the eight passes.
 void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, float y);
+
+// Records into `footprint` the texts DrawKaleidoscope runs after its erase;
+// false when the footprint cannot be placed (TileFootprint::EndRecording).
+[[nodiscard]] bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows);
 
 // The key poll after tile `tile` (1 to 21): true when it read a key, which is consumed.
 // It returns no earlier than pace.DueAfterTile(tile) after the pace's start; until

@@ -1,15 +1,14 @@
 // The lines that turtle texts drew, kept in order, for drawing them again
-// elsewhere: the lines of each text form a group, with the box they lie in.
+// elsewhere: the lines of each text form a group.
 //
-//   TurtleRecording& recording = *new TurtleRecording;   // large: keep one, reuse it
-//   recording.Clear();
-//   Pen pen;                                             // at (320, 240)
-//   RecordTurtle(pen, screen, "c3 r2 c5 r1", recording); // draws, and records a group
-//   recording.size();                                    // 2 lines
-//   recording.to_x(0);                                   // 322
-//   recording.colour(1);                                 // 5
-//   recording.group_end(0);                              // 2
-//   recording.group_box(0);                              // {320, 323, 240, 240}
+//   const auto recording = std::make_unique<TurtleRecording>();  // large: keep one
+//   recording->Clear();
+//   Pen pen;                                              // at (320, 240)
+//   RecordTurtle(pen, screen, "c3 r2 c5 r1", *recording); // draws, and records a group
+//   recording->size();                                    // 2 lines
+//   recording->to_x(0);                                   // 322
+//   recording->colour(1);                                 // 5
+//   recording->group_end(0);                              // 2
 //
 // A line is the one a move hands the line drawer: from the pen's pixel to the
 // move's end pixel, both ends included, unclipped. Room is fixed, so adding

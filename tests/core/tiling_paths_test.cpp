@@ -16,6 +16,7 @@
 
 #include "pattern/kaleidoscope_tiling.h"
 #include "pattern/seed_picture.h"
+#include "pattern/tile_footprint.h"
 #include "pattern/turtle.h"
 #include "pattern/wedge_capture.h"
 #include "platform/base/failure.h"
@@ -155,8 +156,7 @@ TEST_F(TilingPaths, UnusualStartsAndTablesGiveTheSameScreenPenAndEnd) {
       {"a key after the first tile", "TA0", -1, "", 1, "key"},
       {"a row that fails", "TA0", 40, "c3 r2 x", 0, "Illegal function call"},
       {"a row that draws beyond the canvas", "TA0", 80, "c3 r400 ", 0, "no key"},
-      {"a row that wanders to the 16-bit limits", "TA0", 10, "c4 br32300 bl32300 r2 ", 0,
-       "no key"},
+      {"a row that wanders to the 16-bit limits", "TA0", 10, "c4 br32300 bl32300 r2 ", 0, "no key"},
       {"a row that turns", "TA0", 20, "c4 r2 TA45 r3 TA0 ", 0, "no key"},
       {"a row that draws without moving", "TA0", 30, "c9 nr7 d3 ", 0, "no key"},
   };
@@ -175,6 +175,37 @@ TEST_F(TilingPaths, UnusualStartsAndTablesGiveTheSameScreenPenAndEnd) {
     EXPECT_EQ(Difference(), "");
     EXPECT_EQ(footprint_frontend_.polls, reference_frontend_.polls);
   }
+}
+
+TEST_F(TilingPaths, TheFootprintAtAnyCentreIsTheTileItsTextsDraw) {
+  // Not only the tiling's 21 centres: anywhere a tile reaches past none, one,
+  // two or three edges of the screen, or lies wholly off it, placing the
+  // footprint leaves the screen and the pen as running the texts there.
+  const auto footprint = std::make_unique<TileFootprint>();
+  const auto rows = std::make_unique<WedgeRowStrings>();
+  int placed = 0;
+  for (uint64_t k = 0; k < 8; ++k) {
+    Start(static_cast<uint32_t>(SplitMix(k + 1000) % 8'640'000), SplitMix(k));
+    Capture();
+    AssembleWedgeRowStrings(*rows);
+    if (!RecordKaleidoscope(*footprint, *rows)) continue;
+    for (uint64_t c = 0; c < 40; ++c) {
+      const int cx = static_cast<int>(SplitMix(k * 100 + c) % 1000) - 180;
+      const int cy = static_cast<int>(SplitMix(~(k * 100 + c)) % 800) - 160;
+      SCOPED_TRACE("centre (" + std::to_string(cx) + ", " + std::to_string(cy) + ")");
+      // After a tile, as every tile but a call's first starts.
+      RunOnBoth("TA360");
+      Graphics& graphics = footprint_->graphics;
+      graphics.SetFirstPoint(cx, cy);
+      graphics.ErasePoint();
+      footprint->Place(graphics.screen(), cx, cy);
+      graphics.pen() = footprint->PenAfter(cx, cy);
+      DrawKaleidoscope(reference_->graphics, *rows, static_cast<float>(cx), static_cast<float>(cy));
+      ASSERT_EQ(Difference(), "");
+      ++placed;
+    }
+  }
+  EXPECT_EQ(placed, 8 * 40);
 }
 
 }  // namespace
