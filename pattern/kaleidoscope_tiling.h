@@ -9,7 +9,10 @@
 // "bu81 TA" and the angle of the next, so that the copies lie at 0, 60, ...,
 // 300 degrees. The pen is placed once per tile; the rounding remainders of
 // turned moves are left in the pen from one pass to the next. Every tile
-// replays the same 162 row strings, so a call assembles them once.
+// replays the same 162 row strings, so a call assembles them once; and every
+// tile draws the same lines from its centre, so a call runs the texts of one
+// tile only and places that tile's footprint at each centre
+// (pattern/tile_footprint.h), unless asked to run every text of every tile.
 #pragma once
 
 #include <array>

@@ -2,14 +2,14 @@
 // pixels its texts leave, with the colour each ends with, and the lines they
 // draw, both relative to the tile's centre.
 //
-//   TileFootprint& footprint = *new TileFootprint;   // large: keep one, reuse it
-//   footprint.BeginRecording();
-//   for (std::string_view text : tile_texts) footprint.Record(text);
-//   if (footprint.EndRecording()) {
+//   const auto footprint = std::make_unique<TileFootprint>();   // large: keep one
+//   footprint->BeginRecording();
+//   for (std::string_view text : tile_texts) footprint->Record(text);
+//   if (footprint->EndRecording()) {
 //     graphics.SetFirstPoint(cx, cy);
 //     graphics.ErasePoint();
-//     footprint.Place(graphics.screen(), cx, cy);   // as running the texts from there
-//     graphics.pen() = footprint.PenAfter(cx, cy);
+//     footprint->Place(graphics.screen(), cx, cy);   // as running the texts from there
+//     graphics.pen() = footprint->PenAfter(cx, cy);
 //   }
 //
 // Why placing is exact. The texts run from a pen that ErasePoint has just put
@@ -39,8 +39,9 @@
 // per wallpaper for that edge: its spots, worked out so at a place where only
 // that edge clips, with the colour each ends with or none. A tile across two
 // edges takes one of them patched as its base and works out the spots of the
-// lines across the others itself. The erase at the centre is the caller's own
-// ErasePoint, before all of it.
+// lines across the others itself. Should the spots not fit their room, the
+// tile's lines are drawn again one by one at the tile, which is exact too.
+// The erase at the centre is the caller's own ErasePoint, before all of it.
 #pragma once
 
 #include <array>
@@ -61,14 +62,15 @@ class TileFootprint {
   // Runs one text of the tile from where the last one left the pen.
   void Record(std::string_view text);
   // Ends the recording. False when the tile cannot be placed from it: a text
-  // failed, a move met the 16-bit limits, the texts drew more lines or were
-  // more than a recording holds, or the drawing reaches 320 pixels or more to
-  // the left, 240 or more up, or further than 319 right or 239 down. Draw the
-  // tile by running its texts then.
+  // failed, a move ended within kRecordReach_px of the 16-bit limits, the
+  // texts drew more lines or were more than a recording holds, or the drawing
+  // reaches 320 pixels or more to the left, 240 or more up, or further than
+  // 319 right or 239 down. Draw the tile by running its texts then.
   [[nodiscard]] bool EndRecording();
 
   // Draws the recorded tile with its centre at (cx, cy), as running its texts
-  // from the pen that ErasePoint left there draws it. The erase itself is the
+  // from the pen that ErasePoint left there draws it, for a centre less than
+  // kRecordReach_px from (320, 240) along each axis. The erase itself is the
   // caller's. Only after a successful EndRecording. Allocates nothing.
   void Place(Screen& screen, int cx, int cy);
   // The pen the texts leave from the centre (cx, cy).
