@@ -2,25 +2,31 @@
 // runs the program on it.
 //
 // Without a front-end option it opens a window when a desktop is there, else
-// draws in the terminal when standard output is one; with neither, selecting
-// the screen fails as it would on a machine without the display.
+// draws in the terminal when standard output is one that can show the picture;
+// with neither, selecting the screen fails as it would on a machine without
+// the display. An allocation that fails anywhere, start-up included, is
+// reported as "Out of memory" with exit code 255.
 #include <iostream>
+#include <new>
 
 #include "app/cli/options.h"
 #include "driver/program.h"
+#include "frontends/console/failure_report.h"
+#include "frontends/console/out_of_memory.h"
 #include "frontends/headless/headless_frontend.h"
 #include "frontends/realtime/real_clock.h"
 #include "frontends/terminal/terminal_frontend.h"
+#include "platform/base/failure.h"
 #if KALEIDOSCOPE_HAVE_WINDOW
 #include "frontends/window/window_frontend.h"
-#else
-#include "frontends/console/failure_report.h"
-#include "platform/base/failure.h"
 #endif
 
 namespace {
 
 using namespace kaleidoscope;
+
+constexpr int kExitCodeFailure = 255;
+constexpr int kExitCodeUsage = 2;
 
 ProgramSettings Settings(const Options& options) {
   return {.draw_time_hundredths = options.draw_time_hundredths};
@@ -40,7 +46,6 @@ bool DisplayAvailable() { return false; }
 
 // Built without SDL2: a window fails as selecting the screen would.
 int RunWindow(const Options&) {
-  constexpr int kExitCodeFailure = 255;
   std::cerr << "kaleidoscope: cannot open a window: this build has no window front end\n";
   ReportFailureToUser(kIllegalFunctionCall);
   return kExitCodeFailure;
@@ -53,9 +58,7 @@ int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   return RunProgram(frontend, Settings(options));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (parsed.exit_code) {
     (*parsed.exit_code == 0 ? std::cout : std::cerr) << parsed.message;
@@ -73,6 +76,12 @@ int main(int argc, char** argv) {
     case FrontendChoice::kWindow:
       return RunWindow(options);
     case FrontendChoice::kTerminal:
+      if (const auto problem = TerminalFrontend::TerminalTypeProblem()) {
+        std::cerr << "kaleidoscope: option --terminal needs a terminal that takes escape "
+                     "sequences ("
+                  << *problem << "); use --window or --headless\n";
+        return kExitCodeUsage;
+      }
       return RunTerminal(options);
     case FrontendChoice::kAutomatic:
       break;
@@ -80,7 +89,19 @@ int main(int argc, char** argv) {
   if (DisplayAvailable()) return RunWindow(options);
   return RunTerminal(options,
                      {.start_hundredths = std::nullopt,
-                      .unavailable_reason = "kaleidoscope: no display (DISPLAY and WAYLAND_DISPLAY "
-                                            "reach no window system) and standard output is not "
-                                            "a terminal"});
+                      .unavailable_prefix = "kaleidoscope: no display (DISPLAY and "
+                                            "WAYLAND_DISPLAY reach no window system) and "});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  EndOutOfMemoryWhenUnwindingFails();
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Outside a run: the front end, if there was one, has given the terminal back.
+    ReportFailureToUser(kOutOfMemory);
+    return kExitCodeFailure;
+  }
 }

@@ -5,9 +5,13 @@
 //   return RunProgram(frontend);
 //
 // When standard input is not a terminal, every key poll takes one byte of it,
-// and the program ends with exit code 0 once it is used up. The picture is
-// redrawn at the key polls and in the wait, at most 30 times a second, and only
-// the cells that changed are sent.
+// and the program ends with exit code 0 once it is used up, or with exit code 1
+// and the error on standard error when it cannot be read. When the terminal
+// goes away (a hang-up the program was started to ignore) the program ends with
+// exit code 129, as a hang-up would end it, and writes nothing more. After a
+// stop and continue every cell is drawn anew. The picture is redrawn at the key
+// polls and in the wait, at most 30 times a second, and only the cells that
+// changed are sent.
 #pragma once
 
 #include <cstdint>
@@ -28,16 +32,20 @@ namespace kaleidoscope {
 
 struct TerminalSettings {
   std::optional<uint32_t> start_hundredths;  // the clock's first reading; nullopt: local time
-  // The line on standard error when standard output is not a terminal.
-  std::string unavailable_reason = "kaleidoscope: standard output is not a terminal";
+  // Begins the line on standard error that says why the terminal cannot show the picture.
+  std::string unavailable_prefix = "kaleidoscope: ";
 };
 
 class TerminalFrontend : public Frontend {
  public:
   explicit TerminalFrontend(TerminalSettings settings);
 
-  // False, with settings.unavailable_reason on standard error, unless standard output
-  // is a terminal.
+  // Why the terminal that TERM names cannot show the picture ("TERM=dumb"); nullopt if
+  // it can. Says nothing of standard output.
+  static std::optional<std::string> TerminalTypeProblem();
+
+  // False, with the reason on standard error, unless standard output is a terminal
+  // that can show the picture.
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
   void OpenText() override;
   void ShowTextLine(std::string_view cp866) override;
@@ -50,6 +58,8 @@ class TerminalFrontend : public Frontend {
   void PresentIfDue();
   void ReadTerminalKeys();
   KeyBytes ReadRedirectedByte();
+  [[noreturn]] void EndAfterReadError(int error);
+  [[noreturn]] void EndAfterHangUp();
 
   TerminalSettings settings_;
   RealClock clock_;

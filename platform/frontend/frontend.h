@@ -26,6 +26,8 @@ struct KeyBytes {
   char bytes[2] = {0, 0};
 };
 
+// Any call may end the program (EndProgramWithCode) when what the front end shows or
+// reads has gone away, such as a terminal that hung up.
 class Frontend {
  public:
   virtual ~Frontend() = default;
