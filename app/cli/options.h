@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ struct ParsedCommandLine {
 
 // Reads argv[1] to argv[argc - 1]; never fails otherwise than through exit_code 2.
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The same for arguments (without the program's name) that may hold any byte, NUL
+// included, as a web page's parameters may: such a value is refused and shown escaped.
+ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments);
 
 // A time of day as seconds with up to two decimals ("43200.5") or as
 // HH:MM:SS with an optional .cc ("12:00:00.50"), in hundredths; nullopt if malformed.

@@ -175,9 +175,10 @@ void InstallHandlers() {
   stack.ss_size = sizeof g_signal_stack;
   sigaltstack(&stack, nullptr);
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    g_installed[signal_number] = false;
+    const auto slot = static_cast<std::size_t>(signal_number);
+    g_installed[slot] = false;
     if (!Handled(signal_number)) continue;
-    struct sigaction& previous = g_previous[signal_number];
+    struct sigaction& previous = g_previous[slot];
     // Some numbers are the C library's own; those refuse to be looked at.
     if (sigaction(signal_number, nullptr, &previous) != 0) continue;
     // A signal the program was started to ignore stays ignored.
@@ -186,14 +187,15 @@ void InstallHandlers() {
     if (signal_number == SIGTSTP) handler = OnStop;
     if (signal_number == SIGCONT) handler = OnContinue;
     SetAction(signal_number, handler);
-    g_installed[signal_number] = true;
+    g_installed[slot] = true;
   }
 }
 
 void RestoreHandlers() {
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-    if (g_installed[signal_number]) sigaction(signal_number, &g_previous[signal_number], nullptr);
-    g_installed[signal_number] = false;
+    const auto slot = static_cast<std::size_t>(signal_number);
+    if (g_installed[slot]) sigaction(signal_number, &g_previous[slot], nullptr);
+    g_installed[slot] = false;
   }
 }
 

@@ -110,12 +110,13 @@
   };
 
   const parameters = new URLSearchParams(window.location.search);
+  // The page's parameters in the program's own command-line form. The program reads
+  // them from here with their lengths (app/web_main.cpp): argv would cut a value at a NUL.
+  page.arguments = ['time', 'draw-time']
+    .filter((name) => parameters.has(name))
+    .map((name) => '--' + name + '=' + parameters.get(name));
   window.Module = {
     page,
-    // The page's parameters in the program's own command-line form.
-    arguments: ['time', 'draw-time']
-      .filter((name) => parameters.has(name))
-      .map((name) => '--' + name + '=' + parameters.get(name)),
     print: (line) => console.log(line),
     printErr: (line) => console.error(line),
     onRuntimeInitialized() {

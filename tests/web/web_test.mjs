@@ -220,8 +220,11 @@ async function testFailureReport() {
 }
 
 async function testInvalidParameters() {
+  // A NUL is refused with the rest of the value, not cut off.
   for (const [query, needle] of [['?time=25:00:00', "invalid time '25:00:00'"],
-                                 ['?draw-time=11.01', "invalid draw time '11.01'"]]) {
+                                 ['?draw-time=11.01', "invalid draw time '11.01'"],
+                                 ['?time=12:00:01%00junk', "invalid time '12:00:01\\x00junk'"],
+                                 ['?draw-time=1%00', "invalid draw time '1\\x00'"]]) {
     const { page } = await open(query);
     await waitForState(page, 'ended');
     const rows = await textRows(page);
