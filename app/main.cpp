@@ -7,6 +7,7 @@
 // the display. An allocation that fails anywhere, start-up included, is
 // reported as "Out of memory" with exit code 255.
 #include <iostream>
+#include <memory>
 #include <new>
 
 #include "app/cli/options.h"
@@ -54,8 +55,10 @@ int RunWindow(const Options&) {
 
 int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   settings.start_hundredths = options.start_hundredths;
-  TerminalFrontend frontend(std::move(settings));
-  return RunProgram(frontend, Settings(options));
+  // On the heap: it keeps a copy of the screen, too large for a stack that may not be
+  // able to grow under a memory limit.
+  const auto frontend = std::make_unique<TerminalFrontend>(std::move(settings));
+  return RunProgram(*frontend, Settings(options));
 }
 
 int Run(int argc, char** argv) {

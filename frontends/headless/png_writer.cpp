@@ -7,17 +7,34 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace kaleidoscope {
 
 namespace {
 
+// libpng's allocations, so that running out of memory is told from other errors.
+png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) *static_cast<bool*>(png_get_mem_ptr(png)) = true;
+  return memory;
+}
+
+void Free(png_structp, png_voidp memory) { std::free(memory); }
+
+// libpng must not print: the caller reports what went wrong.
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp; nothing with a destructor may live in
 // the frame that calls setjmp, so the encoder works on plain pointers.
-bool Encode(FILE* file, const Screen& screen, const Palette& palette, const char** message) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool Encode(FILE* file, const Screen& screen, const Palette& palette, const char** message,
+            bool* out_of_memory) {
+  png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning,
+                                              out_of_memory, Allocate, Free);
   if (png == nullptr) {
     *message = "out of memory";
     return false;
@@ -68,8 +85,13 @@ bool WritePng(const std::string& path, const Screen& screen, const Palette& pale
     return false;
   }
   const char* message = nullptr;
-  const bool encoded = Encode(file, screen, palette, &message);
+  bool out_of_memory = false;
+  const bool encoded = Encode(file, screen, palette, &message, &out_of_memory);
   const bool closed = std::fclose(file) == 0;
+  if (out_of_memory) {
+    std::remove(temporary.c_str());
+    throw std::bad_alloc();
+  }
   if (!encoded || !closed) {
     error = "cannot write " + path + ": " + (encoded ? std::strerror(errno) : message);
     std::remove(temporary.c_str());

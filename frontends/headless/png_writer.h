@@ -16,6 +16,7 @@
 namespace kaleidoscope {
 
 // False, with a message naming the path and the cause in `error`, if the file cannot be written.
+// Throws std::bad_alloc, leaving no file, when memory runs out, as every allocation does.
 bool WritePng(const std::string& path, const Screen& screen, const Palette& palette,
               std::string& error);
 
