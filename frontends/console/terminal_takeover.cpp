@@ -90,18 +90,26 @@ void GiveBack(State next) {
   if (g_raw_input) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_input);
 }
 
-// After a stop. Setting the terminal's modes from a background job raises SIGTTOU,
-// whose default action stops the job right here until it is in the foreground again.
-void TakeOverAgain() {
-  termios modes{};
-  if (tcgetattr(STDOUT_FILENO, &modes) != 0) {
-    g_state = kNone;  // the terminal is gone
-    return;
-  }
+// Sets the modes of the takeover; false if the terminal is gone. Setting a terminal's
+// modes from a background job raises SIGTTOU, whose default action stops the job right
+// here until it is in the foreground again: with redirected input the output's own
+// modes are set again for that alone, so that no job draws over the shell.
+bool SetTakeoverModes() {
+  termios output_modes{};
+  if (tcgetattr(STDOUT_FILENO, &output_modes) != 0) return false;
   if (g_raw_input) {
     tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
   } else {
-    tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &output_modes);
+  }
+  return true;
+}
+
+// After a stop.
+void TakeOverAgain() {
+  if (!SetTakeoverModes()) {
+    g_state = kNone;  // the terminal is gone
+    return;
   }
   WriteAll(g_enter, g_enter_size);
   g_continued = 1;
@@ -235,7 +243,7 @@ TerminalTakeover::TerminalTakeover(const TakeoverModes& modes) {
   g_continue_done = 0;
   g_state = kHeld;
   // Started in the background, the job stops here (SIGTTOU) until it is brought forward.
-  if (g_raw_input) tcsetattr(STDIN_FILENO, TCSANOW, &g_raw);
+  SetTakeoverModes();
   WriteAll(g_enter, g_enter_size);
 }
 

@@ -209,17 +209,26 @@ if await_drawn jobs && wait_until 5 settled jobs; then
   tm send-keys -t test:jobs 'echo "rc=$?"' Enter
   wait_until 2 pane_has jobs "rc=0" || fail "jobs: fg ended with $(pane jobs | grep rc=)"
   restored jobs
-  # Started in the background, the job stops before it takes the terminal over.
-  tm send-keys -t test:jobs "clear; sh -c 'echo \$\$ >$dir/jobs.pid; exec $exe --terminal --time $QUIET_TIME' &" Enter
-  wait_until "$GONE_WITHIN" eval '[ "$(state_of "$(pid_of jobs)")" = T ]' ||
-    fail "jobs: started in the background, the job did not stop"
-  restored jobs
-  pane_has jobs "▀" && fail "jobs: started in the background, the job drew over the shell"
-  tm send-keys -t test:jobs "fg" Enter
-  await_drawn jobs && tm send-keys -t test:jobs x
-  wait_until "$GONE_WITHIN" pane_has jobs "$CREDIT_LINE_2" ||
-    fail "jobs: started in the background, no credits after fg and a key"
-  restored jobs
+  # Started in the background, the job stops before it takes the terminal over, with
+  # redirected input too, where it sets no modes of its own.
+  for input in "" "sleep 30 |"; do
+    tm send-keys -t test:jobs "clear; $input sh -c 'echo \$\$ >$dir/jobs.pid; exec $exe --terminal --time $QUIET_TIME' &" Enter
+    wait_until "$GONE_WITHIN" eval '[ "$(state_of "$(pid_of jobs)")" = T ]' ||
+      fail "jobs: started in the background ($input), the job did not stop"
+    restored jobs
+    pane_has jobs "▀" && fail "jobs: started in the background ($input), the job drew over the shell"
+    tm send-keys -t test:jobs "fg" Enter
+    await_drawn jobs || continue
+    if [ -z "$input" ]; then
+      tm send-keys -t test:jobs x
+      wait_until "$GONE_WITHIN" pane_has jobs "$CREDIT_LINE_2" ||
+        fail "jobs: started in the background, no credits after fg and a key"
+    else
+      kill "$(pid_of jobs)"
+      wait_until "$GONE_WITHIN" eval '[ "$(flag jobs "#{alternate_on}")" = 0 ]'
+    fi
+    restored jobs
+  done
 fi
 
 # Where no shell can continue it (a process group with no parent in its session, as a
