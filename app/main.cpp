@@ -6,11 +6,14 @@
 // with neither, selecting the screen fails as it would on a machine without
 // the display. An allocation that fails anywhere, start-up included, is
 // reported as "Out of memory" with exit code 255.
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 #include <new>
 
 #include "app/cli/options.h"
+#include "app/cli/quoted.h"
 #include "driver/program.h"
 #include "frontends/console/failure_report.h"
 #include "frontends/console/out_of_memory.h"
@@ -53,8 +56,61 @@ int RunWindow(const Options&) {
 }
 #endif
 
+TerminalGraphics TerminalGraphicsFor(GraphicsChoice choice) {
+  switch (choice) {
+    case GraphicsChoice::kKitty:
+      return TerminalGraphics::kKitty;
+    case GraphicsChoice::kSixel:
+      return TerminalGraphics::kSixel;
+    case GraphicsChoice::kIterm:
+      return TerminalGraphics::kIterm;
+    case GraphicsChoice::kBlocks:
+      return TerminalGraphics::kBlocks;
+    case GraphicsChoice::kAuto:
+      break;
+  }
+  return TerminalGraphics::kAuto;
+}
+
+std::optional<OutputTarget> Target(const std::optional<std::string>& path) {
+  if (!path) return std::nullopt;
+  return OutputTarget{.path = *path,
+                      .shown_name = *path == "-" ? "standard output" : Quoted(*path)};
+}
+
+int RunHeadless(const Options& options) {
+  constexpr int kExitUsage = 2;
+  // Pictures and video are bytes for files and pipes; on a terminal they are noise that
+  // can reprogram it.
+  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
+      {"--png", &options.png_path}, {"--gif", &options.gif_path}, {"--y4m", &options.y4m_path}};
+  for (const auto& [name, path] : outputs) {
+    if (*path == "-" && isatty(STDOUT_FILENO)) {
+      std::cerr << "kaleidoscope: " << name
+                << " - writes to standard output, which is a terminal; redirect it to a file "
+                   "or a pipe (kaleidoscope --headless "
+                << name << " - > out)\n";
+      return kExitUsage;
+    }
+  }
+  const ImageSize size = options.size.value_or(ImageSize{kScreenWidth_px, kScreenHeight_px});
+  HeadlessSettings settings{
+      .start_hundredths = options.start_hundredths.value_or(LocalTimeOfDayHundredths()),
+      .cycles = options.cycles,
+      .png = Target(options.png_path),
+      .gif = Target(options.gif_path),
+      .y4m = Target(options.y4m_path),
+      .width_px = size.width_px,
+      .height_px = size.height_px,
+      .frames_per_second = options.frames_per_second,
+      .show_progress = !options.quiet && isatty(STDERR_FILENO)};
+  HeadlessFrontend frontend(std::move(settings));
+  return RunProgram(frontend, Settings(options));
+}
+
 int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   settings.start_hundredths = options.start_hundredths;
+  settings.graphics = TerminalGraphicsFor(options.graphics);
   // On the heap: it keeps a copy of the screen, too large for a stack that may not be
   // able to grow under a memory limit.
   const auto frontend = std::make_unique<TerminalFrontend>(std::move(settings));
@@ -69,13 +125,8 @@ int Run(int argc, char** argv) {
   }
   const Options& options = parsed.options;
   switch (options.frontend) {
-    case FrontendChoice::kHeadless: {
-      HeadlessFrontend frontend(
-          {.start_hundredths = options.start_hundredths.value_or(LocalTimeOfDayHundredths()),
-           .cycles = options.cycles,
-           .png_path = options.png_path});
-      return RunProgram(frontend, Settings(options));
-    }
+    case FrontendChoice::kHeadless:
+      return RunHeadless(options);
     case FrontendChoice::kWindow:
       return RunWindow(options);
     case FrontendChoice::kTerminal:

@@ -9,7 +9,7 @@
 
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/terminal/cell_painter.h"
-#include "frontends/terminal/terminal_picture.h"
+#include "frontends/picture/terminal_picture.h"
 
 namespace kaleidoscope {
 namespace {

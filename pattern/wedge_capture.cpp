@@ -11,8 +11,9 @@ constexpr int kApexX = 46;
 }  // namespace
 
 void CaptureWedge(const Graphics& graphics) {
-  // Entries are rewritten in place, so after the first capture their buffers
-  // are already large enough and a capture allocates nothing.
+  // Entries are rewritten in place and keep their buffers, so a capture
+  // allocates only for an entry longer than any it has held before; once
+  // every entry has reached its largest size, nothing.
   int16_t run_length = 1;
   for (int row = 0; row < kWedgeRows; ++row) {
     const int16_t half_width = WedgeHalfWidth(row);

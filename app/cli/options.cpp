@@ -1,7 +1,9 @@
 #include "app/cli/options.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 #include <vector>
 
 #include "app/cli/quoted.h"
@@ -13,6 +15,9 @@ namespace {
 constexpr uint32_t kHundredthsPerDayLimit = 8'640'000;
 constexpr uint64_t kLongestDrawTime_hundredths = 1100;
 constexpr int kLargestScale = 16;
+constexpr int kLargestImageSide_px = 16384;
+constexpr int kLowestFrameRate = 1;
+constexpr int kHighestFrameRate = 60;
 constexpr int kExitUsage = 2;
 
 bool AllDigits(std::string_view text) {
@@ -102,11 +107,55 @@ std::string ApplyPng(std::string_view value, Options& options) {
   return {};
 }
 
+std::string ApplyGif(std::string_view value, Options& options) {
+  if (value.empty()) return "GIF path ''";
+  options.gif_path = std::string(value);
+  return {};
+}
+
+std::string ApplyY4m(std::string_view value, Options& options) {
+  if (value.empty()) return "video path ''";
+  options.y4m_path = std::string(value);
+  return {};
+}
+
+std::string ApplySize(std::string_view value, Options& options) {
+  options.size = ParseImageSize(value);
+  if (options.size) return {};
+  return "size " + Quoted(value) + " (use WIDTHxHEIGHT, each 1 to 16384, such as 1920x1080)";
+}
+
+std::string ApplyFrameRate(std::string_view value, Options& options) {
+  const auto rate = ParsePositive(value);
+  if (!rate || *rate < kLowestFrameRate || *rate > kHighestFrameRate) {
+    return "frame rate " + Quoted(value) + " (use 1 to 60)";
+  }
+  options.frames_per_second = *rate;
+  return {};
+}
+
 std::string ApplyScale(std::string_view value, Options& options) {
   const auto scale = ParsePositive(value);
   if (!scale || *scale > kLargestScale) return "scale " + Quoted(value) + " (use 1 to 16)";
   options.scale = *scale;
   return {};
+}
+
+std::string ApplyGraphics(std::string_view value, Options& options) {
+  constexpr std::array<std::pair<std::string_view, GraphicsChoice>, 5> kNames = {{
+      {"auto", GraphicsChoice::kAuto},
+      {"kitty", GraphicsChoice::kKitty},
+      {"sixel", GraphicsChoice::kSixel},
+      {"iterm", GraphicsChoice::kIterm},
+      {"blocks", GraphicsChoice::kBlocks},
+  }};
+  for (const auto& [name, choice] : kNames) {
+    if (value == name) {
+      options.graphics = choice;
+      return {};
+    }
+  }
+  return "graphics " + Quoted(value) + " (use auto, kitty, sixel, iterm or blocks)";
 }
 
 constexpr FrontendChoice kNoChoice = FrontendChoice::kAutomatic;
@@ -118,7 +167,8 @@ const std::array kOptionSpecs = {
     OptionSpec{"--window", "", FrontendChoice::kWindow, kEveryFrontend, nullptr, nullptr,
                "draw in a window"},
     OptionSpec{"--terminal", "", FrontendChoice::kTerminal, kEveryFrontend, nullptr, nullptr,
-               "draw in the terminal with coloured half blocks"},
+               "draw in the terminal: the exact picture where it shows\n"
+               "images, else coloured half blocks"},
     OptionSpec{"--time", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,
                "start the clock at T: seconds since midnight with up to\n"
                "two decimals (43200.5) or HH:MM:SS[.cc] (12:00:00.50)"},
@@ -130,11 +180,34 @@ const std::array kOptionSpecs = {
                "headless: draw N wallpapers, then stop (default 1)"},
     OptionSpec{"--png", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyPng, nullptr,
                "headless: write the screen to PATH as a PNG at the end"},
+    OptionSpec{"--gif", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyGif, nullptr,
+               "headless: write the run to PATH as a looping animated GIF\n"
+               "that plays as long as the run would in real time"},
+    OptionSpec{"--y4m", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyY4m, nullptr,
+               "headless: write the run to PATH as a YUV4MPEG2 video stream,\n"
+               "for video tools (--y4m - | ffmpeg -i - out.mp4)"},
+    OptionSpec{"--fps", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyFrameRate, nullptr,
+               "headless: N video frames per second, 1 to 60 (default 25)"},
+    OptionSpec{"--size", "WxH", kNoChoice, Only(FrontendChoice::kHeadless), ApplySize, nullptr,
+               "headless: make the PNG, GIF and video W x H pixels, 1 to\n"
+               "16384 each (default 640x480): the screen is scaled by whole\n"
+               "factors, or made smaller, and centred"},
+    OptionSpec{"--quiet", "", kNoChoice, Only(FrontendChoice::kHeadless), nullptr,
+               [](Options& options) { options.quiet = true; },
+               "headless: no progress line on standard error"},
     OptionSpec{"--scale", "N", kNoChoice, Only(FrontendChoice::kWindow), ApplyScale, nullptr,
                "window: N window pixels per screen pixel"},
     OptionSpec{"--fullscreen", "", kNoChoice, Only(FrontendChoice::kWindow), nullptr,
                [](Options& options) { options.fullscreen = true; },
                "window: start full screen (Alt+Enter toggles)"},
+    OptionSpec{"--graphics", "MODE", kNoChoice, Only(FrontendChoice::kTerminal), ApplyGraphics,
+               nullptr,
+               "terminal: how to draw (default auto):\n"
+               "  auto    ask the terminal, take the best it answers\n"
+               "  kitty   kitty graphics protocol, exact pixels\n"
+               "  sixel   sixel, each colour to the nearest percent\n"
+               "  iterm   iTerm2 inline images, exact pixels\n"
+               "  blocks  coloured half blocks, two pixels per cell"},
 };
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -190,6 +263,17 @@ std::optional<uint32_t> ParseDrawTime(std::string_view text) {
   return static_cast<uint32_t>(*hundredths);
 }
 
+std::optional<ImageSize> ParseImageSize(std::string_view text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto width = ParsePositive(text.substr(0, x));
+  const auto height = ParsePositive(text.substr(x + 1));
+  if (!width || !height || *width > kLargestImageSide_px || *height > kLargestImageSide_px) {
+    return std::nullopt;
+  }
+  return ImageSize{*width, *height};
+}
+
 std::string UsageText() {
   constexpr std::size_t kHelpColumn = 20;
   std::string text =
@@ -224,7 +308,8 @@ std::string UsageText() {
       "  --help            show this help and exit\n"
       "  --version         show the version and exit\n"
       "\n"
-      "An option given more than once counts as given last.\n";
+      "A PATH of '-' is standard output. An option given more than once counts as\n"
+      "given last.\n";
   return text;
 }
 
@@ -282,6 +367,26 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
     } else if ((spec->belongs_to & Only(options.frontend)) == 0) {
       return UsageError("options " + Named(chosen_by) + " and " + Named(spec->name) +
                         " cannot be used together");
+    }
+  }
+  // Options that only change an output need it, and two outputs cannot share a file.
+  const bool frame_rate_given = std::any_of(
+      scoped.begin(), scoped.end(), [](const OptionSpec* spec) { return spec->name == "--fps"; });
+  if (frame_rate_given && !options.y4m_path) return UsageError("option --fps needs --y4m");
+  if (options.size && !options.png_path && !options.gif_path && !options.y4m_path) {
+    return UsageError("option --size needs --png, --gif or --y4m");
+  }
+  const std::pair<std::string_view, const std::optional<std::string>*> outputs[] = {
+      {"--png", &options.png_path}, {"--gif", &options.gif_path}, {"--y4m", &options.y4m_path}};
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    for (std::size_t j = i + 1; j < std::size(outputs); ++j) {
+      const auto& [first, first_path] = outputs[i];
+      const auto& [second, second_path] = outputs[j];
+      if (*first_path && *second_path && **first_path == **second_path) {
+        return UsageError(
+            "options " + Named(first) + " and " + Named(second) + " cannot both write to " +
+            (**first_path == "-" ? std::string("standard output") : Quoted(**first_path)));
+      }
     }
   }
   return parsed;

@@ -11,7 +11,11 @@
 // Options are "--name VALUE" or "--name=VALUE". An option given twice counts
 // the second time. A front-end option (--headless, --window, --terminal) may
 // not meet another one, nor an option that belongs to another front end
-// (--scale belongs to the window, --png to the headless front end).
+// (--scale and --fullscreen belong to the window, --graphics to the terminal,
+// --cycles and --png to the headless front end, which they also need named:
+// without a front-end option the window or the terminal runs). An option that
+// only changes an output (--size, --fps) needs that output, and no two outputs
+// may name the same file.
 #pragma once
 
 #include <cstdint>
@@ -24,14 +28,30 @@ namespace kaleidoscope {
 
 enum class FrontendChoice { kAutomatic, kHeadless, kWindow, kTerminal };
 
+// What the terminal shows: the exact picture in one of three image protocols, or
+// half blocks; kAuto asks the terminal.
+enum class GraphicsChoice { kAuto, kKitty, kSixel, kIterm, kBlocks };
+
+struct ImageSize {
+  int width_px = 0;
+  int height_px = 0;
+  friend bool operator==(const ImageSize&, const ImageSize&) = default;
+};
+
 struct Options {
   FrontendChoice frontend = FrontendChoice::kAutomatic;
-  std::optional<uint32_t> start_hundredths;  // --time: the clock's reading at start
-  uint32_t draw_time_hundredths = 200;       // --draw-time: how long a wallpaper takes
-  int cycles = 1;                            // --cycles: wallpapers drawn headless
-  std::optional<std::string> png_path;       // --png: where the headless screen goes
-  std::optional<int> scale;                  // --scale: window pixels per screen pixel
-  bool fullscreen = false;                   // --fullscreen
+  std::optional<uint32_t> start_hundredths;         // --time: the clock's reading at start
+  uint32_t draw_time_hundredths = 200;              // --draw-time: how long a wallpaper takes
+  int cycles = 1;                                   // --cycles: wallpapers drawn headless
+  std::optional<std::string> png_path;              // --png: where the headless screen goes
+  std::optional<std::string> gif_path;              // --gif: the headless run as an animation
+  std::optional<std::string> y4m_path;              // --y4m: the headless run as video
+  std::optional<ImageSize> size;                    // --size: of every headless export
+  int frames_per_second = 25;                       // --fps: of the video
+  bool quiet = false;                               // --quiet: no headless progress line
+  std::optional<int> scale;                         // --scale: window pixels per screen pixel
+  bool fullscreen = false;                          // --fullscreen
+  GraphicsChoice graphics = GraphicsChoice::kAuto;  // --graphics
 };
 
 struct ParsedCommandLine {
@@ -43,20 +63,26 @@ struct ParsedCommandLine {
   std::string message;
 };
 
-// Reads argv[1] to argv[argc - 1]; never fails otherwise than through exit_code 2.
+// Reads argv[1] to argv[argc - 1]. Stops at --help or -h (exit_code 0 and the help
+// text), at --version (0 and the version line) and at the first usage error (2);
+// otherwise exit_code is empty and `options` holds the command line.
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The same for arguments (without the program's name) that may hold any byte, NUL
 // included, as a web page's parameters may: such a value is refused and shown escaped.
 ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments);
 
-// A time of day as seconds with up to two decimals ("43200.5") or as
-// HH:MM:SS with an optional .cc ("12:00:00.50"), in hundredths; nullopt if malformed.
+// A time of day before midnight as seconds with up to two decimals ("43200.5") or
+// as HH:MM:SS with an optional .c or .cc ("12:00:00.50"), in hundredths; nullopt if
+// malformed. A decimal point needs digits on both sides (".5" and "5." are malformed).
 std::optional<uint32_t> ParseTimeOfDay(std::string_view text);
 
 // A draw time: seconds from 0 to 11 with up to two decimals ("2", "1.5", "0.25"), in
 // hundredths; nullopt otherwise.
 std::optional<uint32_t> ParseDrawTime(std::string_view text);
+
+// An image size "WxH", each side from 1 to 16384 ("1920x1080"); nullopt otherwise.
+std::optional<ImageSize> ParseImageSize(std::string_view text);
 
 // The text --help prints.
 std::string UsageText();

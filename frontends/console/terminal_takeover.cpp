@@ -3,10 +3,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstring>
 
 namespace kaleidoscope {
 
@@ -26,6 +29,8 @@ std::size_t g_leave_size = 0;
 bool g_raw_input = false;
 termios g_saved_input{};
 termios g_raw{};
+char g_before_leaving[TerminalTakeover::kMostBytesBeforeLeaving];
+volatile std::size_t g_before_leaving_size = 0;
 
 // Signals the handlers below take, and what was there before.
 std::array<struct sigaction, NSIG> g_previous{};
@@ -86,6 +91,7 @@ void GiveBack(State next) {
   }
   g_state = next;
   if (!TerminalIsOurs()) return;
+  WriteAll(g_before_leaving, g_before_leaving_size);
   WriteAll(g_leave, g_leave_size);
   if (g_raw_input) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_input);
 }
@@ -239,6 +245,7 @@ TerminalTakeover::TerminalTakeover(const TakeoverModes& modes) {
     g_raw.c_cc[VTIME] = 0;
   }
   InstallHandlers();
+  g_before_leaving_size = 0;
   g_continued = 0;
   g_continue_done = 0;
   g_state = kHeld;
@@ -251,6 +258,16 @@ TerminalTakeover::~TerminalTakeover() {
   const HandlersHeldOff held_off;
   GiveBack(kNone);
   RestoreHandlers();
+}
+
+void TerminalTakeover::WriteBeforeLeaving(std::string_view bytes) {
+  // A signal arriving meanwhile writes nothing of a half-copied text.
+  g_before_leaving_size = 0;
+  const std::size_t size = std::min(bytes.size(), sizeof g_before_leaving);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(g_before_leaving, bytes.data(), size);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_before_leaving_size = size;
 }
 
 void TerminalTakeover::Abandon() { g_state = kNone; }

@@ -24,6 +24,7 @@
 // One takeover at a time.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace kaleidoscope {
@@ -43,6 +44,12 @@ class TerminalTakeover {
   ~TerminalTakeover();
   TerminalTakeover(const TerminalTakeover&) = delete;
   TerminalTakeover& operator=(const TerminalTakeover&) = delete;
+
+  // Bytes written first whenever the terminal is given back, by a signal or a stop too,
+  // such as what removes a picture the terminal keeps apart from its text; at most
+  // kMostBytesBeforeLeaving, longer ones are cut off there.
+  static void WriteBeforeLeaving(std::string_view bytes);
+  static constexpr std::size_t kMostBytesBeforeLeaving = 256;
 
   // The terminal has gone away (a hang-up): from now on nothing is written to it and
   // its modes are left alone, also when the takeover ends.

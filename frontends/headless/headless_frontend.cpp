@@ -1,11 +1,17 @@
 #include "frontends/headless/headless_frontend.h"
 
-#include <cstdio>
 #include <iostream>
 
 #include "frontends/console/cp866.h"
+#include "frontends/headless/export_picture.h"
+#include "frontends/headless/frame_timeline.h"
+#include "frontends/headless/gif_writer.h"
+#include "frontends/headless/output_file.h"
 #include "frontends/headless/png_writer.h"
+#include "frontends/headless/progress_line.h"
+#include "frontends/headless/y4m_writer.h"
 #include "platform/base/failure.h"
+#include "platform/frontend/time_of_day.h"
 
 namespace kaleidoscope {
 
@@ -15,9 +21,50 @@ constexpr int kExitCodeCannotWrite = 1;
 
 }  // namespace
 
+// The files and what writes them. Each writer refers to its file, so the files are
+// declared first and outlive them.
+struct HeadlessFrontend::Exports {
+  explicit Exports(const HeadlessSettings& settings)
+      : picture(LayoutForExport(settings.width_px, settings.height_px)),
+        progress(settings.show_progress, settings.cycles, settings.gif.has_value(),
+                 settings.y4m.has_value()) {}
+
+  ExportPicture picture;
+  OutputFile png_file;
+  OutputFile gif_file;
+  OutputFile y4m_file;
+  std::optional<GifWriter> gif;
+  std::optional<Y4mWriter> y4m;
+  std::unique_ptr<FrameTimeline> timeline;  // only for an animation or a video
+  ProgressLine progress;
+};
+
+HeadlessFrontend::HeadlessFrontend(HeadlessSettings settings) : settings_(std::move(settings)) {}
+
+HeadlessFrontend::~HeadlessFrontend() = default;
+
 bool HeadlessFrontend::OpenGraphics(const Screen& screen, const Palette& palette) {
   screen_ = &screen;
   palette_ = &palette;
+  exports_ = std::make_unique<Exports>(settings_);
+  Exports& e = *exports_;
+  if (settings_.png && !e.png_file.Open(settings_.png->path, settings_.png->shown_name)) {
+    FailToWrite(e.png_file.error());
+  }
+  if (settings_.gif) {
+    if (!e.gif_file.Open(settings_.gif->path, settings_.gif->shown_name)) {
+      FailToWrite(e.gif_file.error());
+    }
+    e.gif.emplace(e.gif_file);
+  }
+  if (settings_.y4m) {
+    if (!e.y4m_file.Open(settings_.y4m->path, settings_.y4m->shown_name)) {
+      FailToWrite(e.y4m_file.error());
+    }
+    e.y4m.emplace(e.y4m_file, e.picture.layout(), settings_.frames_per_second);
+    if (!e.y4m->Begin()) FailToWrite(e.y4m_file.error());
+  }
+  if (e.gif || e.y4m) e.timeline = std::make_unique<FrameTimeline>();
   return true;
 }
 
@@ -25,19 +72,79 @@ void HeadlessFrontend::ShowTextLine(std::string_view cp866) {
   std::cout << Cp866ToUtf8(cp866) << '\n' << std::flush;
 }
 
-void HeadlessFrontend::WallpaperFinished() {
-  if (++wallpapers_ < settings_.cycles) return;
-  if (settings_.png_path) {
-    std::string error;
-    if (!WritePng(*settings_.png_path, *screen_, *palette_, error)) {
-      std::cerr << "kaleidoscope: " << error << '\n';
-      EndProgramWithCode(kExitCodeCannotWrite);
-    }
+KeyBytes HeadlessFrontend::PollKey() {
+  if (exports_ && exports_->timeline) {
+    const TimedFrame* ended = exports_->timeline->Observe(elapsed_hundredths_, *screen_, *palette_);
+    if (ended != nullptr) ShowFrame(*ended);
   }
+  return {};
+}
+
+void HeadlessFrontend::AwaitUntil(uint32_t hundredths) {
+  elapsed_hundredths_ += HundredthsAfter(hundredths_, hundredths);
+  hundredths_ = hundredths;
+}
+
+void HeadlessFrontend::WallpaperStarted() {
+  // The moment the wallpaper after the last one begins ends the run.
+  if (wallpapers_ == settings_.cycles) Finish();
+}
+
+void HeadlessFrontend::WallpaperFinished() {
+  ++wallpapers_;
+  UpdateProgress();
+}
+
+void HeadlessFrontend::ShowFrame(const TimedFrame& frame) {
+  Exports& e = *exports_;
+  const PixelRect changed = e.picture.Update(frame.screen, frame.palette);
+  // Frames end at polls, and polls come at most a wait of one period apart: the
+  // delay fits a GIF's 16 bits many times over.
+  const auto delay = static_cast<uint32_t>(frame.end_hundredths - frame.start_hundredths);
+  if (e.gif && !e.gif->AddFrame(e.picture, changed, frame.palette, delay)) {
+    FailToWrite(e.gif_file.error());
+  }
+  if (e.y4m && !e.y4m->ShowUntil(e.picture, changed, frame.palette, frame.end_hundredths)) {
+    FailToWrite(e.y4m_file.error());
+  }
+  UpdateProgress();
+}
+
+void HeadlessFrontend::UpdateProgress() {
+  if (!exports_) return;
+  Exports& e = *exports_;
+  e.progress.Update({.wallpapers_done = wallpapers_,
+                     .gif_frames = e.gif ? e.gif->frames_written() : 0,
+                     .video_frames = e.y4m ? e.y4m->frames_written() : 0});
+}
+
+void HeadlessFrontend::Finish() {
+  Exports& e = *exports_;
+  if (e.timeline) {
+    if (const TimedFrame* last = e.timeline->Finish(elapsed_hundredths_)) ShowFrame(*last);
+  }
+  if (e.gif && !e.gif->Finish()) FailToWrite(e.gif_file.error());
+  if (settings_.png) {
+    e.picture.Update(*screen_, *palette_);
+    if (!WritePng(e.png_file, e.picture, *palette_)) FailToWrite(e.png_file.error());
+  }
+  // Everything is written before anything is put in place, so a failure leaves as few
+  // of the files as it can.
+  for (OutputFile* file : {&e.y4m_file, &e.gif_file, &e.png_file}) {
+    if (!file->Commit()) FailToWrite(file->error());
+  }
+  e.progress.Erase();
   EndProgramWithCode(0);
 }
 
+void HeadlessFrontend::FailToWrite(const std::string& error) {
+  if (exports_) exports_->progress.Erase();
+  std::cerr << "kaleidoscope: " << error << '\n';
+  EndProgramWithCode(kExitCodeCannotWrite);
+}
+
 void HeadlessFrontend::ReportFailure(std::string_view message) {
+  if (exports_) exports_->progress.Erase();
   // Nobody is there to press a key, so the report never waits.
   std::cerr << '\n' << message << '\n' << std::flush;
 }

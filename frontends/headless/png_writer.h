@@ -1,23 +1,23 @@
-// Writes the graphics screen as a 640 x 480 indexed-colour PNG.
+// Writes an exported picture as an indexed-colour PNG.
 //
-//   std::string error;
-//   if (!WritePng("out.png", screen, palette, error)) std::cerr << error << '\n';
+//   OutputFile file;
+//   if (!file.Open("out.png", "'out.png'") || !WritePng(file, picture, palette) ||
+//       !file.Commit()) {
+//     std::cerr << file.error() << '\n';
+//   }
 //
 // Pixel values are the attributes and the 16 palette entries their colours,
-// so the file keeps exactly what the program drew. The file is written next
-// to its final name and renamed into place, so a failed write leaves nothing.
+// so the file keeps exactly what the program drew, at the picture's size.
 #pragma once
 
-#include <string>
-
+#include "frontends/headless/export_picture.h"
+#include "frontends/headless/output_file.h"
 #include "platform/frontend/palette.h"
-#include "platform/frontend/screen.h"
 
 namespace kaleidoscope {
 
-// False, with a message naming the path and the cause in `error`, if the file cannot be written.
-// Throws std::bad_alloc, leaving no file, when memory runs out, as every allocation does.
-bool WritePng(const std::string& path, const Screen& screen, const Palette& palette,
-              std::string& error);
+// False, with the file failed (OutputFile::error()), if the encoder or the file failed.
+// Throws std::bad_alloc when memory runs out, as every allocation does.
+bool WritePng(OutputFile& file, const ExportPicture& picture, const Palette& palette);
 
 }  // namespace kaleidoscope

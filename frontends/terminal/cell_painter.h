@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "frontends/terminal/terminal_colour.h"
-#include "frontends/terminal/terminal_picture.h"
+#include "frontends/picture/terminal_picture.h"
 
 namespace kaleidoscope {
 

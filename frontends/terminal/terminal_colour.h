@@ -10,14 +10,9 @@
 #include <cstdint>
 #include <string>
 
-namespace kaleidoscope {
+#include "frontends/picture/rgb24.h"
 
-struct Rgb24 {
-  uint8_t red = 0;
-  uint8_t green = 0;
-  uint8_t blue = 0;
-  friend bool operator==(const Rgb24&, const Rgb24&) = default;
-};
+namespace kaleidoscope {
 
 enum class ColourMode { kTrueColour, kIndexed256 };
 

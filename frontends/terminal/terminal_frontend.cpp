@@ -14,6 +14,7 @@
 #include "frontends/console/failure_report.h"
 #include "frontends/keyboard/pc_keys.h"
 #include "frontends/realtime/sleep_before.h"
+#include "frontends/terminal/image_scale.h"
 #include "frontends/terminal/terminal_keys.h"
 #include "frontends/terminal/terminal_type.h"
 #include "platform/base/failure.h"
@@ -29,7 +30,7 @@ constexpr int kExitCodeHangUp = 128 + SIGHUP;
 
 // False when the terminal has gone away; another error drops the rest of the frame,
 // which the next redraw makes good.
-bool WriteToTerminal(const std::string& bytes) {
+bool WriteToTerminal(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
@@ -77,11 +78,56 @@ bool TerminalFrontend::OpenGraphics(const Screen& screen, const Palette& palette
   screen_ = &screen;
   palette_ = &palette;
   session_.emplace();
-  const TerminalSize size = TerminalSession::Size();
-  layout_ = LayoutForTerminal(size.columns, size.rows);
-  painter_.Reset(layout_);
-  redraw_ = true;
+  StartGraphics();
+  Relayout();
   return true;
+}
+
+void TerminalFrontend::StartGraphics() {
+  graphics_ = settings_.graphics;
+  if (graphics_ == TerminalGraphics::kBlocks) return;
+  const char* tmux = std::getenv("TMUX");
+  through_tmux_ = tmux != nullptr && *tmux != '\0';
+  if (input_is_terminal_) {
+    const auto deadline = std::chrono::steady_clock::now() + kDetectionLimit;
+    if (through_tmux_) {
+      ReplyScanner tmux_replies;  // tmux's own answer, which tells only that it has redrawn
+      QueryTerminal(STDIN_FILENO, STDOUT_FILENO, kDeviceAttributesQuery, deadline, tmux_replies);
+    }
+    QueryTerminal(STDIN_FILENO, STDOUT_FILENO, DetectionQuery(through_tmux_), deadline, replies_);
+    // Answers that come late are still taken out of the keys.
+    awaiting_replies_ = !replies_.replies().device_attributes;
+    if (graphics_ == TerminalGraphics::kAuto) {
+      graphics_ = ChooseGraphics(replies_.replies(), std::getenv("TERM_PROGRAM"),
+                                 std::getenv("LC_TERMINAL"));
+    }
+  } else if (graphics_ == TerminalGraphics::kAuto) {
+    graphics_ = TerminalGraphics::kBlocks;
+  }
+  if (graphics_ == TerminalGraphics::kBlocks) return;
+  image_painter_.emplace(graphics_, through_tmux_);
+  session_->WriteBeforeLeaving(image_painter_->Removal());
+}
+
+void TerminalFrontend::Relayout() {
+  const TerminalSize size = TerminalSession::Size();
+  int scale = 0;
+  if (image_painter_) {
+    if (const auto cell = CellSizeOf(size, replies_.replies())) {
+      scale = ImageScale(size.columns, size.rows, *cell);
+    } else if (settings_.graphics != TerminalGraphics::kAuto) {
+      scale = 1;  // asked for by name, in a terminal that tells no size: the screen's own
+    }
+  }
+  if (scale > 0) {
+    image_painter_->Reset(scale);
+  } else {
+    if (image_scale_ > 0 && !WriteToTerminal(image_painter_->Removal())) EndAfterHangUp();
+    layout_ = LayoutForTerminal(size.columns, size.rows);
+    painter_.Reset(layout_);
+  }
+  image_scale_ = scale;
+  redraw_ = true;
 }
 
 void TerminalFrontend::OpenText() { session_.reset(); }
@@ -96,15 +142,36 @@ void TerminalFrontend::PresentIfDue() {
   const bool continued = TerminalSession::TakeContinued();
   if (TerminalSession::TakeResized() || continued) {
     const TerminalSize size = TerminalSession::Size();
-    layout_ = LayoutForTerminal(size.columns, size.rows);
-    painter_.Reset(layout_);
-    redraw_ = true;
+    std::string query;
+    if (image_painter_ && input_is_terminal_) {
+      // tmux would drop a picture sent before it has redrawn the resized pane: wait
+      // for its answer. The cell size may have changed with the font: ask again, and
+      // lay out once more when the answer comes among the keys.
+      if (through_tmux_) query.append(kDeviceAttributesQuery);
+      if (size.width_px <= 0 || size.height_px <= 0) query += CellSizeQuery(through_tmux_);
+    }
+    if (!query.empty()) {
+      replies_.AwaitDeviceAttributes();
+      awaiting_replies_ = true;
+      hold_images_until_ = std::chrono::steady_clock::now() + kDetectionLimit;
+      if (!WriteToTerminal(query)) EndAfterHangUp();
+    }
+    Relayout();
   }
+  if (image_scale_ > 0 && awaiting_replies_ && hold_images_until_ &&
+      std::chrono::steady_clock::now() < *hold_images_until_) {
+    return;
+  }
+  hold_images_until_.reset();
   if (!pacer_.ShouldPresent(*screen_, *palette_, redraw_)) return;
   redraw_ = false;
-  ScaleDownByMajority(*screen_, *palette_, layout_, picture_);
   output_.clear();
-  painter_.Paint(picture_, colour_mode_, output_);
+  if (image_scale_ > 0) {
+    image_painter_->Paint(*screen_, *palette_, output_);
+  } else {
+    ScaleDownByMajority(*screen_, *palette_, layout_, picture_);
+    painter_.Paint(picture_, colour_mode_, output_);
+  }
   if (!WriteToTerminal(output_)) EndAfterHangUp();
 }
 
@@ -123,8 +190,17 @@ void TerminalFrontend::ReadTerminalKeys() {
       EndAfterReadError(errno);
     }
     if (count == 0) return;  // raw reads do not wait: someone else took the bytes
+    std::string_view input(bytes, static_cast<std::size_t>(count));
+    if (awaiting_replies_) {
+      const auto cell = replies_.replies().cell;
+      not_replies_.clear();
+      replies_.Feed(input, &not_replies_);
+      awaiting_replies_ = !replies_.replies().device_attributes;
+      if (replies_.replies().cell != cell) Relayout();
+      input = not_replies_;
+    }
     parsed_.clear();
-    ParseTerminalKeys(std::string_view(bytes, static_cast<std::size_t>(count)), parsed_);
+    ParseTerminalKeys(input, parsed_);
     keys_.insert(keys_.end(), parsed_.begin(), parsed_.end());
   }
 }

@@ -1,30 +1,38 @@
-// The terminal front end: the screen drawn with coloured half blocks in the
-// terminal on standard output, keys from standard input, and the real clock.
+// The terminal front end: the screen drawn in the terminal on standard output,
+// as the exact picture where the terminal shows images (kitty graphics, sixel,
+// iTerm2's inline images) and in coloured half blocks elsewhere; keys from
+// standard input, and the real clock.
 //
 //   TerminalFrontend frontend({.start_hundredths = std::nullopt});
 //   return RunProgram(frontend);
 //
-// When standard input is not a terminal, every key poll takes one byte of it,
-// and the program ends with exit code 0 once it is used up, or with exit code 1
-// and the error on standard error when it cannot be read. When the terminal
-// goes away (a hang-up the program was started to ignore) the program ends with
-// exit code 129, as a hang-up would end it, and writes nothing more. After a
-// stop and continue every cell is drawn anew. The picture is redrawn at the key
-// polls and in the wait, at most 30 times a second, and only the cells that
-// changed are sent.
+// With --graphics auto the terminal is asked at start-up which pictures it
+// shows (graphics_detection.h); no answer within 200 ms means half blocks. When
+// standard input is not a terminal nothing is asked, every key poll takes one
+// byte of it, and the program ends with exit code 0 once it is used up, or with
+// exit code 1 and the error on standard error when it cannot be read. When the
+// terminal goes away (a hang-up the program was started to ignore) the program
+// ends with exit code 129, as a hang-up would end it, and writes nothing more.
+// After a stop and continue the whole picture is drawn anew. The picture is
+// redrawn at the key polls and in the wait, at most 30 times a second: an image
+// as a whole, half blocks only where cells changed.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "frontends/picture/terminal_picture.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/real_clock.h"
 #include "frontends/terminal/cell_painter.h"
+#include "frontends/terminal/graphics_detection.h"
+#include "frontends/terminal/image_painter.h"
 #include "frontends/terminal/terminal_colour.h"
-#include "frontends/terminal/terminal_picture.h"
+#include "frontends/terminal/terminal_replies.h"
 #include "frontends/terminal/terminal_session.h"
 #include "platform/frontend/frontend.h"
 
@@ -32,6 +40,7 @@ namespace kaleidoscope {
 
 struct TerminalSettings {
   std::optional<uint32_t> start_hundredths;  // the clock's first reading; nullopt: local time
+  TerminalGraphics graphics = TerminalGraphics::kAuto;  // --graphics
   // Begins the line on standard error that says why the terminal cannot show the picture.
   std::string unavailable_prefix = "kaleidoscope: ";
 };
@@ -55,6 +64,8 @@ class TerminalFrontend : public Frontend {
   void ReportFailure(std::string_view message) override;
 
  private:
+  void StartGraphics();
+  void Relayout();
   void PresentIfDue();
   void ReadTerminalKeys();
   KeyBytes ReadRedirectedByte();
@@ -69,6 +80,15 @@ class TerminalFrontend : public Frontend {
   const Screen* screen_ = nullptr;
   const Palette* palette_ = nullptr;
   PresentPacer pacer_;
+  TerminalGraphics graphics_ = TerminalGraphics::kBlocks;  // what the terminal is sent
+  bool through_tmux_ = false;
+  ReplyScanner replies_;
+  bool awaiting_replies_ = false;  // queried, and the device attributes have not come
+  // After a resize, pictures wait for the answers until then.
+  std::optional<std::chrono::steady_clock::time_point> hold_images_until_;
+  std::string not_replies_;
+  std::optional<ImagePainter> image_painter_;
+  int image_scale_ = 0;  // 0: half blocks, the terminal too small for the exact picture
   TerminalLayout layout_;
   CellPainter painter_;
   bool redraw_ = true;

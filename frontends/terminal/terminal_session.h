@@ -8,9 +8,13 @@
 //   {
 //     TerminalSession session;             // standard output must be a terminal
 //     if (TerminalSession::TakeResized()) Relayout(TerminalSession::Size());
-//     if (TerminalSession::TakeContinued()) RedrawEveryCell();
+//     if (TerminalSession::TakeContinued()) RedrawEverything();
+//     session.WriteBeforeLeaving("\x1b[2J");  // say, what takes a picture away
 //   }                                       // the terminal is as it was
 #pragma once
+
+#include <cstddef>
+#include <string_view>
 
 #include "frontends/console/terminal_takeover.h"
 
@@ -19,6 +23,8 @@ namespace kaleidoscope {
 struct TerminalSize {
   int columns = 80;
   int rows = 24;
+  int width_px = 0;  // the text area in pixels; 0 when the terminal does not tell
+  int height_px = 0;
 };
 
 class TerminalSession {
@@ -30,6 +36,12 @@ class TerminalSession {
 
   // The size of the terminal on standard output; 80 x 24 if it cannot be told.
   static TerminalSize Size();
+
+  // Bytes written first whenever the terminal is given back, by a signal or a stop too,
+  // such as what removes a picture the terminal keeps apart from its text; at most
+  // kMostBytesBeforeLeaving, longer ones are cut off there.
+  void WriteBeforeLeaving(std::string_view bytes) { TerminalTakeover::WriteBeforeLeaving(bytes); }
+  static constexpr std::size_t kMostBytesBeforeLeaving = TerminalTakeover::kMostBytesBeforeLeaving;
 
   // True once after each change of the terminal's size.
   static bool TakeResized();

@@ -2,7 +2,7 @@
 // exception to unwind with (the build has none: under ASYNCIFY they would
 // cost every call that may throw), so the program stops where it stands: the
 // front end shows the report, tells the page the exit code and stops the
-// runtime. This replaces platform/services/failure.cpp in the browser build.
+// runtime. The browser build links this in place of kaleidoscope_program_end.
 #include "frontends/web/web_frontend.h"
 #include "platform/base/failure.h"
 

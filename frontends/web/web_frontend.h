@@ -1,7 +1,7 @@
 // The browser front end: the screen on a <canvas>, the page's keyboard, the
 // browser's clock, and the text screen as a block of text in the page.
 //
-//   WebFrontend frontend(BrowserClock(start_hundredths));
+//   WebFrontend frontend{BrowserClock(start_hundredths)};
 //   RunProgram(frontend);   // ends through WebFrontend::Current().End(exit_code)
 //
 // The page (page.js) owns the elements and the key queue; this class calls it

@@ -29,6 +29,9 @@ struct WindowKeyAction {
   uint8_t fallback = 0;  // kText: the key's ASCII byte, 0 if it has none
 };
 
+// What a key-down of `key` with SDL's `modifiers` (KMOD_ bits) means: a keystroke of
+// its own (Enter, Escape, the arrows and F keys, Ctrl or left Alt with a letter, ...),
+// text to wait for (the other keys with a character), Alt+Enter's toggle, or nothing.
 WindowKeyAction ClassifyKeyDown(SDL_Keycode key, uint16_t modifiers);
 
 // The keystroke for one typed character: its code page 866 byte, else `fallback`;

@@ -34,8 +34,9 @@ class WindowFrontend : public Frontend {
   WindowFrontend(const WindowFrontend&) = delete;
   WindowFrontend& operator=(const WindowFrontend&) = delete;
 
-  // True when a desktop session is there (DISPLAY or WAYLAND_DISPLAY) and a window
-  // system can be reached; false otherwise, never fails.
+  // True when SDL_VIDEODRIVER names a video driver that starts (any driver, even one
+  // that draws off screen: it was chosen), or when DISPLAY or WAYLAND_DISPLAY is set
+  // and reaches a window system; false otherwise, never fails.
   static bool DisplayAvailable();
 
   // False, with one line on standard error saying why, if no window can be opened.

@@ -1,7 +1,8 @@
 // Where the 640 x 480 screen goes in a window: the whole-number scale a new
 // window opens with, and the letterboxed rectangle inside a window of any size.
 //
-//   int scale = ScaleForDesktop(1920, 1080);     // 2: 1280 x 960 fits 80 % of the desktop
+//   int scale = ScaleForDesktop(1920, 1200);     // 2: 1280 x 960 fits 80 % of the desktop
+//   ScaleForDesktop(1920, 1080);                 // 1: 960 rows exceed 80 % of 1080
 //   ViewRect view = LetterboxView(1600, 1000);   // 1280 x 960 at (160, 20)
 //   if (!PresentableWindow(40000, 40000)) ...     // too large to draw into: show nothing
 #pragma once

@@ -1,11 +1,16 @@
 // Run-time failures and the end of the program.
 //
 //   RaiseFailure(kIllegalFunctionCall);   // never returns
-//   EndProgram(0);                        // never returns
+//   EndProgramWithCode(0);                // never returns
 //
-// Both unwind to the front end's entry point as exceptions, so that every
-// front end can restore its terminal or window on the way out and tests can
-// watch the program end. Nothing in the core catches them.
+// The build links one way of ending (kaleidoscope_program_end). Natively
+// both throw, RuntimeFailure and ProgramExit, and RunProgram is the one place
+// in the program that catches them: it has the front end report a failure
+// and returns the exit code, so every front end restores its terminal or
+// window as the stack unwinds, and tests can watch the program end. The
+// browser build has no exceptions: its own program end reports, tells the
+// page the exit code and stops the runtime where it stands, without
+// unwinding.
 #pragma once
 
 #include <stdexcept>
@@ -32,7 +37,7 @@ struct ProgramExit {
   int exit_code;
 };
 
-// Ends the program through the failure report with `message`.
+// Ends the program with exit code 255 after the front end has reported `message`.
 [[noreturn]] void RaiseFailure(std::string_view message);
 
 // Ends the program with `exit_code` and no report.

@@ -1,7 +1,7 @@
 // The ellipse outline: a midpoint circle walk whose short axis is squeezed
 // by the aspect.
 //
-//   DrawEllipseOutline(screen, 46, 40, 10, 0.5f, 3);   // 21 wide, about 11 high
+//   DrawEllipseOutline(screen, 46, 40, 10, 0.5f, 3);   // 21 wide, 11 high
 //
 // The circle of radius R is walked once; every offset on the short axis v
 // becomes (f*v + 32768) >> 16 with f = round(65536 * min(q, 1/q)), vertical

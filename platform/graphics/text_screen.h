@@ -28,6 +28,7 @@ class TextScreen {
   // cursor to the start of the next row; the screen scrolls up at the bottom.
   void WriteLine(std::string_view bytes);
 
+  // The 80 cells of row `row` (0 at the top to 24), trailing blanks included.
   std::string Row(int row) const;
   int cursor_row() const { return cursor_row_; }
   int cursor_column() const { return cursor_column_; }

@@ -69,6 +69,31 @@ TEST(CommandLineTest, DrawTimesFromZeroToElevenSeconds) {
   EXPECT_EQ(Parse({}).options.draw_time_hundredths, 200u);
 }
 
+TEST(CommandLineTest, ImageSizesFromOneToSixteenThousandThreeHundredAndEightyFour) {
+  struct Case {
+    const char* text;
+    std::optional<ImageSize> size;
+  };
+  const Case cases[] = {{"1920x1080", ImageSize{1920, 1080}},
+                        {"1x1", ImageSize{1, 1}},
+                        {"16384x16384", ImageSize{16384, 16384}},
+                        {"0640x0480", ImageSize{640, 480}},
+                        {"0x5", std::nullopt},
+                        {"16385x1", std::nullopt},
+                        {"axb", std::nullopt},
+                        {"12x", std::nullopt},
+                        {"x12", std::nullopt},
+                        {"12", std::nullopt},
+                        {"1920X1080", std::nullopt},
+                        {"1x2x3", std::nullopt},
+                        {"-1x5", std::nullopt},
+                        {" 1x5", std::nullopt},
+                        {"99999999999x1", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(ParseImageSize(c.text), c.size) << c.text;
+  EXPECT_EQ(Parse({"--headless", "--gif", "a.gif", "--fps", "60"}).message,
+            "kaleidoscope: option --fps needs --y4m\nTry 'kaleidoscope --help'.\n");
+}
+
 TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
   struct Case {
     std::vector<const char*> arguments;
@@ -85,7 +110,23 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
       {{"--png", "x.png"}, "option --png needs --headless"},
       {{"--terminal", "--cycles", "3"}, "options --terminal and --cycles cannot be used together"},
       {{"--headless", "--headless", "--cycles", "1", "--cycles=4"}, ""},
+      {{"--window", "--gif", "a.gif"}, "options --window and --gif cannot be used together"},
+      {{"--y4m", "-"}, "option --y4m needs --headless"},
+      {{"--headless", "--fps", "30"}, "option --fps needs --y4m"},
+      {{"--headless", "--size", "1920x1080"}, "option --size needs --png, --gif or --y4m"},
+      {{"--headless", "--png", "-", "--y4m", "-"},
+       "options --png and --y4m cannot both write to standard output"},
+      {{"--headless", "--gif", "out", "--y4m", "x", "--png", "out"},
+       "options --png and --gif cannot both write to 'out'"},
+      {{"--headless", "--png", "-", "--gif", "a.gif", "--y4m", "b", "--fps", "60", "--size", "1x1",
+        "--quiet"},
+       ""},
       {{"--scale", "3"}, ""},
+      {{"--window", "--graphics", "kitty"},
+       "options --window and --graphics cannot be used together"},
+      {{"--graphics=sixel", "--headless"},
+       "options --headless and --graphics cannot be used together"},
+      {{"--graphics", "blocks"}, ""},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = Parse(c.arguments);
@@ -97,6 +138,27 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
     }
   }
   EXPECT_EQ(Parse({"--headless", "--cycles", "1", "--cycles=4"}).options.cycles, 4);
+}
+
+TEST(CommandLineTest, GraphicsModesByName) {
+  struct Case {
+    const char* name;
+    GraphicsChoice choice;
+  };
+  for (const Case& c :
+       {Case{"auto", GraphicsChoice::kAuto}, Case{"kitty", GraphicsChoice::kKitty},
+        Case{"sixel", GraphicsChoice::kSixel}, Case{"iterm", GraphicsChoice::kIterm},
+        Case{"blocks", GraphicsChoice::kBlocks}}) {
+    const ParsedCommandLine parsed = Parse({"--terminal", "--graphics", c.name});
+    EXPECT_FALSE(parsed.exit_code) << parsed.message;
+    EXPECT_EQ(parsed.options.graphics, c.choice) << c.name;
+  }
+  EXPECT_EQ(Parse({}).options.graphics, GraphicsChoice::kAuto);
+  for (const char* bad : {"Kitty", "", "png"}) {
+    const ParsedCommandLine parsed = Parse({"--terminal", "--graphics", bad});
+    EXPECT_EQ(parsed.exit_code, 2) << bad;
+    EXPECT_NE(parsed.message.find("invalid graphics"), std::string::npos) << parsed.message;
+  }
 }
 
 TEST(CommandLineTest, OutsideTextIsShownEscaped) {

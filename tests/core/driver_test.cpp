@@ -163,6 +163,17 @@ TEST(ProgramTest, WallpapersFollowOneAnotherAtTheMarks) {
   }
 }
 
+// A key that ended an earlier run is still in KeyText: the next run must not
+// take it for a key of its own at its first mark.
+TEST(ProgramTest, AKeyLeftFromAnEarlierRunIsForgotten) {
+  AssignText("x", KeyText);
+  ScriptedFrontend frontend;
+  frontend.hundredths = 1200;  // on a mark: the wait reads no key
+  frontend.stop_after_wallpapers = 2;
+  EXPECT_EQ(RunProgram(frontend, kInstantDrawing), testing::kScriptStoppedExitCode);
+  EXPECT_TRUE(frontend.text_lines.empty());
+}
+
 TEST(ProgramTest, NoDisplayIsAFailureReportWithExitCode255) {
   ScriptedFrontend frontend;
   frontend.has_display = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "platform/base/failure.h"
 #include "platform/graphics/graphics.h"
@@ -63,22 +64,23 @@ TEST_F(GraphicsFixture, PointsRoundHalfToEvenAndRelativePointsStackUp) {
   EXPECT_EQ(graphics().ReadPixel(2, 4), 15);
   EXPECT_EQ(graphics().pen().colour, 15);
 
-  // The first point is relative to the pen, the second to the first.
-  graphics().SetFirstPointRelative(10, 1);   // (12, 5)
-  graphics().SetSecondPointRelative(-2, 2);  // (10, 7)
+  // The first point is relative to the pen, the second to the first; the
+  // offsets too round half to even.
+  graphics().SetFirstPointRelative(10.5, 0.5);   // (12, 4)
+  graphics().SetSecondPointRelative(-2.5, 2.5);  // (10, 6)
   graphics().FillBox(4, -1, 2);
   EXPECT_EQ(SetPixels(), (Pixels{{2, 4},
+                                 {10, 4},
+                                 {11, 4},
+                                 {12, 4},
                                  {10, 5},
                                  {11, 5},
                                  {12, 5},
                                  {10, 6},
                                  {11, 6},
-                                 {12, 6},
-                                 {10, 7},
-                                 {11, 7},
-                                 {12, 7}}));
+                                 {12, 6}}));
   EXPECT_EQ(graphics().pen().x, 10);
-  EXPECT_EQ(graphics().pen().y, 7);
+  EXPECT_EQ(graphics().pen().y, 6);
   EXPECT_EQ(graphics().pen().colour, 4);
 }
 
@@ -226,17 +228,52 @@ TEST_F(GraphicsFixture, EllipsesWorkedByHand) {
   }
 }
 
+// The aspect 0 flattens the next ellipse into a run: (320, 238) stays unset.
 TEST_F(GraphicsFixture, AnAspectHoldsForOneEllipseAndRecordingAPointDiscardsIt) {
-  graphics().SetFirstPoint(50, 50);
   graphics().SetEllipseAspect(0.0f);
   graphics().DrawEllipse(2, 1);
+  EXPECT_EQ(graphics().ReadPixel(320, 238), 0);
   graphics().DrawEllipse(2, 1);  // a circle again
-  EXPECT_EQ(graphics().ReadPixel(50, 48), 1);
-  graphics().ClearScreen();
-  graphics().SetEllipseAspect(0.0f);
-  graphics().SetFirstPoint(50, 50);
-  graphics().DrawEllipse(2, 1);
-  EXPECT_EQ(graphics().ReadPixel(50, 48), 1);
+  EXPECT_EQ(graphics().ReadPixel(320, 238), 1);
+
+  struct Case {
+    const char* name;
+    std::function<void(Graphics&)> between;  // leaves the pen at (320, 240)
+    bool discards;
+  };
+  const Case cases[] = {
+      {"SetFirstPoint", [](Graphics& g) { g.SetFirstPoint(320, 240); }, true},
+      {"SetFirstPointRelative", [](Graphics& g) { g.SetFirstPointRelative(0, 0); }, true},
+      {"SetSecondPoint", [](Graphics& g) { g.SetSecondPoint(320, 240); }, true},
+      {"SetSecondPointRelative", [](Graphics& g) { g.SetSecondPointRelative(0, 0); }, true},
+      {"PlotPoint", [](Graphics& g) { g.PlotPoint(2); }, false},
+      {"ErasePoint", [](Graphics& g) { g.ErasePoint(); }, false},
+      {"FillBox", [](Graphics& g) { g.FillBox(2, -1, 2); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    graphics().ClearScreen();
+    graphics().SetEllipseAspect(0.0f);
+    c.between(graphics());
+    graphics().DrawEllipse(2, 1);
+    EXPECT_EQ(graphics().ReadPixel(320, 238), c.discards ? 1 : 0);
+    EXPECT_EQ(graphics().ReadPixel(318, 240), 1);
+  }
+}
+
+// q = 0.3 is no exact product: f = round(65536 * 0.3f) = round(19660.80078125) =
+// 19661, and the offset 5 becomes (19661 * 5 + 32768) >> 16 = 2, where 19660 would
+// give 1. The circle of radius 30 starts with x = 0 to 5 at y = 30, so the
+// column at x + 30 holds the squeezed offsets 0, 0, 1, 1, 1 and 2 on each side.
+TEST_F(GraphicsFixture, TheAspectFactorIsRoundedToNearest) {
+  graphics().SetFirstPoint(100, 100);
+  graphics().SetEllipseAspect(0.3f);
+  graphics().DrawEllipse(30, 1);
+  std::set<int> column;
+  for (const auto& [x, y] : SetPixels(100, 100)) {
+    if (x == 30) column.insert(y);
+  }
+  EXPECT_EQ(column, (std::set<int>{-2, -1, 0, 1, 2}));
 }
 
 TEST_F(GraphicsFixture, ReadPixelGivesMinusOneOffTheScreenAndChangesNothing) {

@@ -32,9 +32,13 @@ TEST_F(PngWriterTest, PixelsAreAttributesAndTheSixteenEntriesTheirColours) {
   screen.Set(639, 479, 6);
   Palette palette = Palette::VgaDefault();
   palette[1] = Rgb18{63, 32, 1};
-  std::string error;
   const std::string path = (folder_ / "screen.png").string();
-  ASSERT_TRUE(WritePng(path, screen, palette, error)) << error;
+  ExportPicture picture(LayoutForExport(640, 480));
+  picture.Update(screen, palette);
+  OutputFile file;
+  ASSERT_TRUE(file.Open(path, path));
+  ASSERT_TRUE(WritePng(file, picture, palette));
+  ASSERT_TRUE(file.Commit()) << file.error();
   const auto image = testing::ReadIndexedPng(path);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 640);
@@ -51,20 +55,10 @@ TEST_F(PngWriterTest, PixelsAreAttributesAndTheSixteenEntriesTheirColours) {
   EXPECT_EQ(image->palette_rgb[6 * 3 + 1], 85);
 }
 
-TEST_F(PngWriterTest, AnUnwritablePathFailsAndLeavesNothingBehind) {
-  std::string error;
-  const std::string path = (folder_ / "no-such-folder" / "screen.png").string();
-  EXPECT_FALSE(WritePng(path, Screen{}, Palette::VgaDefault(), error));
-  EXPECT_NE(error.find(path), std::string::npos) << error;
-  fs::create_directories(folder_ / "occupied.png");  // a folder where the file should go
-  EXPECT_FALSE(
-      WritePng((folder_ / "occupied.png").string(), Screen{}, Palette::VgaDefault(), error));
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator{}), 1);
-}
-
 TEST_F(PngWriterTest, HeadlessRunWritesTheWallpaperPalette) {
   const std::string path = (folder_ / "wallpaper.png").string();
-  HeadlessFrontend frontend({.start_hundredths = 4'320'000, .cycles = 1, .png_path = path});
+  HeadlessFrontend frontend(
+      {.start_hundredths = 4'320'000, .cycles = 1, .png = OutputTarget{path, path}});
   ASSERT_EQ(RunProgram(frontend, {}), 0);
   const auto image = testing::ReadIndexedPng(path);
   ASSERT_TRUE(image);

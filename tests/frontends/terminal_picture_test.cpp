@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "frontends/picture/terminal_picture.h"
 #include "frontends/terminal/cell_painter.h"
 #include "frontends/terminal/terminal_colour.h"
-#include "frontends/terminal/terminal_picture.h"
 
 namespace kaleidoscope {
 namespace {

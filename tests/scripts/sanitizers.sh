@@ -23,4 +23,16 @@ if [ -s "$dir/stderr" ]; then
   cat "$dir/stderr"
   exit 1
 fi
-echo "Sanitized unit tests and 30-wallpaper run: clean"
+# The exports at a scale with odd margins and reduced, the video through a pipe.
+for size in 1283x963 97x13; do
+  status=0
+  "$build/bin/kaleidoscope" --headless --time 12:00:00 --cycles 3 --size "$size" \
+    --png "$dir/$size.png" --gif "$dir/$size.gif" --y4m - 2>"$dir/stderr" | cat >/dev/null ||
+    status=$?
+  if [ "$status" -ne 0 ] || [ -s "$dir/stderr" ]; then
+    echo "FAIL: sanitized exports at $size exited $status:"
+    cat "$dir/stderr"
+    exit 1
+  fi
+done
+echo "Sanitized unit tests, 30-wallpaper run and exports: clean"

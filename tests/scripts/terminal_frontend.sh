@@ -138,8 +138,8 @@ pane_has devnull "$CREDIT_LINE_1" && fail "devnull: credits although input ran o
 
 # A failure with a terminal on both sides waits for a key after its report.
 run_case failure "program --window --time $QUIET_TIME"
-if wait_until 10 pane_has failure "Press any key to return to system"; then
-  pane_has failure "Illegal function call" || fail "failure: no message: $(pane failure)"
+if wait_until 10 pane_has failure "$PRESS_ANY_KEY"; then
+  pane_has failure "$FAILURE_MESSAGE" || fail "failure: no message: $(pane failure)"
   sleep 0.5
   pane_has failure "rc=" && fail "failure: did not wait for a key"
   tm send-keys -t test:failure q
@@ -154,14 +154,14 @@ timeout 10 "$exe" --terminal </dev/null >"$dir/out" 2>"$dir/err"
 code=$?
 [ "$code" = 255 ] || fail "--terminal to a file: exit code $code"
 grep -q "standard output is not a terminal" "$dir/err" || fail "--terminal to a file: $(cat "$dir/err")"
-grep -q "^Illegal function call$" "$dir/err" || fail "--terminal to a file: no failure report"
-grep -q "Press any key" "$dir/err" && fail "--terminal to a file: asked for a key"
+grep -qxF "$FAILURE_MESSAGE" "$dir/err" || fail "--terminal to a file: no failure report"
+grep -qF "$PRESS_ANY_KEY" "$dir/err" && fail "--terminal to a file: asked for a key"
 timeout 10 "$exe" </dev/null >"$dir/out" 2>"$dir/err"
 code=$?
 [ "$code" = 255 ] || fail "no display, no terminal: exit code $code"
 [ "$(head -1 "$dir/err")" = "kaleidoscope: no display (DISPLAY and WAYLAND_DISPLAY reach no window system) and standard output is not a terminal" ] ||
   fail "no display, no terminal: $(cat "$dir/err")"
-grep -q "^Illegal function call$" "$dir/err" || fail "no display, no terminal: no failure report"
+grep -qxF "$FAILURE_MESSAGE" "$dir/err" || fail "no display, no terminal: no failure report"
 
 [ "$failures" -eq 0 ] && echo "terminal front end: all checks passed"
 exit "$failures"

@@ -5,6 +5,7 @@
 # in the page beside the native headless time.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
+source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
 ensure_packages emscripten chromium
 # Node.js and Python may come from elsewhere than Debian; take Debian's only when missing.
 command -v npm >/dev/null || ensure_packages npm
@@ -21,9 +22,9 @@ trap cleanup EXIT
 build_kaleidoscope release kaleidoscope
 "$KALEIDOSCOPE_ROOT/scripts/build-web.sh" "$work/site" >/dev/null
 
-# The first wallpaper from this time stands for ten seconds before the next
-# twelve-second mark, time enough to read the canvas.
-time_of_day="12:00:01.00"
+# The first wallpaper from the quiet time stands for ten seconds before the
+# next twelve-second mark, time enough to read the canvas.
+time_of_day="$QUIET_TIME"
 "$KALEIDOSCOPE_EXE" --headless --time "$time_of_day" --png "$work/expected.png"
 cycles=20
 start_ns="$(date +%s%N)"
@@ -47,7 +48,8 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { echo "FAIL: the file server did not start"; cat "$work/server.log"; exit 1; }
 
-CHROMIUM="$(command -v chromium)" node "$tests_dir/web_test.mjs" \
+CHROMIUM="$(command -v chromium)" CREDIT_LINE_1="$CREDIT_LINE_1" CREDIT_LINE_2="$CREDIT_LINE_2" \
+  FAILURE_MESSAGE="$FAILURE_MESSAGE" PRESS_ANY_KEY="$PRESS_ANY_KEY" node "$tests_dir/web_test.mjs" \
   "http://127.0.0.1:$port" "$work/expected.png" "$time_of_day" | tee "$work/result.log"
 status="${PIPESTATUS[0]}"
 read -r first_ms warm_ms warm_count < <(sed -n 's/^WALLPAPER_MS //p' "$work/result.log")

@@ -19,12 +19,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The virtual desktop, and the window a program opens on it without --scale:
+# the screen at the largest whole factor that fits 80 % of the desktop, at
+# least 1.
+desktop_width=2560
+desktop_height=1600
+scale_by_width=$((4 * desktop_width / (5 * 640)))
+scale_by_height=$((4 * desktop_height / (5 * 480)))
+default_scale=$((scale_by_width < scale_by_height ? scale_by_width : scale_by_height))
+default_scale=$((default_scale > 1 ? default_scale : 1))
+default_window="$((640 * default_scale))x$((480 * default_scale))"
+
 # A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${desktop_width}x${desktop_height}x24" -nolisten tcp \
+  3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb_pid=$!
 wait_until 10 test -s "$dir/display" || { echo "FAIL: Xvfb did not start"; cat "$dir/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -1 "$dir/display")"
-unset WAYLAND_DISPLAY
+# SDL_VIDEODRIVER would choose a driver other than this display's.
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 # The number comes a moment before the server takes clients on a busy machine.
 wait_until 10 timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 ||
   { echo "FAIL: Xvfb takes no clients"; cat "$dir/xvfb.log"; exit 1; }
@@ -73,15 +86,15 @@ else
   fail "no window appeared; stderr: $(cat "$dir/stderr")"
 fi
 
-# No front-end option: a display is there, so a window opens, at the largest whole
-# scale that fits 80 % of the 2560 x 1600 desktop; its close button is a key.
+# No front-end option: a display is there, so a window opens at the default
+# scale; its close button is a key.
 if start_window --time "$QUIET_TIME"; then
   sleep 0.5
   geometry="$(timeout 5 xdotool getwindowgeometry "$window_id" | grep -o '[0-9]*x[0-9]*$')"
-  [ "$geometry" = 1280x960 ] || fail "window of $geometry, not 1280x960"
-  # Every screen pixel a crisp 2 x 2 square.
-  convert "$dir/headless.png" -sample 200% "$dir/headless2.png"
-  wait_until 8 shown "$dir/headless2.png" || fail "scaled window: $(cat "$dir/compare")"
+  [ "$geometry" = "$default_window" ] || fail "window of $geometry, not $default_window"
+  # Every screen pixel a crisp square of default_scale x default_scale.
+  convert "$dir/headless.png" -sample "$((100 * default_scale))%" "$dir/scaled.png"
+  wait_until 8 shown "$dir/scaled.png" || fail "scaled window: $(cat "$dir/compare")"
   timeout 5 "$x11_tool" close "$window_id" || fail "could not close the window"
   finish "close button"
 else
@@ -94,7 +107,7 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$exe" --window 
   >"$dir/stdout" 2>"$dir/stderr" </dev/null
 code=$?
 [ "$code" = 255 ] || fail "--window without a display: exit code $code"
-grep -q "^Illegal function call$" "$dir/stderr" || fail "--window without a display: $(cat "$dir/stderr")"
+grep -qxF "$FAILURE_MESSAGE" "$dir/stderr" || fail "--window without a display: $(cat "$dir/stderr")"
 grep -q "cannot open a window: no display" "$dir/stderr" || fail "--window without a display gave no reason"
 [ ! -s "$dir/stdout" ] || fail "--window without a display wrote to standard output"
 

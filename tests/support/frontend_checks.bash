@@ -1,9 +1,11 @@
 # Shared by the front-end test scripts: waiting with a deadline, CPU time,
-# and the expected credit lines. Source it after scripts/lib.sh.
+# and what the program shows. Source it after scripts/lib.sh.
 
-# The credit lines as a terminal shows them.
+# The credit lines as a terminal or the page shows them, and the failure report.
 CREDIT_LINE_1="Шестигранный калейдоскоп для VGA."
 CREDIT_LINE_2="Спасибо, что смотрели! Удачи вам."
+FAILURE_MESSAGE="Illegal function call"
+PRESS_ANY_KEY="Press any key to return to system"
 # A time of day whose first wallpaper stays on screen for ten seconds: the next
 # twelve-second mark opens at 12:00:11.50.
 QUIET_TIME=43201

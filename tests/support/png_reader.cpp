@@ -25,8 +25,9 @@ std::optional<IndexedPng> ReadIndexedPng(const std::string& path) {
   image->bit_depth = png_get_bit_depth(png, info);
   image->colour_type = png_get_color_type(png, info);
   png_bytepp rows = png_get_rows(png, info);
+  const png_size_t row_bytes = png_get_rowbytes(png, info);
   for (int y = 0; y < image->height; ++y) {
-    image->pixels.insert(image->pixels.end(), rows[y], rows[y] + image->width);
+    image->pixels.insert(image->pixels.end(), rows[y], rows[y] + row_bytes);
   }
   png_colorp colours = nullptr;
   int count = 0;

@@ -1,4 +1,5 @@
-// Reads back an indexed PNG as written by the headless front end.
+// Reads back a PNG as written by the headless front end (indexed) or the icon
+// maker (RGB), without transforming its samples.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@ struct IndexedPng {
   int height = 0;
   int bit_depth = 0;
   int colour_type = 0;
-  std::vector<uint8_t> pixels;       // one palette index per pixel, row-major
+  std::vector<uint8_t> pixels;       // row-major: a palette index, or red, green, blue
   std::vector<uint8_t> palette_rgb;  // three bytes per entry
 };
 

@@ -1,20 +1,26 @@
 // Drives the browser build in the system's Chromium:
-//   node web_test.mjs URL EXPECTED_PNG TIME
+//   CHROMIUM=... CREDIT_LINE_1=... CREDIT_LINE_2=... FAILURE_MESSAGE=... PRESS_ANY_KEY=... \
+//     node web_test.mjs URL EXPECTED_PNG TIME
 // URL serves the build, EXPECTED_PNG is the native headless screen after the
-// first wallpaper from TIME. Prints one line per check and the wallpaper
-// times; exits non-zero if any check fails.
+// first wallpaper from TIME. The texts the page should show come from the
+// environment, as tests/scripts/web.sh passes them from the front-end checks.
+// Prints one line per check and the wallpaper times; exits non-zero if any
+// check fails.
 import { chromium } from 'playwright-core';
 import { readIndexedPng } from './indexed_png.mjs';
 
 const [base, expectedPng, time] = process.argv.slice(2);
-const executablePath = process.env.CHROMIUM;
-if (!base || !expectedPng || !time || !executablePath) {
-  console.error('usage: CHROMIUM=/path/to/chromium node web_test.mjs URL EXPECTED_PNG TIME');
+const {
+  CHROMIUM: executablePath, CREDIT_LINE_1, CREDIT_LINE_2, FAILURE_MESSAGE, PRESS_ANY_KEY,
+} = process.env;
+if (!base || !expectedPng || !time || !executablePath || !CREDIT_LINE_1 || !CREDIT_LINE_2 ||
+    !FAILURE_MESSAGE || !PRESS_ANY_KEY) {
+  console.error('usage: CHROMIUM=/path/to/chromium CREDIT_LINE_1=... CREDIT_LINE_2=... ' +
+                'FAILURE_MESSAGE=... PRESS_ANY_KEY=... node web_test.mjs URL EXPECTED_PNG TIME');
   process.exit(2);
 }
 
-// The two credit lines as the page shows them.
-const kCredits = ['Шестигранный калейдоскоп для VGA.', 'Спасибо, что смотрели! Удачи вам.'];
+const kCredits = [CREDIT_LINE_1, CREDIT_LINE_2];
 const kLoadTimeout_ms = 60_000;
 
 let failures = 0;
@@ -209,8 +215,8 @@ async function testFailureReport() {
   const { page, errors } = await open(`?time=${time}`, withoutCanvas);
   await waitForState(page, 'awaiting key');
   const rows = await textRows(page);
-  check(rows[0].trim() === '' && rows[1].trimEnd() === 'Illegal function call' &&
-        rows[2].trimEnd() === 'Press any key to return to system',
+  check(rows[0].trim() === '' && rows[1].trimEnd() === FAILURE_MESSAGE &&
+        rows[2].trimEnd() === PRESS_ANY_KEY,
         'a failure is reported on the text screen', JSON.stringify(rows.slice(0, 3)));
   await page.keyboard.press('Enter');
   await waitForState(page, 'ended');

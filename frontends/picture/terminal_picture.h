@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "frontends/terminal/terminal_colour.h"
+#include "frontends/picture/rgb24.h"
 #include "platform/frontend/palette.h"
 #include "platform/frontend/screen.h"
 

@@ -1,0 +1,92 @@
+// One file the program writes, complete or not at all.
+//
+//   OutputFile file;
+//   if (!file.Open("out.png", "'out.png'")) Fail(file.error());
+//   file.Write(bytes, size);                  // buffered; false once anything failed
+//   if (!file.Commit()) Fail(file.error());   // "cannot write 'out.png': No space left on device"
+//
+// What the name stands for decides how it is written:
+// - a regular file, or nothing yet: written to a temporary file beside it and
+//   renamed over it at Commit, so that nobody ever sees half a file; a
+//   replaced file keeps its permission bits (and its owner where that may be
+//   kept), and one that may not be written is refused as cp refuses it;
+// - a symbolic link: followed to the file it names, which is replaced so, and
+//   the link stays;
+// - anything else (a pipe, a terminal, a character device such as
+//   /dev/stdout or /dev/null) and "-", standard output: written through,
+//   directly, for it cannot be replaced.
+// A temporary file is removed by every ending but SIGKILL (temporary_files.h).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaleidoscope {
+
+class OutputFile {
+ public:
+  OutputFile() = default;
+  ~OutputFile() {
+    Discard();
+    ReleaseBlock();
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Gets `path` ready for writing ("-" is standard output); `shown_name` is how messages
+  // name it. False, with error() set, if it cannot be written.
+  bool Open(const std::string& path, std::string shown_name);
+
+  // Appends `size` bytes; false, with error() set, from the first failure on.
+  bool Write(const void* data, std::size_t size);
+
+  // Appends a block that, when `same_as_last`, holds the same bytes as the block given
+  // here last (a video's frame while the picture stands still). A pipe takes such a
+  // block by reference from a pipe of the file's own (tee) instead of a fresh copy.
+  bool WriteBlock(const void* data, std::size_t size, bool same_as_last);
+
+  // Puts everything written in place: flushed, closed and, for a replacement, renamed
+  // over the destination. False, with error() set, if any of it failed; the temporary
+  // file is gone then.
+  bool Commit();
+
+  // Removes the temporary file, if there is one, and closes the file.
+  void Discard();
+
+  // Marks the file failed for `cause` (what an encoder found) unless it failed already;
+  // returns false. Commit then fails.
+  bool Fail(std::string_view cause);
+
+  // "cannot write NAME: cause"; empty while nothing has failed.
+  const std::string& error() const { return error_; }
+
+ private:
+  bool FailWithErrno(int error_number);
+  bool OpenDirect(const std::string& path, int flags);
+  bool WriteAll(const uint8_t* data, std::size_t size);
+  bool Flush();
+  void HoldBlock(const uint8_t* data, std::size_t size);
+  void ReleaseBlock();
+
+  int descriptor_ = -1;
+  bool owns_descriptor_ = false;
+  std::string shown_name_;
+  std::string destination_;  // what the temporary file becomes; empty when written through
+  std::string temporary_;
+  int temporary_slot_ = -1;
+  mode_t mode_ = 0;
+  bool keep_owner_ = false;
+  uid_t owner_ = 0;
+  gid_t group_ = 0;
+  bool writes_to_pipe_ = false;
+  int held_block_[2] = {-1, -1};  // a pipe holding the last block, when it holds one
+  std::vector<uint8_t> buffer_;
+  std::string error_;
+};
+
+}  // namespace kaleidoscope

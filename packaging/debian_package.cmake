@@ -1,0 +1,37 @@
+# The Debian package: cpack -G DEB in the build folder writes
+# kaleidoscope_<version>_<arch>.deb from the install rules, with the
+# dependencies that dpkg-shlibdeps finds in the binary.
+
+set(CPACK_PACKAGE_NAME kaleidoscope)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "${KALEIDOSCOPE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hexagonal kaleidoscope wallpapers, a new one every twelve seconds")
+set(CPACK_PACKAGE_DESCRIPTION
+  "kaleidoscope covers a 640 x 480, 16-colour screen with hexagonal kaleidoscopes.
+Every twelve seconds it paints a small random picture of ellipses, boxes and
+ribbons, reads a 60-degree wedge of it back and draws the wedge six times,
+turned and mirrored, around each of 21 tile centres, so that the tiles
+interlock as six-fold symmetric hexagons. The time of day chooses the
+picture.
+
+It runs in a window, in a terminal with coloured half blocks, or headless to
+a PNG file. Any key ends it.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(KALEIDOSCOPE_HAS_SAVER)
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
+endif()
+set(CPACK_STRIP_FILES ON)
+
+# What a Debian build's helpers would do to the staged files: folders 0755,
+# the manual page and the changelog compressed with gzip -9n. The install
+# rules leave them as they are for a plain install.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_staging.cmake)
+set(CPACK_KALEIDOSCOPE_COMPRESSED
+  ${CMAKE_INSTALL_MANDIR}/man6/kaleidoscope.6 ${CMAKE_INSTALL_DOCDIR}/changelog)
+
+include(CPack)

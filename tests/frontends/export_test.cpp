@@ -1,0 +1,326 @@
+// The exports' parts: where the screen goes in an image of any size, the
+// picture kept up to date frame by frame, the frames a window shows, and the
+// video and animation writers, each on small fixtures checked pixel by pixel.
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/export_layout.h"
+#include "frontends/headless/export_picture.h"
+#include "frontends/headless/frame_timeline.h"
+#include "frontends/headless/gif_writer.h"
+#include "frontends/headless/output_file.h"
+#include "frontends/headless/video_colour.h"
+#include "frontends/headless/y4m_writer.h"
+#include "frontends/picture/majority_vote.h"
+
+namespace kaleidoscope {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ExportLayout, WholeFactorsAtOrAboveTheScreenSmallerBelowCentredExtraPixelRightAndBottom) {
+  struct Case {
+    int width, height;
+    ExportLayout expected;
+  };
+  for (const Case& c : {
+           Case{640, 480, {640, 480, 1, 640, 480, 0, 0}},
+           Case{1920, 1080, {1920, 1080, 2, 1280, 960, 320, 60}},
+           Case{1280, 960, {1280, 960, 2, 1280, 960, 0, 0}},
+           Case{641, 481, {641, 481, 1, 640, 480, 0, 0}},  // the odd pixel right and below
+           Case{643, 485, {643, 485, 1, 640, 480, 1, 2}},
+           Case{3840, 2160, {3840, 2160, 4, 2560, 1920, 640, 120}},
+           Case{16384, 16384, {16384, 16384, 25, 16000, 12000, 192, 2192}},
+           Case{320, 240, {320, 240, 0, 320, 240, 0, 0}},
+           Case{320, 200, {320, 200, 0, 266, 200, 27, 0}},
+           Case{2000, 100, {2000, 100, 0, 133, 100, 933, 0}},  // wide but short: reduced
+           Case{100, 1, {100, 1, 0, 1, 1, 49, 0}},
+           Case{1, 1, {1, 1, 0, 1, 1, 0, 0}},
+           Case{1, 16384, {1, 16384, 0, 1, 1, 0, 8191}},
+       }) {
+    EXPECT_EQ(LayoutForExport(c.width, c.height), c.expected) << c.width << "x" << c.height;
+  }
+}
+
+// Every exported pixel from the rule itself: the margin is attribute 0, a scaled pixel
+// the screen pixel under it, a reduced one the majority of its block.
+std::vector<uint8_t> ByTheRule(const Screen& screen, const Palette& palette,
+                               const ExportLayout& layout) {
+  std::vector<uint8_t> image(static_cast<std::size_t>(layout.width_px * layout.height_px), 0);
+  const MajorityVote vote(palette);
+  for (int y = 0; y < layout.picture_height_px; ++y) {
+    for (int x = 0; x < layout.picture_width_px; ++x) {
+      const uint8_t a = layout.scale > 0 ? screen.Get(x / layout.scale, y / layout.scale)
+                                         : vote.WinnerOfCell(screen, x, y, layout.picture_width_px,
+                                                             layout.picture_height_px);
+      image[static_cast<std::size_t>((layout.top_px + y) * layout.width_px + layout.left_px + x)] =
+          a;
+    }
+  }
+  return image;
+}
+
+TEST(ExportPicture, UpdatesDrawWhatChangedAndEndAsAFreshDrawingWould) {
+  std::mt19937 random(16);
+  for (const auto& [width, height] : std::vector<std::pair<int, int>>{
+           {640, 480}, {1283, 963}, {1920, 1080}, {320, 240}, {97, 13}, {1, 1}, {639, 479}}) {
+    const ExportLayout layout = LayoutForExport(width, height);
+    ExportPicture picture(layout);
+    auto screen = std::make_unique<Screen>();
+    Palette palette = Palette::VgaDefault();
+    PixelRect changed = picture.Update(*screen, palette);
+    EXPECT_EQ(changed, (PixelRect{0, 0, width, height}));
+    for (int round = 0; round < 12; ++round) {
+      const std::vector<uint8_t> before = picture.pixels();
+      // A few small blots and a line, as tiles and seed pictures change the screen.
+      for (int blot = 0; blot < 3; ++blot) {
+        const int x0 = static_cast<int>(random() % 640), y0 = static_cast<int>(random() % 480);
+        const int x1 = std::min(640, x0 + 1 + static_cast<int>(random() % 40));
+        const int y1 = std::min(480, y0 + 1 + static_cast<int>(random() % 40));
+        const auto a = static_cast<uint8_t>(random() % 16);
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x) screen->Set(x, y, a);
+      }
+      if (round == 6) palette[3] = palette[0];  // colours merge: every reduced vote may change
+      changed = picture.Update(*screen, palette);
+      const std::vector<uint8_t> expected = ByTheRule(*screen, palette, layout);
+      ASSERT_EQ(picture.pixels(), expected) << width << "x" << height << " round " << round;
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y * width + x);
+          const bool inside =
+              x >= changed.left && x < changed.right && y >= changed.top && y < changed.bottom;
+          ASSERT_TRUE(inside || before[i] == expected[i])
+              << width << "x" << height << ": (" << x << ", " << y << ") changed outside";
+        }
+      }
+    }
+    EXPECT_TRUE(picture.Update(*screen, palette).empty()) << "nothing new, nothing changed";
+  }
+}
+
+TEST(ExportPicture, ARectangleOfScaledPixelsIsExactlyTheChangedScreenPixels) {
+  ExportPicture picture(LayoutForExport(1920, 1080));  // scale 2 at (320, 60)
+  auto screen = std::make_unique<Screen>();
+  const Palette palette = Palette::VgaDefault();
+  picture.Update(*screen, palette);
+  screen->Set(10, 20, 4);
+  screen->Set(12, 21, 5);
+  EXPECT_EQ(picture.Update(*screen, palette), (PixelRect{340, 100, 346, 104}));
+  EXPECT_EQ(DifferingRect(*screen, Screen{}), (PixelRect{10, 20, 13, 22}));
+}
+
+TEST(FrameTimeline, AFrameAtEachNewPictureShownUntilTheNextPollsOfOneHundredthMerged) {
+  FrameTimeline timeline;
+  auto screen = std::make_unique<Screen>();
+  const Palette palette = Palette::VgaDefault();
+  struct Seen {
+    uint64_t start, end;
+    uint8_t pixel;
+  };
+  std::vector<Seen> seen;
+  const auto look = [&](uint64_t at) {
+    if (const TimedFrame* f = timeline.Observe(at, *screen, palette))
+      seen.push_back({f->start_hundredths, f->end_hundredths, f->screen.Get(0, 0)});
+  };
+  screen->Set(0, 0, 1);
+  look(0);
+  screen->Set(0, 0, 2);  // drawn before another poll of the same hundredth: merged
+  look(0);
+  look(9);  // unchanged: the frame goes on
+  screen->Set(0, 0, 3);
+  look(9);
+  screen->Set(0, 0, 4);
+  look(19);
+  look(1150);
+  const TimedFrame* last = timeline.Finish(1200);
+  ASSERT_NE(last, nullptr);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].start, 0u);
+  EXPECT_EQ(seen[0].end, 9u);
+  EXPECT_EQ(seen[0].pixel, 2);
+  EXPECT_EQ(seen[1].start, 9u);
+  EXPECT_EQ(seen[1].end, 19u);
+  EXPECT_EQ(seen[1].pixel, 3);
+  EXPECT_EQ(last->start_hundredths, 19u);
+  EXPECT_EQ(last->end_hundredths, 1200u);
+  EXPECT_EQ(last->screen.Get(0, 0), 4);
+}
+
+TEST(VideoColour, Bt601LimitedRange) {
+  EXPECT_EQ(LimitedRangeBt601({0, 0, 0}), (YCbCr{16, 128, 128}));
+  EXPECT_EQ(LimitedRangeBt601({255, 255, 255}), (YCbCr{235, 128, 128}));
+  EXPECT_EQ(LimitedRangeBt601({255, 0, 0}), (YCbCr{81, 90, 240}));
+  EXPECT_EQ(LimitedRangeBt601({0, 255, 0}), (YCbCr{145, 54, 34}));
+  EXPECT_EQ(LimitedRangeBt601({0, 0, 255}), (YCbCr{41, 240, 110}));
+}
+
+class ExportFiles : public ::testing::Test {
+ protected:
+  ExportFiles() {
+    folder_ = fs::temp_directory_path() / ("kaleidoscope-export-" + std::to_string(getpid()));
+    fs::create_directories(folder_);
+  }
+  ~ExportFiles() override { fs::remove_all(folder_); }
+
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(ExportFiles, VideoFramesAtTheRateOfTheVirtualClockEachAWholePicture) {
+  const std::string path = Path("v.y4m");
+  const ExportLayout layout = LayoutForExport(3, 1);  // one reduced pixel between margins
+  ExportPicture picture(layout);
+  auto screen = std::make_unique<Screen>();
+  const Palette palette = Palette::VgaDefault();
+  {
+    OutputFile file;
+    ASSERT_TRUE(file.Open(path, path));
+    Y4mWriter video(file, layout, 25);
+    ASSERT_TRUE(video.Begin());
+    screen->Fill(4);
+    ASSERT_TRUE(video.ShowUntil(picture, picture.Update(*screen, palette), palette, 9));
+    EXPECT_EQ(video.frames_written(), 3u);  // at 0, 4 and 8 hundredths
+    screen->Fill(15);
+    ASSERT_TRUE(video.ShowUntil(picture, picture.Update(*screen, palette), palette, 1050));
+    EXPECT_EQ(video.frames_written(), 263u);  // 10.5 s: frames 0 to 262
+    ASSERT_TRUE(file.Commit()) << file.error();
+  }
+  const std::string header = "YUV4MPEG2 W3 H1 F25:1 Ip A1:1 C444 XCOLORRANGE=LIMITED\n";
+  const std::string stream = Contents(path);
+  constexpr std::size_t kFrame = 6 + 3 * 3;
+  ASSERT_EQ(stream.size(), header.size() + 263 * kFrame);
+  EXPECT_EQ(stream.substr(0, header.size()), header);
+  const auto frame = [&](std::size_t i) {
+    return stream.substr(header.size() + kFrame * i, kFrame);
+  };
+  const auto colour = [&](int attribute) {
+    const Rgb18 c = palette[attribute];
+    return LimitedRangeBt601({ToEightBit(c.red), ToEightBit(c.green), ToEightBit(c.blue)});
+  };
+  // The Y' plane, then Cb, then Cr: the picture's pixel between the margins' black.
+  const auto expected = [](YCbCr c) {
+    return std::string("FRAME\n") + char(16) + char(c.y) + char(16) + char(128) + char(c.cb) +
+           char(128) + char(128) + char(c.cr) + char(128);
+  };
+  EXPECT_EQ(frame(0), expected(colour(4)));
+  EXPECT_EQ(frame(2), expected(colour(4)));
+  EXPECT_EQ(frame(3), expected(colour(15)));
+  EXPECT_EQ(frame(262), expected(colour(15)));
+}
+
+TEST_F(ExportFiles, VideoFrameRatesCountFramesDueBeforeTheEnd) {
+  for (const auto& [fps, frames] : std::vector<std::pair<int, uint64_t>>{{1, 11}, {60, 630}}) {
+    const std::string path = Path("rate.y4m");
+    const ExportLayout layout = LayoutForExport(1, 1);
+    ExportPicture picture(layout);
+    const Screen screen;
+    const Palette palette = Palette::VgaDefault();
+    OutputFile file;
+    ASSERT_TRUE(file.Open(path, path));
+    Y4mWriter video(file, layout, fps);
+    ASSERT_TRUE(video.Begin());
+    ASSERT_TRUE(video.ShowUntil(picture, picture.Update(screen, palette), palette, 1050));
+    EXPECT_EQ(video.frames_written(), frames) << fps << " fps";
+  }
+}
+
+// Reads a GIF back with giflib's decoder, every frame and extension.
+struct DecodedGif {
+  GifFileType* gif = nullptr;
+  explicit DecodedGif(const std::string& path) {
+    int error = 0;
+    gif = DGifOpenFileName(path.c_str(), &error);
+    if (gif != nullptr && DGifSlurp(gif) != GIF_OK) {
+      DGifCloseFile(gif, &error);
+      gif = nullptr;
+    }
+  }
+  ~DecodedGif() {
+    if (gif != nullptr) DGifCloseFile(gif, nullptr);
+  }
+};
+
+TEST_F(ExportFiles, AnimationFramesAreTheChangedRectanglesWithTheirDelaysLoopingForever) {
+  const std::string path = Path("a.gif");
+  const ExportLayout layout = LayoutForExport(1280, 960);
+  ExportPicture picture(layout);
+  auto screen = std::make_unique<Screen>();
+  Palette palette = Palette::VgaDefault();
+  palette[9] = Rgb18{32, 32, 63};
+  {
+    OutputFile file;
+    ASSERT_TRUE(file.Open(path, path));
+    GifWriter gif(file);
+    screen->Set(1, 1, 9);
+    ASSERT_TRUE(gif.AddFrame(picture, picture.Update(*screen, palette), palette, 9));
+    screen->Set(5, 3, 14);
+    screen->Set(7, 2, 14);
+    ASSERT_TRUE(gif.AddFrame(picture, picture.Update(*screen, palette), palette, 10));
+    ASSERT_TRUE(gif.AddFrame(picture, picture.Update(*screen, palette), palette, 860));
+    ASSERT_TRUE(gif.Finish());
+    EXPECT_EQ(gif.frames_written(), 3u);
+    ASSERT_TRUE(file.Commit()) << file.error();
+  }
+  const DecodedGif decoded(path);
+  ASSERT_NE(decoded.gif, nullptr);
+  const GifFileType& g = *decoded.gif;
+  EXPECT_EQ(g.SWidth, 1280);
+  EXPECT_EQ(g.SHeight, 960);
+  ASSERT_NE(g.SColorMap, nullptr);
+  ASSERT_EQ(g.SColorMap->ColorCount, 16);
+  EXPECT_EQ(g.SColorMap->Colors[9].Red, 130);
+  EXPECT_EQ(g.SColorMap->Colors[9].Blue, 255);
+  ASSERT_EQ(g.ImageCount, 3);
+  const auto rect = [&](int i) {
+    const GifImageDesc& d = g.SavedImages[i].ImageDesc;
+    return PixelRect{d.Left, d.Top, d.Left + d.Width, d.Top + d.Height};
+  };
+  EXPECT_EQ(rect(0), (PixelRect{0, 0, 1280, 960}));
+  EXPECT_EQ(rect(1), (PixelRect{10, 4, 16, 8}));     // screen (5..7, 2..3) at scale 2
+  EXPECT_EQ(rect(2).width() * rect(2).height(), 1);  // nothing changed: one pixel holds the time
+  EXPECT_EQ(g.SavedImages[0].RasterBits[2 * 1280 + 2], 9);
+  EXPECT_EQ(g.SavedImages[0].RasterBits[3 * 1280 + 3], 9);
+  EXPECT_EQ(g.SavedImages[0].RasterBits[3 * 1280 + 4], 0);
+  EXPECT_EQ(g.SavedImages[1].RasterBits[0 * 6 + 4], 14);  // (14, 4): screen (7, 2)
+  EXPECT_EQ(g.SavedImages[1].RasterBits[3 * 6 + 0], 14);  // (10, 7): screen (5, 3)
+  EXPECT_EQ(g.SavedImages[1].RasterBits[0], 0);
+  int delays = 0;
+  for (int i = 0; i < g.ImageCount; ++i) {
+    GraphicsControlBlock control{};
+    ASSERT_EQ(DGifSavedExtensionToGCB(decoded.gif, i, &control), GIF_OK);
+    EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
+    delays += control.DelayTime;
+  }
+  EXPECT_EQ(delays, 9 + 10 + 860);
+  // The loop extension comes before the first frame: NETSCAPE2.0, sub-block 1, count 0.
+  const SavedImage& first = g.SavedImages[0];
+  bool loops = false;
+  for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
+    const ExtensionBlock& b = first.ExtensionBlocks[i];
+    const ExtensionBlock& next = first.ExtensionBlocks[i + 1];
+    if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
+        std::string(reinterpret_cast<char*>(b.Bytes), 11) == "NETSCAPE2.0") {
+      loops = next.ByteCount == 3 && next.Bytes[0] == 1 && next.Bytes[1] == 0 && next.Bytes[2] == 0;
+    }
+  }
+  EXPECT_TRUE(loops);
+}
+
+}  // namespace
+}  // namespace kaleidoscope

@@ -1,0 +1,336 @@
+// Which pictures a terminal can show, asked of a scripted pseudo-terminal:
+// its answers, whole, split across reads, late, missing or mixed with
+// garbage, and none of them may reach the keyboard.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontends/terminal/graphics_detection.h"
+#include "frontends/terminal/terminal_frontend.h"
+#include "frontends/terminal/terminal_replies.h"
+
+namespace kaleidoscope {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+constexpr std::string_view kKittyOk = "\x1b_Gi=6401;OK\x1b\\";
+constexpr std::string_view kXtermAttributes = "\x1b[?63;1;2;4;6;9;15;16;22;28c";  // -ti vt340
+constexpr std::string_view kPlainAttributes = "\x1b[?62;c";
+
+TEST(ReplyScanner, RecognisesEachAnswerAndPassesTheRestOn) {
+  struct Case {
+    std::string_view bytes;
+    bool kitty, attributes, sixel;
+    std::optional<PixelSize> cell, text_area;
+    std::string_view other;
+  };
+  const Case cases[] = {
+      {kKittyOk, true, false, false, {}, {}, ""},
+      {"\x1b_Gi=6401;OK\a", true, false, false, {}, {}, ""},
+      {"\x1b_Gi=6401;ENOTSUPPORTED:no\x1b\\", false, false, false, {}, {}, ""},
+      {"\x1b_Gi=7;OK\x1b\\", false, false, false, {}, {}, ""},  // not our query's
+      {kXtermAttributes, false, true, true, {}, {}, ""},
+      {kPlainAttributes, false, true, false, {}, {}, ""},
+      {"\x1b[?4c", false, true, false, {}, {}, ""},  // 4 must come after the class
+      {"\x1b[6;18;9t\x1b[4;396;639t", false, false, false, PixelSize{9, 18}, PixelSize{639, 396},
+       ""},
+      {"\x1b[6;0;9t", false, false, false, {}, {}, ""},
+      // Keys among the answers pass on unchanged; an ESC at the end is the Escape key.
+      {"a\x1b[A\x1b[6;18;9tb\x1b[1;5D\x1bx\x1b",
+       false,
+       false,
+       false,
+       PixelSize{9, 18},
+       {},
+       "a\x1b[Ab\x1b[1;5D\x1bx\x1b"},
+      // Garbage is no answer and passes on as bytes.
+      {"\x1b[?6x;c\x1b_Q\x1b[1;2;3;4t",
+       false,
+       false,
+       false,
+       {},
+       {},
+       "\x1b[?6x;c\x1b_Q\x1b[1;2;3;4t"},
+  };
+  for (const Case& c : cases) {
+    ReplyScanner scanner;
+    std::string other;
+    scanner.Feed(c.bytes, &other);
+    const TerminalReplies& r = scanner.replies();
+    EXPECT_EQ(r.kitty_graphics, c.kitty) << c.bytes.substr(1);
+    EXPECT_EQ(r.device_attributes, c.attributes) << c.bytes.substr(1);
+    EXPECT_EQ(r.sixel, c.sixel) << c.bytes.substr(1);
+    EXPECT_EQ(r.cell, c.cell) << c.bytes.substr(1);
+    EXPECT_EQ(r.text_area, c.text_area) << c.bytes.substr(1);
+    EXPECT_EQ(other, c.other) << c.bytes.substr(1);
+  }
+}
+
+TEST(ReplyScanner, AnswersSplitAnywhereAcrossReads) {
+  const std::string all = std::string(kKittyOk) + "\x1b[6;18;9t" + std::string(kXtermAttributes);
+  for (std::size_t first = 1; first < all.size(); ++first) {
+    for (std::size_t second = first; second < all.size(); second += 7) {
+      // An ESC that ends a read is the Escape key (see above), so no read ends on one here.
+      if (all[first - 1] == '\x1b' || all[second - 1] == '\x1b') continue;
+      ReplyScanner scanner;
+      std::string other;
+      scanner.Feed(std::string_view(all).substr(0, first), &other);
+      scanner.Feed(std::string_view(all).substr(first, second - first), &other);
+      scanner.Feed(std::string_view(all).substr(second), &other);
+      const TerminalReplies& r = scanner.replies();
+      ASSERT_TRUE(r.kitty_graphics && r.device_attributes && r.sixel) << first << " " << second;
+      ASSERT_EQ(r.cell, (PixelSize{9, 18})) << first;
+      ASSERT_EQ(other, "") << first << " " << second;
+    }
+  }
+  // Without a place for other bytes, an ESC at the end waits for the rest too.
+  ReplyScanner scanner;
+  scanner.Feed("\x1b", nullptr);
+  scanner.Feed("[?62;4c", nullptr);
+  EXPECT_TRUE(scanner.replies().sixel);
+}
+
+TEST(ChooseGraphics, BestProtocolTheTerminalAnswered) {
+  TerminalReplies none;
+  TerminalReplies plain{.device_attributes = true};
+  TerminalReplies sixel{.device_attributes = true, .sixel = true};
+  TerminalReplies kitty{.kitty_graphics = true, .device_attributes = true, .sixel = true};
+  TerminalReplies kitty_late{.kitty_graphics = true};
+  EXPECT_EQ(ChooseGraphics(none, nullptr, nullptr), TerminalGraphics::kBlocks);
+  EXPECT_EQ(ChooseGraphics(none, "iTerm.app", nullptr), TerminalGraphics::kBlocks);
+  EXPECT_EQ(ChooseGraphics(kitty_late, nullptr, nullptr), TerminalGraphics::kBlocks);
+  EXPECT_EQ(ChooseGraphics(plain, nullptr, nullptr), TerminalGraphics::kBlocks);
+  EXPECT_EQ(ChooseGraphics(plain, "iTerm.app", nullptr), TerminalGraphics::kIterm);
+  EXPECT_EQ(ChooseGraphics(sixel, "tmux", "iTerm2"), TerminalGraphics::kIterm);
+  EXPECT_EQ(ChooseGraphics(sixel, "WezTerm", nullptr), TerminalGraphics::kIterm);
+  EXPECT_EQ(ChooseGraphics(sixel, "Apple_Terminal", ""), TerminalGraphics::kSixel);
+  EXPECT_EQ(ChooseGraphics(kitty, "iTerm.app", nullptr), TerminalGraphics::kKitty);
+}
+
+// A pseudo-terminal whose far side plays a terminal: it records what the program
+// writes and, each time a device attributes request arrives, sends the next
+// scripted answer, piece by piece with pauses in between.
+class ScriptedTerminal {
+ public:
+  struct Piece {
+    milliseconds delay;
+    std::string bytes;
+  };
+
+  explicit ScriptedTerminal(std::vector<std::vector<Piece>> answers)
+      : answers_(std::move(answers)) {
+    winsize size{};
+    size.ws_col = 100;
+    size.ws_row = 40;
+    EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    // Raw, as the program's session sets it: the answers arrive as they were sent.
+    termios raw{};
+    tcgetattr(slave_, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave_, TCSANOW, &raw);
+    thread_ = std::thread([this] { Play(); });
+  }
+  ~ScriptedTerminal() {
+    stop_ = true;
+    thread_.join();
+    close(slave_);
+    close(master_);
+  }
+
+  int slave() const { return slave_; }
+  void Send(std::string_view bytes) { (void)!write(master_, bytes.data(), bytes.size()); }
+  std::string Written() {
+    std::lock_guard lock(mutex_);
+    return written_;
+  }
+
+ private:
+  void Play() {
+    std::size_t answered = 0;
+    while (!stop_) {
+      pollfd output{master_, POLLIN, 0};
+      if (poll(&output, 1, 5) <= 0) continue;
+      char bytes[4096];
+      const ssize_t count = read(master_, bytes, sizeof bytes);
+      if (count <= 0) continue;
+      std::size_t requests = 0;
+      {
+        std::lock_guard lock(mutex_);
+        written_.append(bytes, static_cast<std::size_t>(count));
+        for (std::size_t at = 0; (at = written_.find("\x1b[c", at)) != std::string::npos; ++at) {
+          ++requests;
+        }
+      }
+      for (; answered < requests && answered < answers_.size(); ++answered) {
+        for (const Piece& piece : answers_[answered]) {
+          std::this_thread::sleep_for(piece.delay);
+          Send(piece.bytes);
+        }
+      }
+    }
+  }
+
+  std::vector<std::vector<Piece>> answers_;
+  int master_ = -1;
+  int slave_ = -1;
+  std::atomic<bool> stop_ = false;
+  std::mutex mutex_;
+  std::string written_;
+  std::thread thread_;
+};
+
+bool NothingLeftToRead(int fd) {
+  pollfd input{fd, POLLIN, 0};
+  return poll(&input, 1, 50) == 0;
+}
+
+TEST(QueryTerminal, ScriptedAnswersWithinTheLimit) {
+  using Piece = ScriptedTerminal::Piece;
+  struct Case {
+    std::string name;
+    std::vector<Piece> answer;
+    TerminalGraphics graphics;
+    std::optional<PixelSize> cell;
+  };
+  const Case cases[] = {
+      {"kitty",
+       {{milliseconds(0),
+         std::string(kKittyOk) + "\x1b[6;18;9t\x1b[4;396;639t" + std::string(kPlainAttributes)}},
+       TerminalGraphics::kKitty,
+       PixelSize{9, 18}},
+      {"xterm with sixel",
+       {{milliseconds(0), std::string(kXtermAttributes)}},
+       TerminalGraphics::kSixel,
+       std::nullopt},
+      {"split across reads",
+       {{milliseconds(0), "\x1b_Gi=64"},
+        {milliseconds(30), "01;OK\x1b"},
+        {milliseconds(30), "\\\x1b[6;1"},
+        {milliseconds(30), "8;9t\x1b[?62;"},
+        {milliseconds(30), "c"}},
+       TerminalGraphics::kKitty,
+       PixelSize{9, 18}},
+      {"garbage first",
+       {{milliseconds(0), "\x1b[?6x;c garbage \xff\xfe\x1b_Q\x1b[99;;;t\x1b"},
+        {milliseconds(20), std::string(kPlainAttributes)}},
+       TerminalGraphics::kBlocks,
+       std::nullopt},
+      {"no answer", {}, TerminalGraphics::kBlocks, std::nullopt},
+      {"only garbage",
+       {{milliseconds(10), "\x1b[?1;2x\x1b_Gi=6401;O"}},
+       TerminalGraphics::kBlocks,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ScriptedTerminal terminal({c.answer});
+    ReplyScanner scanner;
+    const auto start = steady_clock::now();
+    QueryTerminal(terminal.slave(), terminal.slave(), DetectionQuery(false),
+                  start + kDetectionLimit, scanner);
+    const auto took = steady_clock::now() - start;
+    EXPECT_EQ(ChooseGraphics(scanner.replies(), nullptr, nullptr), c.graphics) << c.name;
+    EXPECT_EQ(scanner.replies().cell, c.cell) << c.name;
+    EXPECT_LT(took, milliseconds(400)) << c.name;  // the limit, and the load of a busy host
+    if (!scanner.replies().device_attributes) {
+      EXPECT_GE(took, kDetectionLimit) << c.name;
+    }
+    EXPECT_EQ(terminal.Written(), DetectionQuery(false)) << c.name;
+    EXPECT_TRUE(NothingLeftToRead(terminal.slave())) << c.name;
+  }
+}
+
+// Runs the terminal front end with the pseudo-terminal as standard input and
+// output; gives back the keys it read. The test's own output is away meanwhile,
+// so the checks come after.
+class FrontendOnTerminal {
+ public:
+  explicit FrontendOnTerminal(ScriptedTerminal& terminal) {
+    saved_input_ = dup(STDIN_FILENO);
+    saved_output_ = dup(STDOUT_FILENO);
+    for (const char* name : {"TMUX", "TERM_PROGRAM", "LC_TERMINAL"}) {
+      if (const char* value = std::getenv(name)) saved_environment_.emplace_back(name, value);
+      unsetenv(name);
+    }
+    dup2(terminal.slave(), STDIN_FILENO);
+    dup2(terminal.slave(), STDOUT_FILENO);
+  }
+  ~FrontendOnTerminal() {
+    dup2(saved_input_, STDIN_FILENO);
+    dup2(saved_output_, STDOUT_FILENO);
+    close(saved_input_);
+    close(saved_output_);
+    for (const auto& [name, value] : saved_environment_) setenv(name.c_str(), value.c_str(), 1);
+  }
+
+ private:
+  int saved_input_ = -1;
+  int saved_output_ = -1;
+  std::vector<std::pair<std::string, std::string>> saved_environment_;
+};
+
+// Polls for `duration` and returns every key read.
+std::vector<std::string> KeysFor(TerminalFrontend& frontend, milliseconds duration) {
+  std::vector<std::string> keys;
+  const auto end = steady_clock::now() + duration;
+  while (steady_clock::now() < end) {
+    const KeyBytes key = frontend.PollKey();
+    if (key.size > 0) keys.emplace_back(key.bytes, key.size);
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  return keys;
+}
+
+TEST(TerminalFrontendDetection, NoAnswerBecomesAKeyNotEvenALateOne) {
+  using Piece = ScriptedTerminal::Piece;
+  struct Case {
+    std::string name;
+    std::vector<Piece> answer;
+  };
+  const Case cases[] = {
+      {"in time, garbage first",
+       {{milliseconds(0), "junk \x1b[?6x\x1b_Gi=9;OK\x1b\\"},
+        {milliseconds(10), std::string(kKittyOk) + std::string(kXtermAttributes)}}},
+      // After the limit the program draws half blocks; the answers still come, split.
+      {"late and split",
+       {{milliseconds(300), "\x1b_Gi=6401;"},
+        {milliseconds(40), "OK\x1b\\\x1b[6;18"},
+        {milliseconds(40), ";9t\x1b[?62;4"},
+        {milliseconds(40), ";22c"}}},
+  };
+  for (const Case& c : cases) {
+    ScriptedTerminal terminal({c.answer});
+    auto screen = std::make_unique<Screen>();
+    const Palette palette = Palette::VgaDefault();
+    std::vector<std::string> keys_during, keys_after;
+    bool opened = false;
+    {
+      FrontendOnTerminal redirected(terminal);
+      TerminalFrontend frontend({.start_hundredths = 0, .graphics = TerminalGraphics::kAuto});
+      opened = frontend.OpenGraphics(*screen, palette);
+      keys_during = KeysFor(frontend, milliseconds(600));
+      terminal.Send("x");
+      keys_after = KeysFor(frontend, milliseconds(100));
+      frontend.OpenText();
+    }
+    EXPECT_TRUE(opened) << c.name;
+    EXPECT_TRUE(keys_during.empty()) << c.name << ": " << keys_during.size() << " keys, first "
+                                     << (keys_during.empty() ? "" : keys_during[0].substr(1));
+    EXPECT_EQ(keys_after, std::vector<std::string>{"x"}) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace kaleidoscope

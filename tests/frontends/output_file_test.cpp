@@ -1,0 +1,161 @@
+// Writing an output: replaced whole or written through, never left half done.
+#include "frontends/headless/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <string>
+
+namespace kaleidoscope {
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutputFileTest : public ::testing::Test {
+ protected:
+  OutputFileTest() {
+    folder_ = fs::temp_directory_path() / ("kaleidoscope-output-" + std::to_string(getpid()));
+    fs::create_directories(folder_ / "elsewhere");
+  }
+  ~OutputFileTest() override { fs::remove_all(folder_); }
+
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  static std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void Put(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static bool Write(const std::string& path, const std::string& text, std::string* error) {
+    OutputFile file;
+    const bool done =
+        file.Open(path, "'" + path + "'") && file.Write(text.data(), text.size()) && file.Commit();
+    if (error != nullptr) *error = file.error();
+    return done;
+  }
+  // Every name in the folder and below, links included.
+  std::size_t Entries() const {
+    return static_cast<std::size_t>(std::distance(fs::recursive_directory_iterator(folder_),
+                                                  fs::recursive_directory_iterator{}));
+  }
+  static mode_t Mode(const std::string& path) {
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return status.st_mode & 07777;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(OutputFileTest, AReplacedFileKeepsItsPermissionBitsAndNoTemporaryStays) {
+  const std::string path = Path("picture.png");
+  Put(path, "old");
+  chmod(path.c_str(), 0604);
+  const std::string big(200'000, 'x');  // more than the buffer: written past it, in order
+  OutputFile file;
+  ASSERT_TRUE(file.Open(path, "'picture.png'"));
+  ASSERT_TRUE(file.Write("ab", 2));
+  ASSERT_TRUE(file.Write(big.data(), big.size()));
+  ASSERT_TRUE(file.Write("cd", 2));
+  EXPECT_EQ(Contents(path), "old") << "nothing in place before the commit";
+  ASSERT_TRUE(file.Commit()) << file.error();
+  EXPECT_EQ(Contents(path), "ab" + big + "cd");
+  EXPECT_EQ(Mode(path), 0604u);
+  EXPECT_EQ(Entries(), 2u);  // elsewhere/ and the picture
+}
+
+TEST_F(OutputFileTest, ANewFileTakesTheUmasksMode) {
+  const mode_t mask = umask(027);
+  ASSERT_TRUE(Write(Path("new.png"), "new", nullptr));
+  umask(mask);
+  EXPECT_EQ(Mode(Path("new.png")), 0640u);
+}
+
+TEST_F(OutputFileTest, SymbolicLinksAreFollowedToTheFileTheyNameWhichIsReplaced) {
+  const std::string target = Path("elsewhere/target.png");
+  Put(target, "old");
+  chmod(target.c_str(), 0640);
+  fs::create_symlink("elsewhere/target.png", Path("relative.png"));
+  fs::create_symlink(Path("relative.png"), Path("chain.png"));  // a link to a link
+  fs::create_symlink("missing.png", Path("elsewhere/dangling.png"));
+  std::string error;
+  ASSERT_TRUE(Write(Path("chain.png"), "new", &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(Path("chain.png")));
+  EXPECT_TRUE(fs::is_symlink(Path("relative.png")));
+  EXPECT_EQ(Contents(target), "new");
+  EXPECT_EQ(Mode(target), 0640u);
+  // A link to nothing yet makes the file it names, beside the link.
+  ASSERT_TRUE(Write(Path("elsewhere/dangling.png"), "made", &error)) << error;
+  EXPECT_EQ(Contents(Path("elsewhere/missing.png")), "made");
+  EXPECT_EQ(Entries(), 6u);
+}
+
+TEST_F(OutputFileTest, WhatCannotBeWrittenFailsNamingTheCauseAndLeavesNothing) {
+  fs::create_symlink("loop-b", Path("loop-a"));
+  fs::create_symlink("loop-a", Path("loop-b"));
+  struct Case {
+    std::string path;
+    std::string cause;
+  };
+  for (const Case& c : {Case{Path("no-such-folder/x.png"), "No such file or directory"},
+                        Case{Path("elsewhere"), "Is a directory"},
+                        Case{Path("loop-a"), "Too many levels of symbolic links"},
+                        Case{"/dev/full", "No space left on device"}}) {
+    std::string error;
+    EXPECT_FALSE(Write(c.path, "data", &error)) << c.path;
+    EXPECT_EQ(error, "cannot write '" + c.path + "': " + c.cause);
+  }
+  EXPECT_EQ(Entries(), 3u);
+}
+
+TEST_F(OutputFileTest, AFileGivenUpLeavesTheOldOneAndNoTemporary) {
+  const std::string path = Path("kept.png");
+  Put(path, "old");
+  {
+    OutputFile file;
+    ASSERT_TRUE(file.Open(path, "'kept.png'"));
+    ASSERT_TRUE(file.Write("half", 4));
+    EXPECT_EQ(Entries(), 3u) << "the temporary file beside it";
+    file.Fail("the encoder failed");
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(file.error(), "cannot write 'kept.png': the encoder failed");
+  }
+  {
+    OutputFile file;  // ended without a commit, as by a failure elsewhere
+    ASSERT_TRUE(file.Open(path, "'kept.png'"));
+    ASSERT_TRUE(file.Write("half", 4));
+  }
+  EXPECT_EQ(Contents(path), "old");
+  EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(OutputFileTest, APipeIsWrittenThroughNotReplaced) {
+  const std::string path = Path("pipe");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  auto reader = std::async(std::launch::async, [&] { return Contents(path); });
+  std::string error;
+  ASSERT_TRUE(Write(path, "through the pipe", &error)) << error;
+  EXPECT_EQ(reader.get(), "through the pipe");
+  EXPECT_TRUE(fs::is_fifo(path));
+  EXPECT_EQ(Entries(), 2u);
+}
+
+TEST_F(OutputFileTest, AReadOnlyFileIsRefusedAsCpRefusesIt) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file (tests/scripts/output_files.sh)";
+  const std::string path = Path("locked.png");
+  Put(path, "old");
+  chmod(path.c_str(), 0444);
+  std::string error;
+  EXPECT_FALSE(Write(path, "new", &error));
+  EXPECT_EQ(error, "cannot write '" + path + "': Permission denied");
+  EXPECT_EQ(Contents(path), "old");
+}
+
+}  // namespace
+}  // namespace kaleidoscope
