@@ -293,7 +293,7 @@ done <<'TABLE'
 --headless --fullscreen|--headless|--fullscreen
 --terminal --fullscreen|--terminal|--fullscreen
 TABLE
-"$exe" --help | grep -q "An option given more than once counts as given last" ||
+"$exe" --help | tr '\n' ' ' | grep -q "An option given more than once counts as given last" ||
   fail "--help does not say how repeated options count"
 "$exe" --headless --time 43201 --png "$dir/once.png"
 "$exe" --headless --time 0 --png "$dir/first.png" --time 43201 --png "$dir/twice.png" &&
@@ -367,6 +367,7 @@ if start_display && start_window --window --time "$QUIET_TIME" --scale 1; then
   kill "$xvfb_pid"
 fi
 
+echo "robust: terminal and window cases took $SECONDS s"
 # ---------------------------------------------------------------------------
 # Out of memory: "Out of memory", exit code 255, the terminal given back, whatever
 # allocation fails.
@@ -409,66 +410,78 @@ for kib in $(seq "$start_kib" 8 "$png_kib"); do
   [ "$code" != 255 ] || reports=$((reports + 1))
 done
 [ "$reports" -gt 0 ] || fail "headless: no limit ran out of memory"
+echo "headless: every limit tried (at $SECONDS s)"
 
-# Every allocation of the headless run fails in turn, and all after it: the report
-# itself must make do without allocating.
+# Every allocation of a headless run fails in turn, and all after it: the report itself
+# must make do without allocating. Once with each export.
 count_allocations() {
   KALEIDOSCOPE_COUNT_ALLOCATIONS=1 LD_PRELOAD="$shim" "$@" 2>&1 >/dev/null |
     sed -n 's/^allocations: //p' | tail -1
 }
-headless_allocations="$(count_allocations "$exe" --headless --time "$QUIET_TIME" --png "$dir/count.png")"
-seq "$headless_allocations" | xargs -P "$KALEIDOSCOPE_JOBS" -I{} sh -c '
-  KALEIDOSCOPE_FAIL_FROM={} LD_PRELOAD="$1" "$2" --headless --time "$3" --png "$4/fail{}.png" \
-    >/dev/null 2>"$4/fail{}.err"
-  echo "{} $?"' sh "$shim" "$exe" "$QUIET_TIME" "$dir" >"$dir/headless_failures"
-# Numbered in turn: once an allocation was not reached any more, no later one is.
-completed=""
-while read -r number code; do
-  out_of_memory_or_success "headless with allocation $number failing" "$code" "$dir/fail$number.err"
-  if [ "$code" = 0 ]; then
-    completed="${completed:-$number}"
-  elif [ -n "$completed" ]; then
-    fail "headless: allocation $number failing ends the run, $completed did not"
-  fi
-done < <(sort -n "$dir/headless_failures")
-echo "headless: each of $headless_allocations allocations made to fail in turn"
-
-# The same for the terminal, in a terminal of script's: keys keep coming on its input
-# (for the run, and for the report that waits for one), and what the program wrote
-# must give the terminal back after it took it over. The keys that come after the
-# program are echoed among the lines.
-terminal_run() {
-  { printf x; while sleep 0.2; do printf x; done; } 2>/dev/null |
-    TERM=screen timeout 20 script -qec "env $1 $exe --terminal --time $QUIET_TIME \
---draw-time 0 2>&1; echo rc=\$?; stty -a" "$2" >/dev/null 2>&1
-}
-terminal_run "KALEIDOSCOPE_COUNT_ALLOCATIONS=1 LD_PRELOAD=$shim" "$dir/terminal_count"
-terminal_allocations="$(sed -n 's/^allocations: \([0-9]*\).*/\1/p' "$dir/terminal_count")"
-export -f terminal_run
-seq "$terminal_allocations" | xargs -P "$KALEIDOSCOPE_JOBS" -I{} bash -c \
-  'exe="$1" QUIET_TIME="$2" terminal_run "KALEIDOSCOPE_FAIL_FROM={} LD_PRELOAD=$3" "$4/terminal{}"' \
-  sh "$exe" "$QUIET_TIME" "$shim" "$dir"
-completed=""
-for number in $(seq "$terminal_allocations"); do
-  log="$dir/terminal$number"
-  tr -d '\r' <"$log" >"$log.text"
-  if grep -q "rc=0$" "$log.text"; then
-    completed="${completed:-$number}"
-  elif ! grep -q "rc=255$" "$log.text" || ! grep -q "Out of memory$" "$log.text"; then
-    fail "terminal with allocation $number failing: $(grep -a 'rc=' "$log.text")"
-  elif [ -n "$completed" ]; then
-    fail "terminal: allocation $number failing ends the run, $completed did not"
-  fi
-  grep -qE '(^| )icanon( |$)' "$log.text" && grep -qE '(^| )echo( |$)' "$log.text" ||
-    fail "terminal with allocation $number failing: line mode or echo not restored"
-  # After the last time the alternate screen was entered, it was left again.
-  entered="$(grep -aob $'\e\\[?1049h' "$log" | tail -1 | cut -d: -f1)"
-  left="$(grep -aob $'\e\\[?1049l' "$log" | tail -1 | cut -d: -f1)"
-  if [ -n "$entered" ] && [ "${left:-0}" -le "$entered" ]; then
-    fail "terminal with allocation $number failing: left on the alternate screen"
-  fi
+for export in png gif y4m; do
+  arguments=(--headless --time "$QUIET_TIME" "--$export" "$dir/count.$export")
+  allocations="$(count_allocations "$exe" "${arguments[@]}")"
+  seq "$allocations" | xargs -P "$KALEIDOSCOPE_JOBS" -I{} sh -c '
+    dir="$1" shim="$2"
+    shift 2
+    KALEIDOSCOPE_FAIL_FROM={} LD_PRELOAD="$shim" "$@" >/dev/null 2>"$dir/fail{}.err"
+    echo "{} $?"' sh "$dir" "$shim" "$exe" "${arguments[@]}" >"$dir/headless_failures"
+  # Numbered in turn: once an allocation was not reached any more, no later one is.
+  completed=""
+  while read -r number code; do
+    out_of_memory_or_success "headless --$export with allocation $number failing" "$code" \
+      "$dir/fail$number.err"
+    if [ "$code" = 0 ]; then
+      completed="${completed:-$number}"
+    elif [ -n "$completed" ]; then
+      fail "headless --$export: allocation $number failing ends the run, $completed did not"
+    fi
+  done < <(sort -n "$dir/headless_failures")
+  echo "headless --$export: each of $allocations allocations made to fail in turn (at $SECONDS s)"
 done
-echo "terminal: each of $terminal_allocations allocations made to fail in turn"
+
+# The same for the terminal, in a terminal of script's: in half blocks, with keys
+# coming on the terminal (for the run, and for the report that waits for one), and as
+# kitty's pictures with a key on redirected input (where nothing is asked of the
+# terminal). What the program wrote must give the terminal back after it took it over.
+# Keys that come after the program are echoed among the lines.
+terminal_run() {
+  local input=""
+  [ "$2" = blocks ] || input="printf x |"
+  { printf x; while sleep 0.05; do printf x; done; } 2>/dev/null |
+    TERM=screen timeout 20 script -qec "$input env $1 $exe --terminal --time $QUIET_TIME \
+--draw-time 0 --graphics $2 2>&1; echo rc=\$?; stty -a" "$3" >/dev/null 2>&1
+}
+export -f terminal_run
+for graphics in blocks kitty; do
+  terminal_run "KALEIDOSCOPE_COUNT_ALLOCATIONS=1 LD_PRELOAD=$shim" "$graphics" "$dir/terminal_count"
+  allocations="$(sed -n 's/^allocations: \([0-9]*\).*/\1/p' "$dir/terminal_count")"
+  seq "$allocations" | xargs -P "$KALEIDOSCOPE_JOBS" -I{} bash -c \
+    'exe="$1" QUIET_TIME="$2" terminal_run "KALEIDOSCOPE_FAIL_FROM={} LD_PRELOAD=$3" "$4" "$5/terminal{}"' \
+    sh "$exe" "$QUIET_TIME" "$shim" "$graphics" "$dir"
+  completed=""
+  for number in $(seq "$allocations"); do
+    log="$dir/terminal$number"
+    name="terminal --graphics $graphics with allocation $number failing"
+    tr -d '\r' <"$log" >"$log.text"
+    if grep -q "rc=0$" "$log.text"; then
+      completed="${completed:-$number}"
+    elif ! grep -q "rc=255$" "$log.text" || ! grep -q "Out of memory$" "$log.text"; then
+      fail "$name: $(grep -a 'rc=' "$log.text")"
+    elif [ -n "$completed" ]; then
+      fail "terminal --graphics $graphics: allocation $number failing ends the run, $completed did not"
+    fi
+    grep -qE '(^| )icanon( |$)' "$log.text" && grep -qE '(^| )echo( |$)' "$log.text" ||
+      fail "$name: line mode or echo not restored"
+    # After the last time the alternate screen was entered, it was left again.
+    entered="$(grep -aob $'\e\\[?1049h' "$log" | tail -1 | cut -d: -f1)"
+    left="$(grep -aob $'\e\\[?1049l' "$log" | tail -1 | cut -d: -f1)"
+    if [ -n "$entered" ] && [ "${left:-0}" -le "$entered" ]; then
+      fail "$name: left on the alternate screen"
+    fi
+  done
+  echo "terminal --graphics $graphics: each of $allocations allocations made to fail in turn (at $SECONDS s)"
+done
 
 # The terminal and the window under limits from the start-up one up: each either runs
 # (a key then ends it) or reports running out of memory; the terminal is given back.
