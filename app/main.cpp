@@ -4,10 +4,12 @@
 // Without a front-end option it opens a window when a desktop is there, else
 // draws in the terminal when standard output is one that can show the picture;
 // with neither, selecting the screen fails as it would on a machine without
-// the display. An allocation that fails anywhere, start-up included, is
-// reported as "Out of memory" with exit code 255.
+// the display. --root and --window-id make it a screensaver. An allocation
+// that fails anywhere, start-up included, is reported as "Out of memory" with
+// exit code 255.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -24,6 +26,9 @@
 #if KALEIDOSCOPE_HAVE_WINDOW
 #include "frontends/window/window_frontend.h"
 #endif
+#if KALEIDOSCOPE_HAVE_SAVER
+#include "frontends/saver/saver_frontend.h"
+#endif
 
 namespace {
 
@@ -33,7 +38,8 @@ constexpr int kExitCodeFailure = 255;
 constexpr int kExitCodeUsage = 2;
 
 ProgramSettings Settings(const Options& options) {
-  return {.draw_time_hundredths = options.draw_time_hundredths};
+  return {.draw_time_hundredths = options.draw_time_hundredths,
+          .start_random_bits = options.random_bits};
 }
 
 #if KALEIDOSCOPE_HAVE_WINDOW
@@ -108,6 +114,32 @@ int RunHeadless(const Options& options) {
   return RunProgram(frontend, Settings(options));
 }
 
+// A daemon names the window in XSCREENSAVER_WINDOW; --window-id, which a settings
+// dialog adds for its preview, names one too and wins.
+int RunSaver(const Options& options) {
+  std::optional<uint32_t> window_id = options.window_id;
+  const char* given = std::getenv("XSCREENSAVER_WINDOW");
+  if (!window_id && given != nullptr && *given != '\0') {
+    window_id = ParseWindowId(given);
+    if (!window_id) {
+      std::cerr << "kaleidoscope: XSCREENSAVER_WINDOW is not a window id: " << Quoted(given)
+                << '\n';
+      return kExitCodeUsage;
+    }
+  }
+#if KALEIDOSCOPE_HAVE_SAVER
+  SaverFrontend frontend({.start_hundredths = options.start_hundredths, .window_id = window_id});
+  return RunProgram(frontend, Settings(options));
+#else
+  // Built without Xlib: the screensaver fails as selecting the screen would, and
+  // never waits for a key, since a daemon runs it.
+  std::cerr << "kaleidoscope: cannot draw as a screensaver: this build has no X11 front end\n"
+            << '\n'
+            << kIllegalFunctionCall << '\n';
+  return kExitCodeFailure;
+#endif
+}
+
 int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   settings.start_hundredths = options.start_hundredths;
   settings.graphics = TerminalGraphicsFor(options.graphics);
@@ -137,6 +169,8 @@ int Run(int argc, char** argv) {
         return kExitCodeUsage;
       }
       return RunTerminal(options);
+    case FrontendChoice::kSaver:
+      return RunSaver(options);
     case FrontendChoice::kAutomatic:
       break;
   }

@@ -1,7 +1,9 @@
-// The browser build's entry point. The page's ?time= and ?draw-time=
-// parameters are its "--time=T" and "--draw-time=S" arguments, read from the
-// page with their lengths: as C strings in argv a NUL (%00) in a value would
-// cut it short, and "12:00:01%00junk" would count as 12:00:01.
+// The browser build's entry point. The page's ?time=, ?draw-time= and
+// ?random-bits= parameters are its "--time=T", "--draw-time=S" and
+// "--random-bits=N" arguments, read from the page with their lengths: as C
+// strings in argv a NUL (%00) in a value would cut it short, and
+// "12:00:01%00junk" would count as 12:00:01. It tells the page the draw time
+// in effect for its share links.
 #include <emscripten.h>
 
 #include <string>
@@ -12,11 +14,14 @@
 #include "driver/program.h"
 #include "frontends/web/browser_clock.h"
 #include "frontends/web/web_frontend.h"
+#include "pattern/draw_pace.h"
 
 namespace {
 
 EM_JS(void, PageShowUsageError, (const char* utf8),
       { Module.page.usageError(UTF8ToString(utf8)); });
+EM_JS(void, PageDrawTime, (int hundredths, int default_hundredths),
+      { Module.page.drawTime(hundredths, default_hundredths); });
 EM_JS(int, PageArgumentCount, (), { return Module.page.arguments.length; });
 EM_JS(int, PageArgumentSize, (int index),
       { return lengthBytesUTF8(Module.page.arguments[index]); });
@@ -47,6 +52,10 @@ int main() {
     PageShowUsageError(message.substr(0, message.find('\n')).c_str());
     return *parsed.exit_code;
   }
-  WebFrontend frontend{BrowserClock(parsed.options.start_hundredths)};
-  return RunProgram(frontend, {.draw_time_hundredths = parsed.options.draw_time_hundredths});
+  const Options& options = parsed.options;
+  PageDrawTime(static_cast<int>(options.draw_time_hundredths),
+               static_cast<int>(kDefaultDrawTime_hundredths));
+  WebFrontend frontend{BrowserClock(options.start_hundredths)};
+  return RunProgram(frontend, {.draw_time_hundredths = options.draw_time_hundredths,
+                               .start_random_bits = options.random_bits});
 }

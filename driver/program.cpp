@@ -24,15 +24,20 @@ void RunWallpapers(Runtime& runtime, const ProgramSettings& settings) {
   for (const PaletteSetting& setting : WallpaperPalette) {
     runtime.graphics.SetPaletteEntry(setting.attribute, setting.colour);
   }
+  runtime.services.random().set_kept_bits(settings.start_random_bits);
+  Frontend& frontend = runtime.graphics.frontend();
   for (;;) {
-    runtime.graphics.frontend().WallpaperStarted();
+    frontend.WallpaperStarted();
+    const uint8_t kept_random_bits = runtime.services.random().kept_bits();
     DrawSeedPicture(runtime);
     // The draw time counts from the reading the seed picture was reseeded from.
     const DrawPace pace{.start_hundredths = runtime.services.last_clock_seconds_hundredths(),
                         .draw_time_hundredths = settings.draw_time_hundredths};
+    frontend.WallpaperSeeded(
+        {.reseed_hundredths = pace.start_hundredths, .kept_random_bits = kept_random_bits});
     CaptureWedge(runtime.graphics);
     if (TileKaleidoscopes(runtime, pace)) ExitWithCredits(runtime);
-    runtime.graphics.frontend().WallpaperFinished();
+    frontend.WallpaperFinished();
     WaitBetweenCycles(runtime);
     if (TextLength(KeyText) != 0) ExitWithCredits(runtime);
   }

@@ -33,6 +33,9 @@ for size in 0x5 16385x1 axb 12x; do
 done
 expect 2 "invalid frame rate '61'" --headless --y4m - --fps 61
 expect 2 "Try 'kaleidoscope --help'" --frobnicate
+expect 2 "options --root and --headless" -root --headless
+expect 2 "'0x20000000'" --window-id 0x20000000
+XSCREENSAVER_WINDOW=$'\e[31m' expect 2 "XSCREENSAVER_WINDOW is not a window id: '\\e[31m'" --root
 expect 0 "Usage: kaleidoscope" --help
 expect 0 "kaleidoscope 1." --version
 

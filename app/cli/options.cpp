@@ -19,6 +19,8 @@ constexpr int kLargestImageSide_px = 16384;
 constexpr int kLowestFrameRate = 1;
 constexpr int kHighestFrameRate = 60;
 constexpr int kExitUsage = 2;
+// X servers hand out resource ids below 2^29.
+constexpr uint32_t kLargestWindowId = 0x1FFF'FFFF;
 
 bool AllDigits(std::string_view text) {
   if (text.empty()) return false;
@@ -69,6 +71,7 @@ using ApplyValue = std::string (*)(std::string_view value, Options& options);
 
 struct OptionSpec {
   std::string_view name;          // "--time"
+  std::string_view alias;         // "-root": the spelling screensaver daemons use, or empty
   std::string_view value_name;    // "T" for an option with a value, empty for a flag
   FrontendChoice selects;         // the front end a front-end option chooses
   FrontendSet belongs_to;         // the front ends the option is for
@@ -94,6 +97,18 @@ std::string ApplyDrawTime(std::string_view value, Options& options) {
   return {};
 }
 
+std::string ApplyRandomBits(std::string_view value, Options& options) {
+  constexpr int kLargestBits = 255;
+  int bits = 0;
+  const bool digits = AllDigits(value) && value.size() <= 3;
+  if (digits) std::from_chars(value.data(), value.data() + value.size(), bits);
+  if (!digits || bits > kLargestBits) {
+    return "random bits " + Quoted(value) + " (use a whole number from 0 to 255)";
+  }
+  options.random_bits = static_cast<uint8_t>(bits);
+  return {};
+}
+
 std::string ApplyCycles(std::string_view value, Options& options) {
   const auto cycles = ParsePositive(value);
   if (!cycles) return "cycle count " + Quoted(value) + " (use a whole number of at least 1)";
@@ -105,6 +120,12 @@ std::string ApplyPng(std::string_view value, Options& options) {
   if (value.empty()) return "PNG path ''";
   options.png_path = std::string(value);
   return {};
+}
+
+std::string ApplyWindowId(std::string_view value, Options& options) {
+  options.window_id = ParseWindowId(value);
+  if (options.window_id) return {};
+  return "window id " + Quoted(value) + " (use a number such as 12582913 or 0xc00001)";
 }
 
 std::string ApplyGif(std::string_view value, Options& options) {
@@ -162,45 +183,56 @@ constexpr FrontendChoice kNoChoice = FrontendChoice::kAutomatic;
 
 // Every option, in the order --help lists them.
 const std::array kOptionSpecs = {
-    OptionSpec{"--headless", "", FrontendChoice::kHeadless, kEveryFrontend, nullptr, nullptr,
+    OptionSpec{"--headless", "", "", FrontendChoice::kHeadless, kEveryFrontend, nullptr, nullptr,
                "draw in memory with a virtual clock and no keyboard"},
-    OptionSpec{"--window", "", FrontendChoice::kWindow, kEveryFrontend, nullptr, nullptr,
+    OptionSpec{"--window", "", "", FrontendChoice::kWindow, kEveryFrontend, nullptr, nullptr,
                "draw in a window"},
-    OptionSpec{"--terminal", "", FrontendChoice::kTerminal, kEveryFrontend, nullptr, nullptr,
+    OptionSpec{"--terminal", "", "", FrontendChoice::kTerminal, kEveryFrontend, nullptr, nullptr,
                "draw in the terminal: the exact picture where it shows\n"
                "images, else coloured half blocks"},
-    OptionSpec{"--time", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,
+    OptionSpec{"--root", "-root", "", FrontendChoice::kSaver, kEveryFrontend, nullptr, nullptr,
+               "screensaver: draw in the window XSCREENSAVER_WINDOW names,\n"
+               "else in the root window (also -root)"},
+    OptionSpec{"--window-id", "-window-id", "ID", FrontendChoice::kSaver, kEveryFrontend,
+               ApplyWindowId, nullptr,
+               "screensaver: draw in the existing window ID, decimal or\n"
+               "0x hexadecimal, even with --root (also -window-id)"},
+    OptionSpec{"--time", "", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,
                "start the clock at T: seconds since midnight with up to\n"
                "two decimals (43200.5) or HH:MM:SS[.cc] (12:00:00.50)"},
-    OptionSpec{"--draw-time", "S", kNoChoice, kEveryFrontend, ApplyDrawTime, nullptr,
+    OptionSpec{"--draw-time", "", "S", kNoChoice, kEveryFrontend, ApplyDrawTime, nullptr,
                "draw each wallpaper over S seconds of the clock, tile by\n"
                "tile: 0 to 11 with up to two decimals (default 2; 0 draws\n"
                "as fast as the machine can)"},
-    OptionSpec{"--cycles", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyCycles, nullptr,
-               "headless: draw N wallpapers, then stop (default 1)"},
-    OptionSpec{"--png", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyPng, nullptr,
+    OptionSpec{"--random-bits", "", "N", kNoChoice, kEveryFrontend, ApplyRandomBits, nullptr,
+               "start the random source with N (0 to 255, default 0) in\n"
+               "the bits a reseed from the clock keeps; with --time, this\n"
+               "shows a later wallpaper of another run first"},
+    OptionSpec{"--cycles", "", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyCycles,
+               nullptr, "headless: draw N wallpapers, then stop (default 1)"},
+    OptionSpec{"--png", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyPng, nullptr,
                "headless: write the screen to PATH as a PNG at the end"},
-    OptionSpec{"--gif", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyGif, nullptr,
+    OptionSpec{"--gif", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyGif, nullptr,
                "headless: write the run to PATH as a looping animated GIF\n"
                "that plays as long as the run would in real time"},
-    OptionSpec{"--y4m", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyY4m, nullptr,
+    OptionSpec{"--y4m", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyY4m, nullptr,
                "headless: write the run to PATH as a YUV4MPEG2 video stream,\n"
                "for video tools (--y4m - | ffmpeg -i - out.mp4)"},
-    OptionSpec{"--fps", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyFrameRate, nullptr,
-               "headless: N video frames per second, 1 to 60 (default 25)"},
-    OptionSpec{"--size", "WxH", kNoChoice, Only(FrontendChoice::kHeadless), ApplySize, nullptr,
+    OptionSpec{"--fps", "", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyFrameRate,
+               nullptr, "headless: N video frames per second, 1 to 60 (default 25)"},
+    OptionSpec{"--size", "", "WxH", kNoChoice, Only(FrontendChoice::kHeadless), ApplySize, nullptr,
                "headless: make the PNG, GIF and video W x H pixels, 1 to\n"
                "16384 each (default 640x480): the screen is scaled by whole\n"
                "factors, or made smaller, and centred"},
-    OptionSpec{"--quiet", "", kNoChoice, Only(FrontendChoice::kHeadless), nullptr,
+    OptionSpec{"--quiet", "", "", kNoChoice, Only(FrontendChoice::kHeadless), nullptr,
                [](Options& options) { options.quiet = true; },
                "headless: no progress line on standard error"},
-    OptionSpec{"--scale", "N", kNoChoice, Only(FrontendChoice::kWindow), ApplyScale, nullptr,
+    OptionSpec{"--scale", "", "N", kNoChoice, Only(FrontendChoice::kWindow), ApplyScale, nullptr,
                "window: N window pixels per screen pixel"},
-    OptionSpec{"--fullscreen", "", kNoChoice, Only(FrontendChoice::kWindow), nullptr,
+    OptionSpec{"--fullscreen", "", "", kNoChoice, Only(FrontendChoice::kWindow), nullptr,
                [](Options& options) { options.fullscreen = true; },
                "window: start full screen (Alt+Enter toggles)"},
-    OptionSpec{"--graphics", "MODE", kNoChoice, Only(FrontendChoice::kTerminal), ApplyGraphics,
+    OptionSpec{"--graphics", "", "MODE", kNoChoice, Only(FrontendChoice::kTerminal), ApplyGraphics,
                nullptr,
                "terminal: how to draw (default auto):\n"
                "  auto    ask the terminal, take the best it answers\n"
@@ -212,7 +244,7 @@ const std::array kOptionSpecs = {
 
 const OptionSpec* FindOption(std::string_view name) {
   for (const OptionSpec& spec : kOptionSpecs) {
-    if (spec.name == name) return &spec;
+    if (spec.name == name || (!spec.alias.empty() && spec.alias == name)) return &spec;
   }
   return nullptr;
 }
@@ -263,6 +295,18 @@ std::optional<uint32_t> ParseDrawTime(std::string_view text) {
   return static_cast<uint32_t>(*hundredths);
 }
 
+std::optional<uint32_t> ParseWindowId(std::string_view text) {
+  const bool hexadecimal = text.starts_with("0x") || text.starts_with("0X");
+  const std::string_view digits = hexadecimal ? text.substr(2) : text;
+  if (digits.empty() || digits.size() > 10) return std::nullopt;
+  uint64_t id = 0;
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), id, hexadecimal ? 16 : 10);
+  if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  if (id == 0 || id > kLargestWindowId) return std::nullopt;
+  return static_cast<uint32_t>(id);
+}
+
 std::optional<ImageSize> ParseImageSize(std::string_view text) {
   const std::size_t x = text.find('x');
   if (x == std::string_view::npos) return std::nullopt;
@@ -279,7 +323,8 @@ std::string UsageText() {
   std::string text =
       "Usage: kaleidoscope [OPTION]...\n"
       "Fills the screen with hexagonal kaleidoscope wallpapers, a new one at every\n"
-      "twelve-second mark of the clock. Any key ends the program.\n"
+      "twelve-second mark of the clock. Any key ends the program. As a screensaver\n"
+      "(--root, --window-id) it reads no input, prints nothing and ends on SIGTERM.\n"
       "\n"
       "Front ends (default: a window when a display is available, else the terminal):\n";
   bool in_front_ends = true;

@@ -8,14 +8,18 @@
 //   }
 //   run(parsed.options);
 //
-// Options are "--name VALUE" or "--name=VALUE". An option given twice counts
-// the second time. A front-end option (--headless, --window, --terminal) may
-// not meet another one, nor an option that belongs to another front end
-// (--scale and --fullscreen belong to the window, --graphics to the terminal,
-// --cycles and --png to the headless front end, which they also need named:
-// without a front-end option the window or the terminal runs). An option that
-// only changes an output (--size, --fps) needs that output, and no two outputs
-// may name the same file.
+// Options are "--name VALUE" or "--name=VALUE"; the screensaver's options also
+// take the single-dash spelling that screensaver daemons write ("-root",
+// "-window-id ID"). An option given twice counts the second time. A front-end
+// option (--headless, --window, --terminal, --root or --window-id) may not
+// meet one that chooses another front end, nor an option that belongs to
+// another front end (--scale and --fullscreen belong to the window, --graphics
+// to the terminal, --cycles and --png to the headless front end, which they
+// also need named: without a front-end option the window or the terminal
+// runs). --root and --window-id both choose the screensaver: a daemon's
+// settings dialog adds --window-id to a command that says --root, and the
+// window named wins. An option that only changes an output (--size, --fps)
+// needs that output, and no two outputs may name the same file.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +30,7 @@
 
 namespace kaleidoscope {
 
-enum class FrontendChoice { kAutomatic, kHeadless, kWindow, kTerminal };
+enum class FrontendChoice { kAutomatic, kHeadless, kWindow, kTerminal, kSaver };
 
 // What the terminal shows: the exact picture in one of three image protocols, or
 // half blocks; kAuto asks the terminal.
@@ -42,6 +46,7 @@ struct Options {
   FrontendChoice frontend = FrontendChoice::kAutomatic;
   std::optional<uint32_t> start_hundredths;         // --time: the clock's reading at start
   uint32_t draw_time_hundredths = 200;              // --draw-time: how long a wallpaper takes
+  uint8_t random_bits = 0;                          // --random-bits: what the first reseed keeps
   int cycles = 1;                                   // --cycles: wallpapers drawn headless
   std::optional<std::string> png_path;              // --png: where the headless screen goes
   std::optional<std::string> gif_path;              // --gif: the headless run as an animation
@@ -52,6 +57,7 @@ struct Options {
   std::optional<int> scale;                         // --scale: window pixels per screen pixel
   bool fullscreen = false;                          // --fullscreen
   GraphicsChoice graphics = GraphicsChoice::kAuto;  // --graphics
+  std::optional<uint32_t> window_id;                // --window-id: the screensaver's window
 };
 
 struct ParsedCommandLine {
@@ -83,6 +89,11 @@ std::optional<uint32_t> ParseDrawTime(std::string_view text);
 
 // An image size "WxH", each side from 1 to 16384 ("1920x1080"); nullopt otherwise.
 std::optional<ImageSize> ParseImageSize(std::string_view text);
+
+// An X window id, decimal ("12582913") or hexadecimal with 0x ("0xc00001"), as
+// screensaver daemons give it; nullopt unless it is a number from 1 to 0x1fffffff,
+// the ids an X server hands out.
+std::optional<uint32_t> ParseWindowId(std::string_view text);
 
 // The text --help prints.
 std::string UsageText();

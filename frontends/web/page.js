@@ -1,14 +1,27 @@
-// The page around the program: the canvas, the text screen, the key queue and
-// the state that tests and curious people can read from window.kaleidoscope.
-// It must load before kaleidoscope.js, which reads the Module object set up here.
+// The page around the program: the canvas, the text screen, the key queue,
+// the program's runs, and the state that tests and curious people can read
+// from window.kaleidoscope. The page's other scripts (controls, layout, saving,
+// sharing, staying awake, offline) reach it through window.kaleidoscopePage.
+// It must load before them and before kaleidoscope.js; the program starts once
+// the document is read.
 'use strict';
 
 (function () {
   const status = {
     state: 'loading',  // 'running', 'awaiting key' (a failure report), 'ended'
     exitCode: null,
+    runs: 0,  // how often the program was started in this page (Start again adds one)
     wallpapers: 0,
     wallpaperMs: [],  // how long each of the first kTimedWallpapers took to draw, in ms
+    // The wallpaper on screen, from the moment its seed picture is drawn:
+    // { number, hundredths, time: 'HH:MM:SS[.cc]', randomBits }.
+    wallpaper: null,
+    // The draw time in effect: { hundredths, isDefault }, once the program has read it.
+    drawTime: null,
+    scale: null,  // device pixels per screen pixel (page_layout.js)
+    sharedAddress: null,  // what Share link last gave (page_share.js)
+    wakeLock: null,  // 'held', 'released', 'refused' or 'unavailable' (page_wake_lock.js)
+    wakeLockRequests: 0,
   };
   // Enough to see the speed; a fast machine draws some 60 wallpapers in each mark's second.
   const kTimedWallpapers = 1000;
@@ -19,38 +32,52 @@
   const keys = [];
   let endAfterKey = null;
 
+  const listeners = { state: [], wallpaper: [] };
+  function tell(event) {
+    for (const listener of listeners[event]) listener(status);
+  }
+  function setState(state) {
+    status.state = state;
+    tell('state');
+  }
+
   function finish(exitCode) {
-    status.state = 'ended';
     status.exitCode = exitCode;
+    setState('ended');
     console.log('kaleidoscope: ended with exit code ' + exitCode);
   }
 
-  function fitToWindow() {
-    // Whole device pixels per screen pixel, so that every pixel stays square and sharp.
-    const ratio = window.devicePixelRatio || 1;
-    const fit = Math.min(window.innerWidth * ratio / 640, window.innerHeight * ratio / 480);
-    const scale = Math.max(1, Math.floor(fit)) / ratio;
-    document.documentElement.style.setProperty('--scale', String(scale));
-  }
-  window.addEventListener('resize', fitToWindow);
-  fitToWindow();
-
-  window.addEventListener('keydown', (event) => {
+  // A keystroke for the program, or the key a failure report waits for.
+  function takeKeystroke(event) {
     if (status.state === 'awaiting key') {
-      event.preventDefault();
       finish(endAfterKey);
-      return;
+      return true;
     }
     // Keys typed while the program loads wait for its first poll, as in a keyboard buffer.
-    if (status.state !== 'running' && status.state !== 'loading') return;
-    // The program makes keystrokes of these (frontends/web/browser_keys.h).
-    event.preventDefault();
+    if (status.state !== 'running' && status.state !== 'loading') return false;
     keys.push(event);
     wakeSleeper();
+    return true;
+  }
+
+  window.addEventListener('keydown', (event) => {
+    // The program makes keystrokes of these (frontends/web/browser_keys.h).
+    if (takeKeystroke(event)) event.preventDefault();
   });
 
-  // The program's sleep: a timer, or a key, whichever comes first.
+  // The program's sleep: a timer, or a key, whichever comes first. While the
+  // page is hidden there is no timer: the sleep lasts until the page is shown
+  // again, and the program then looks at the clock and picks up from there.
   let wakeSleeper = () => {};
+  let sleepTimer = null;
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      clearTimeout(sleepTimer);
+      return;
+    }
+    wakeSleeper();
+    if (page.pendingPaint) page.paintNow();
+  });
 
   const page = {
     openGraphics() {
@@ -69,7 +96,13 @@
         page.picture = new ImageData(
           new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4), width, height);
       }
-      page.context.putImageData(page.picture, 0, 0);
+      // Nobody sees a hidden page: it is painted when it is shown again.
+      page.pendingPaint = document.hidden;
+      if (!page.pendingPaint) page.paintNow();
+    },
+    paintNow() {
+      page.pendingPaint = false;
+      if (page.picture.data.length !== 0) page.context.putImageData(page.picture, 0, 0);
     },
     showText(rows) {
       if (canvas) canvas.hidden = true;
@@ -81,18 +114,25 @@
     },
     sleep(ms) {
       return new Promise((resolve) => {
-        const timer = setTimeout(done, ms);
         function done() {
-          clearTimeout(timer);
+          clearTimeout(sleepTimer);
           wakeSleeper = () => {};
           resolve();
         }
         wakeSleeper = done;
+        if (!document.hidden) sleepTimer = setTimeout(done, ms);
       });
     },
     // The oldest key event not yet taken, or null.
     takeKey() {
       return keys.length === 0 ? null : keys.shift();
+    },
+    drawTime(hundredths, defaultHundredths) {
+      status.drawTime = { hundredths, isDefault: hundredths === defaultHundredths };
+    },
+    wallpaperSeeded(number, hundredths, randomBits) {
+      status.wallpaper = { number, hundredths, time: timeOfDayText(hundredths), randomBits };
+      tell('wallpaper');
     },
     wallpaperFinished(count, ms) {
       status.wallpapers = count;
@@ -104,31 +144,103 @@
         finish(exitCode);
         return;
       }
-      status.state = 'awaiting key';
       endAfterKey = exitCode;
+      setState('awaiting key');
     },
   };
 
-  const parameters = new URLSearchParams(window.location.search);
+  // HH:MM:SS, with .cc when the hundredths are not 0: the form ?time= takes.
+  function timeOfDayText(hundredths) {
+    const two = (n) => String(n).padStart(2, '0');
+    const seconds = Math.floor(hundredths / 100);
+    const clock = two(Math.floor(seconds / 3600)) + ':' + two(Math.floor(seconds / 60) % 60) +
+                  ':' + two(seconds % 60);
+    return hundredths % 100 === 0 ? clock : clock + '.' + two(hundredths % 100);
+  }
+
+  // The program is compiled once and instantiated for every run. The single-file
+  // page carries it inside (build-web.sh --single-file); otherwise it is fetched.
+  let compiled = null;
+  function compiledProgram() {
+    if (!compiled) {
+      const inside = document.getElementById('kaleidoscope-wasm');
+      const bytes = inside ?
+        Promise.resolve(Uint8Array.from(atob(inside.textContent.trim()), (c) => c.charCodeAt(0))) :
+        fetch('kaleidoscope.wasm').then((response) => {
+          if (!response.ok) throw new Error('kaleidoscope.wasm: ' + response.status);
+          return response.arrayBuffer();
+        });
+      compiled = bytes.then((program) => WebAssembly.compile(program));
+    }
+    return compiled;
+  }
+
+  // The runtime itself gave up, for instance when the .wasm could not be fetched.
+  function cannotRun(reason) {
+    if (status.state === 'ended') return;
+    page.showText('kaleidoscope: the program could not run: ' + reason);
+    setState('ended');
+  }
+
   // The page's parameters in the program's own command-line form. The program reads
-  // them from here with their lengths (app/web_main.cpp): argv would cut a value at a NUL.
-  page.arguments = ['time', 'draw-time']
-    .filter((name) => parameters.has(name))
-    .map((name) => '--' + name + '=' + parameters.get(name));
-  window.Module = {
-    page,
-    print: (line) => console.log(line),
-    printErr: (line) => console.error(line),
-    onRuntimeInitialized() {
-      status.state = 'running';
+  // them from page.arguments with their lengths (app/web_main.cpp): argv would cut a
+  // value at a NUL.
+  function programArguments(names) {
+    const parameters = new URLSearchParams(window.location.search);
+    return names
+      .filter((name) => parameters.has(name))
+      .map((name) => '--' + name + '=' + parameters.get(name));
+  }
+
+  function start(names) {
+    page.arguments = programArguments(names);
+    keys.length = 0;
+    endAfterKey = null;
+    page.picture = null;
+    page.pendingPaint = false;
+    Object.assign(status, { exitCode: null, wallpapers: 0, wallpaperMs: [], wallpaper: null,
+                            drawTime: null });
+    status.runs += 1;
+    setState('loading');
+    createKaleidoscope({
+      page,
+      print: (line) => console.log(line),
+      printErr: (line) => console.error(line),
+      instantiateWasm(imports, receiveInstance) {
+        compiledProgram()
+          .then((program) => WebAssembly.instantiate(program, imports))
+          .then((instance) => receiveInstance(instance), (error) => cannotRun(String(error)));
+        return {};
+      },
+      onRuntimeInitialized() {
+        setState('running');
+      },
+      onExit(exitCode) {
+        if (status.state === 'running') finish(exitCode);
+      },
+      onAbort: (reason) => cannotRun(reason),
+    }).catch(() => {});  // reported by onAbort
+  }
+
+  window.kaleidoscopePage = {
+    status,
+    canvas,
+    text,
+    // Calls listener(status) after each change of status.state ('state'), or as each
+    // wallpaper's seed picture is drawn ('wallpaper').
+    on(event, listener) {
+      listeners[event].push(listener);
     },
-    onExit(exitCode) {
-      if (status.state === 'running') finish(exitCode);
+    // A keystroke that comes from no key: a tap or a click on the picture is Enter.
+    pressKey() {
+      takeKeystroke({ key: 'Enter', code: 'Enter', shiftKey: false, ctrlKey: false,
+                      altKey: false });
     },
-    // The runtime itself gave up, for instance when the .wasm could not be fetched.
-    onAbort(reason) {
-      page.showText('kaleidoscope: the program could not run: ' + reason);
-      status.state = 'ended';
+    // After the end: the program again, in this page, from the time of day now.
+    startAgain() {
+      if (status.state === 'ended' && status.exitCode !== null) start(['draw-time']);
     },
   };
+
+  document.addEventListener('DOMContentLoaded', () => start(['time', 'draw-time', 'random-bits']));
 })();

@@ -45,6 +45,8 @@ EM_JS(int, PageTakeKey, (char* text, int size), {
   stringToUTF8(event.key + '\t' + event.code, text, size);
   return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0);
 });
+EM_JS(void, PageWallpaperSeeded, (int count, int reseed_hundredths, int kept_random_bits),
+      { Module.page.wallpaperSeeded(count, reseed_hundredths, kept_random_bits); });
 EM_JS(void, PageWallpaperFinished, (int count, double ms),
       { Module.page.wallpaperFinished(count, ms); });
 EM_JS(void, PageProgramEnded, (int exit_code, int after_key),
@@ -128,6 +130,11 @@ void WebFrontend::AwaitUntil(uint32_t hundredths) {
 }
 
 void WebFrontend::WallpaperStarted() { cycle_start_ms_ = emscripten_get_now(); }
+
+void WebFrontend::WallpaperSeeded(const WallpaperOrigin& origin) {
+  PageWallpaperSeeded(wallpapers_ + 1, static_cast<int>(origin.reseed_hundredths),
+                      origin.kept_random_bits);
+}
 
 void WebFrontend::WallpaperFinished() {
   const double now_ms = emscripten_get_now();

@@ -37,6 +37,7 @@ class WebFrontend final : public Frontend {
   uint32_t ClockHundredths() override { return clock_.Hundredths(); }
   void AwaitUntil(uint32_t hundredths) override;
   void WallpaperStarted() override;
+  void WallpaperSeeded(const WallpaperOrigin& origin) override;
   void WallpaperFinished() override;
   void ReportFailure(std::string_view message) override;
 

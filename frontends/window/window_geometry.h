@@ -1,21 +1,12 @@
-// Where the 640 x 480 screen goes in a window: the whole-number scale a new
-// window opens with, and the letterboxed rectangle inside a window of any size.
+// The whole-number scale a new window opens with. Where the screen then goes
+// inside the window, at whatever size it is given, is frontends/picture/letterbox_view.h.
 //
 //   int scale = ScaleForDesktop(1920, 1200);     // 2: 1280 x 960 fits 80 % of the desktop
 //   ScaleForDesktop(1920, 1080);                 // 1: 960 rows exceed 80 % of 1080
-//   ViewRect view = LetterboxView(1600, 1000);   // 1280 x 960 at (160, 20)
 //   if (!PresentableWindow(40000, 40000)) ...     // too large to draw into: show nothing
 #pragma once
 
 namespace kaleidoscope {
-
-struct ViewRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const ViewRect&, const ViewRect&) = default;
-};
 
 // The largest side of a window the picture is presented in. A window manager or a
 // tool may make a window far larger than any display; presenting in it would ask the
@@ -29,10 +20,5 @@ bool PresentableWindow(int window_width_px, int window_height_px);
 
 // The largest whole factor at which the screen fits in 80 % of the desktop; at least 1.
 int ScaleForDesktop(int desktop_width_px, int desktop_height_px);
-
-// The screen centred in the window at the largest whole factor that fits, so every
-// screen pixel is a square of window pixels; a window smaller than the screen gets
-// the largest view of the screen's proportions that fits. Empty for an empty window.
-ViewRect LetterboxView(int window_width_px, int window_height_px);
 
 }  // namespace kaleidoscope

@@ -26,6 +26,14 @@ struct KeyBytes {
   char bytes[2] = {0, 0};
 };
 
+// Where a wallpaper comes from: the clock reading its seed picture was reseeded from and
+// the bits of the random source that the reseed kept. A run started at that reading with
+// those bits (--time, --random-bits) draws the same wallpaper first.
+struct WallpaperOrigin {
+  uint32_t reseed_hundredths = 0;
+  uint8_t kept_random_bits = 0;
+};
+
 // Any call may end the program (EndProgramWithCode) when what the front end shows or
 // reads has gone away, such as a terminal that hung up.
 class Frontend {
@@ -57,6 +65,9 @@ class Frontend {
 
   // Called as each wallpaper begins, before its seed picture reads the clock.
   virtual void WallpaperStarted() {}
+
+  // Called once each wallpaper's seed picture is drawn, with what it was drawn from.
+  virtual void WallpaperSeeded(const WallpaperOrigin& /*origin*/) {}
 
   // Called after each finished wallpaper, before the wait; a front end may end the run here.
   virtual void WallpaperFinished() {}

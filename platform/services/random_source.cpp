@@ -8,7 +8,7 @@ void RandomSource::Reseed(double seed) {
   const auto bits = std::bit_cast<uint64_t>(seed);
   const auto top = static_cast<uint32_t>(bits >> 48) & 0xFFFF;
   const auto next = static_cast<uint32_t>(bits >> 32) & 0xFFFF;
-  state_ = ((top ^ next) << 8) | (state_ & 0xFF);
+  state_ = ((top ^ next) << 8) | (state_ & kKeptBitsMask);
 }
 
 float RandomSource::RandomFraction() {

@@ -69,6 +69,35 @@ TEST(CommandLineTest, DrawTimesFromZeroToElevenSeconds) {
   EXPECT_EQ(Parse({}).options.draw_time_hundredths, 200u);
 }
 
+TEST(CommandLineTest, RandomBitsFromZeroTo255) {
+  struct Case {
+    const char* text;
+    std::optional<uint8_t> bits;  // nullopt: refused
+  };
+  const Case cases[] = {{"0", 0},
+                        {"255", 255},
+                        {"007", 7},
+                        {"256", std::nullopt},
+                        {"1000", std::nullopt},
+                        {"-1", std::nullopt},
+                        {"", std::nullopt},
+                        {"0x10", std::nullopt},
+                        {"1.0", std::nullopt}};
+  for (const Case& c : cases) {
+    const ParsedCommandLine parsed = Parse({"--random-bits", c.text});
+    if (c.bits) {
+      EXPECT_FALSE(parsed.exit_code) << c.text;
+      EXPECT_EQ(parsed.options.random_bits, *c.bits) << c.text;
+    } else {
+      EXPECT_EQ(parsed.exit_code, 2) << c.text;
+      EXPECT_EQ(parsed.message.substr(0, parsed.message.find('\n')),
+                "kaleidoscope: invalid random bits '" + std::string(c.text) +
+                    "' (use a whole number from 0 to 255)");
+    }
+  }
+  EXPECT_EQ(Parse({}).options.random_bits, 0);
+}
+
 TEST(CommandLineTest, ImageSizesFromOneToSixteenThousandThreeHundredAndEightyFour) {
   struct Case {
     const char* text;
@@ -127,6 +156,14 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
       {{"--graphics=sixel", "--headless"},
        "options --headless and --graphics cannot be used together"},
       {{"--graphics", "blocks"}, ""},
+      {{"--root", "--headless"}, "options --root and --headless cannot be used together"},
+      {{"--window-id", "5", "--terminal"},
+       "options --window-id and --terminal cannot be used together"},
+      {{"-root", "--scale", "2"}, "options --root and --scale cannot be used together"},
+      {{"--window-id=0x1", "--png", "x.png"},
+       "options --window-id and --png cannot be used together"},
+      {{"-window-id=5"}, "unknown option '-window-id=5'"},
+      {{"-root", "-window-id", "0x1", "--time", "12:00:00", "--draw-time", "5"}, ""},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = Parse(c.arguments);
@@ -159,6 +196,35 @@ TEST(CommandLineTest, GraphicsModesByName) {
     EXPECT_EQ(parsed.exit_code, 2) << bad;
     EXPECT_NE(parsed.message.find("invalid graphics"), std::string::npos) << parsed.message;
   }
+}
+
+TEST(CommandLineTest, TheScreensaversWindowIdWinsOverRootWhereverItStands) {
+  // A settings dialog appends "-window-id 0x..." to the daemon's "kaleidoscope --root".
+  for (const auto& arguments : {std::vector<const char*>{"--root", "-window-id", "0xc00001"},
+                                std::vector<const char*>{"--window-id=12582913", "-root"}}) {
+    const ParsedCommandLine parsed = Parse(arguments);
+    ASSERT_FALSE(parsed.exit_code) << parsed.message;
+    EXPECT_EQ(parsed.options.frontend, FrontendChoice::kSaver);
+    EXPECT_EQ(parsed.options.window_id, 0xc00001u);
+  }
+  EXPECT_EQ(Parse({"-root"}).options.window_id, std::nullopt);
+  EXPECT_EQ(Parse({"--window-id", "0"}).message.substr(0, 36),
+            "kaleidoscope: invalid window id '0' ");
+}
+
+TEST(CommandLineTest, WindowIdsInDecimalOrHexadecimal) {
+  struct Case {
+    const char* text;
+    std::optional<uint32_t> id;
+  };
+  const Case cases[] = {
+      {"12582913", 0xc00001},     {"0xc00001", 0xc00001},       {"0XC00001", 0xc00001},
+      {"0x1fffffff", 0x1fffffff},  // the largest id a server hands out
+      {"536870911", 0x1fffffff},  {"0x20000000", std::nullopt}, {"99999999999", std::nullopt},
+      {"0", std::nullopt},        {"0x0", std::nullopt},        {"0x", std::nullopt},
+      {"-1", std::nullopt},       {"+5", std::nullopt},         {" 5", std::nullopt},
+      {"12a", std::nullopt},      {"0x12g", std::nullopt},      {"", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(ParseWindowId(c.text), c.id) << c.text;
 }
 
 TEST(CommandLineTest, OutsideTextIsShownEscaped) {

@@ -174,6 +174,60 @@ TEST(ProgramTest, AKeyLeftFromAnEarlierRunIsForgotten) {
   EXPECT_TRUE(frontend.text_lines.empty());
 }
 
+// Each wallpaper's reseed keeps the random source's low bits from the one before, so a
+// later wallpaper is told by its reseed reading and those bits together: a run started
+// from both draws it first, and one started from the reading alone draws another. The
+// tiles leave specks of the screen below undrawn, so the later wallpaper shows its
+// predecessors there and the fresh run its dark blue background (attribute 0).
+TEST(ProgramTest, AWallpaperIsDrawnFirstByARunStartedFromItsOrigin) {
+  using Attributes = std::vector<uint8_t>;
+  const auto run = [](uint32_t start_hundredths, uint8_t random_bits, int wallpapers,
+                      std::vector<Attributes>& screens) {
+    ScriptedFrontend frontend;
+    frontend.hundredths = start_hundredths;
+    frontend.stop_after_wallpapers = wallpapers;
+    frontend.on_wallpaper = [&] {
+      const std::span<const uint8_t> shown = frontend.screen->attributes();
+      screens.emplace_back(shown.begin(), shown.end());
+    };
+    RunProgram(frontend, {.draw_time_hundredths = 200, .start_random_bits = random_bits});
+    return frontend.origins;
+  };
+  // Pixels the fresh run drew (not background) that differ from the earlier run's, and
+  // pixels that are the same.
+  const auto compare = [](const Attributes& fresh, const Attributes& earlier) {
+    std::pair<int, int> differing_and_same{0, 0};
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      if (fresh[i] == earlier[i]) {
+        ++differing_and_same.second;
+      } else if (fresh[i] != 0) {
+        ++differing_and_same.first;
+      }
+    }
+    return differing_and_same;
+  };
+  std::vector<Attributes> screens;
+  const std::vector<WallpaperOrigin> origins = run(100, 0, 3, screens);
+  ASSERT_EQ(origins.size(), 3u);
+  EXPECT_EQ(origins[0].reseed_hundredths, 100u);
+  EXPECT_EQ(origins[0].kept_random_bits, 0);
+  EXPECT_EQ(origins[1].reseed_hundredths, 1150u);
+  EXPECT_EQ(origins[2].reseed_hundredths, 2350u);
+  const int pixels = kScreenWidth_px * kScreenHeight_px;
+  for (std::size_t k = 1; k < origins.size(); ++k) {
+    SCOPED_TRACE(k);
+    ASSERT_NE(origins[k].kept_random_bits, 0);
+    std::vector<Attributes> again;
+    run(origins[k].reseed_hundredths, origins[k].kept_random_bits, 1, again);
+    const auto [differing, same] = compare(again.at(0), screens[k]);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(same, pixels * 8 / 10);
+    std::vector<Attributes> from_reading_alone;
+    run(origins[k].reseed_hundredths, 0, 1, from_reading_alone);
+    EXPECT_GT(compare(from_reading_alone.at(0), screens[k]).first, pixels / 2);
+  }
+}
+
 TEST(ProgramTest, NoDisplayIsAFailureReportWithExitCode255) {
   ScriptedFrontend frontend;
   frontend.has_display = false;

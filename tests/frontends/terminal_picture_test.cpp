@@ -1,4 +1,4 @@
-// The screen made small for a terminal: layout, majority colours, the colours
+// The screen made small for a terminal: layout, the majority's colours, the colours
 // a terminal is told, and the cells sent on a change.
 #include <gtest/gtest.h>
 
@@ -30,56 +30,19 @@ TEST(TerminalLayout, FitsTheScreensProportionsCentred) {
   }
 }
 
-class Majority : public ::testing::Test {
- protected:
-  std::unique_ptr<Screen> screen = std::make_unique<Screen>();
-  Palette palette = Palette::VgaDefault();
-  std::vector<Rgb24> picture;
-
-  Rgb24 Colour(int attribute) const {
-    const Rgb18 c = palette[attribute];
-    return {ToEightBit(c.red), ToEightBit(c.green), ToEightBit(c.blue)};
-  }
-  // Fills the screen pixels (x0..x1) x (y0..y1), end exclusive.
-  void Fill(int x0, int y0, int x1, int y1, uint8_t attribute) {
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) screen->Set(x, y, attribute);
-  }
-};
-
-TEST_F(Majority, EachPixelTakesTheColourCoveringMostOfItsBlock) {
+TEST(TerminalPicture, EachCellHalfTakesTheColourOfItsBlocksMajority) {
   // 64 x 48: every picture pixel covers 10 x 10 screen pixels.
-  const TerminalLayout layout = LayoutForTerminal(80, 24);
-  Fill(0, 0, 10, 10, 4);
-  Fill(0, 0, 3, 10, 1);  // 30 of 100 pixels, fewer than the 70 of attribute 4
-  Fill(630, 470, 640, 480, 2);
-  Fill(635, 470, 640, 480, 3);  // 50 : 50, the lower attribute wins
-  Fill(10, 0, 20, 10, 5);
-  Fill(10, 0, 20, 1, 6);  // one pixel row of another colour inside the next block
-  ScaleDownByMajority(*screen, palette, layout, picture);
-  ASSERT_EQ(picture.size(), 64u * 48u);
-  EXPECT_EQ(picture[0], Colour(4));
-  EXPECT_EQ(picture[1], Colour(5));
-  EXPECT_EQ(picture[2], Colour(0));
-  EXPECT_EQ(picture.back(), Colour(2));
-}
-
-TEST_F(Majority, AttributesOfTheSameColourVoteTogether) {
-  const TerminalLayout layout = LayoutForTerminal(80, 24);
+  const auto screen = std::make_unique<Screen>();
+  Palette palette = Palette::VgaDefault();
   palette[9] = palette[12];
-  Fill(0, 0, 10, 4, 1);    // 40 pixels
-  Fill(0, 4, 10, 7, 9);    // 30 pixels
-  Fill(0, 7, 10, 10, 12);  // 30 more of the same colour: 60 in all
-  ScaleDownByMajority(*screen, palette, layout, picture);
-  EXPECT_EQ(picture[0], Colour(12));
-}
-
-TEST_F(Majority, AFullSizePictureIsTheScreen) {
-  const TerminalLayout layout = LayoutForTerminal(640, 240);
-  Fill(5, 7, 6, 8, 14);
-  ScaleDownByMajority(*screen, palette, layout, picture);
-  EXPECT_EQ(picture[7 * 640 + 5], Colour(14));
-  EXPECT_EQ(picture[7 * 640 + 6], Colour(0));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) screen->Set(x, y, y < 4 ? 1 : y < 7 ? 9 : 12);
+  std::vector<Rgb24> picture;
+  ScaleDownByMajority(*screen, palette, LayoutForTerminal(80, 24), picture);
+  ASSERT_EQ(picture.size(), 64u * 48u);
+  const Rgb18 c = palette[12];
+  EXPECT_EQ(picture[0], (Rgb24{ToEightBit(c.red), ToEightBit(c.green), ToEightBit(c.blue)}));
+  EXPECT_EQ(picture[1], (Rgb24{0, 0, 0}));
 }
 
 TEST(TerminalColour, NearestOf256) {

@@ -1,4 +1,4 @@
-// The window's own parts: where the screen goes in the window, and key events
+// The window's own parts: the scale a new window opens with, and key events
 // turned into the keystrokes the program reads.
 #include <gtest/gtest.h>
 
@@ -20,15 +20,6 @@ TEST(WindowGeometry, ScaleForDesktopFitsEightyPercent) {
   EXPECT_EQ(ScaleForDesktop(3840, 2160), 3);
   EXPECT_EQ(ScaleForDesktop(800, 600), 1);  // never below 1
   EXPECT_EQ(ScaleForDesktop(0, 0), 1);
-}
-
-TEST(WindowGeometry, LetterboxKeepsWholePixelsWhereItCan) {
-  EXPECT_EQ(LetterboxView(640, 480), (ViewRect{0, 0, 640, 480}));
-  EXPECT_EQ(LetterboxView(1600, 1000), (ViewRect{160, 20, 1280, 960}));
-  EXPECT_EQ(LetterboxView(1279, 2000), (ViewRect{319, 760, 640, 480}));
-  EXPECT_EQ(LetterboxView(320, 480), (ViewRect{0, 120, 320, 240}));  // smaller: 4:3 fit
-  EXPECT_EQ(LetterboxView(600, 300), (ViewRect{100, 0, 400, 300}));
-  EXPECT_EQ(LetterboxView(0, 480), ViewRect{});
 }
 
 TEST(WindowGeometry, WindowsBeyondTheLargestSideAreNotPresented) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The browser build in Debian's Chromium, driven by playwright-core: the first
-# wallpaper matches the native headless one pixel for pixel, a key ends the
-# program with the credits, a failure is reported. Prints the wallpaper times
-# in the page beside the native headless time.
+# The browser build in Debian's Chromium, driven by playwright-core: the
+# program (its first wallpaper matches the native headless one pixel for
+# pixel, a key ends it with the credits, a failure is reported) and the page
+# around it (touch, screen sizes, save and share, offline, the single file,
+# the wake lock, the hidden page, idle CPU use). Prints the wallpaper times
+# in the page beside the native headless time, and the idle CPU use.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
@@ -21,11 +23,11 @@ trap cleanup EXIT
 
 build_kaleidoscope release kaleidoscope
 "$KALEIDOSCOPE_ROOT/scripts/build-web.sh" "$work/site" >/dev/null
+"$KALEIDOSCOPE_ROOT/scripts/build-web.sh" --single-file "$work/kaleidoscope.html" >/dev/null
 
 # The first wallpaper from the quiet time stands for ten seconds before the
 # next twelve-second mark, time enough to read the canvas.
 time_of_day="$QUIET_TIME"
-"$KALEIDOSCOPE_EXE" --headless --time "$time_of_day" --png "$work/expected.png"
 cycles=20
 start_ns="$(date +%s%N)"
 "$KALEIDOSCOPE_EXE" --headless --time "$time_of_day" --cycles "$cycles"
@@ -48,13 +50,17 @@ for _ in $(seq 100); do
 done
 [ -n "$port" ] || { echo "FAIL: the file server did not start"; cat "$work/server.log"; exit 1; }
 
-CHROMIUM="$(command -v chromium)" CREDIT_LINE_1="$CREDIT_LINE_1" CREDIT_LINE_2="$CREDIT_LINE_2" \
-  FAILURE_MESSAGE="$FAILURE_MESSAGE" PRESS_ANY_KEY="$PRESS_ANY_KEY" node "$tests_dir/web_test.mjs" \
-  "http://127.0.0.1:$port" "$work/expected.png" "$time_of_day" | tee "$work/result.log"
+CHROMIUM="$(command -v chromium)" KALEIDOSCOPE="$KALEIDOSCOPE_EXE" SITE="$work/site" \
+  SINGLE_FILE="$work/kaleidoscope.html" CREDIT_LINE_1="$CREDIT_LINE_1" \
+  CREDIT_LINE_2="$CREDIT_LINE_2" FAILURE_MESSAGE="$FAILURE_MESSAGE" \
+  PRESS_ANY_KEY="$PRESS_ANY_KEY" node "$tests_dir/web_test.mjs" \
+  "http://127.0.0.1:$port" "$time_of_day" | tee "$work/result.log"
 status="${PIPESTATUS[0]}"
 read -r first_ms warm_ms warm_count < <(sed -n 's/^WALLPAPER_MS //p' "$work/result.log")
 echo "one wallpaper: native headless ${native_ms} ms (mean of $cycles);" \
   "in the page ${first_ms} ms for the first, ${warm_ms} ms (median of the next ${warm_count})"
+read -r idle_percent idle_s idle_detail < <(sed -n 's/^IDLE_CPU //p' "$work/result.log")
+echo "a running page: ${idle_percent} % of a core over ${idle_s} s (${idle_detail})"
 [ "$status" -eq 0 ] || exit "$status"
 # The browser may take at most three times as long as the native build, once
 # its compiler has warmed up. Below a millisecond the clock's resolution

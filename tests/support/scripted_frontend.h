@@ -32,6 +32,7 @@ class ScriptedFrontend : public Frontend {
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return hundredths; }
   void AwaitUntil(uint32_t target) override;
+  void WallpaperSeeded(const WallpaperOrigin& origin) override { origins.push_back(origin); }
   void WallpaperFinished() override;
   void ReportFailure(std::string_view message) override;
 
@@ -56,6 +57,7 @@ class ScriptedFrontend : public Frontend {
   int awaits = 0;
   uint32_t waited_hundredths = 0;  // how far AwaitUntil moved the clock in all
   int wallpapers = 0;
+  std::vector<WallpaperOrigin> origins;  // one per wallpaper begun
   const Screen* screen = nullptr;
   const Palette* palette = nullptr;
 };

@@ -1,16 +1,38 @@
-// Small X11 requests for the scripted window tests, on the display in DISPLAY.
+// Small X11 requests for the scripted window and screensaver tests, on the
+// display in DISPLAY.
 //
-//   x11_tool close WINDOW_ID   ask the window to close, as its close button does
+//   x11_tool close WINDOW_ID           ask the window to close, as its close button does
+//   x11_tool create WIDTH HEIGHT       make a magenta top-level window at (0, 0), print its
+//                                      id, and hold it until it is destroyed
+//   x11_tool create-vroot WIDTH HEIGHT the same, named as the desktop's virtual root
+//   x11_tool resize WINDOW_ID WIDTH HEIGHT
+//   x11_tool destroy WINDOW_ID
 //
-// Exits 0 when the request was sent, 1 when the display cannot be opened,
-// 2 on a bad command line.
+// Exits 0 when the request was carried out (create: once the window is destroyed), 1
+// when the display cannot be opened or the server refused, 2 on a bad command line.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
+
+constexpr unsigned long kMagenta = 0xFF00FF;  // on a 24-bit screen: shows what was not drawn
+bool failed = false;
+
+int NoteError(Display*, XErrorEvent*) {
+  failed = true;
+  return 0;
+}
+
+bool ParseNumber(const char* text, unsigned long& value) {
+  char* end = nullptr;
+  value = std::strtoul(text, &end, 0);
+  return *text != '\0' && *end == '\0' && value != 0;
+}
 
 int Close(Display* display, Window window) {
   XEvent event{};
@@ -21,21 +43,53 @@ int Close(Display* display, Window window) {
   event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &event);
-  XSync(display, False);
   return 0;
+}
+
+int Create(Display* display, unsigned long width, unsigned long height, bool virtual_root) {
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = kMagenta;
+  attributes.override_redirect = True;
+  const Window window =
+      XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned int>(width),
+                    static_cast<unsigned int>(height), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+  if (virtual_root) {
+    const Atom property = XInternAtom(display, "__SWM_VROOT", False);
+    XChangeProperty(display, window, property, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&window), 1);
+  }
+  XSelectInput(display, window, StructureNotifyMask);
+  XMapRaised(display, window);
+  XSync(display, False);
+  std::printf("0x%lx\n", window);
+  std::fflush(stdout);
+  // A window ends with the connection that made it, so the tool stays until another
+  // program destroys the window.
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == DestroyNotify && event.xdestroywindow.window == window) return 0;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || std::strcmp(argv[1], "close") != 0) {
-    std::fprintf(stderr, "usage: x11_tool close WINDOW_ID\n");
-    return 2;
-  }
-  char* end = nullptr;
-  const unsigned long window = std::strtoul(argv[2], &end, 0);
-  if (*end != '\0' || window == 0) {
-    std::fprintf(stderr, "x11_tool: bad window id '%s'\n", argv[2]);
+  const std::string_view command = argc > 1 ? argv[1] : "";
+  unsigned long first = 0;
+  unsigned long second = 0;
+  unsigned long third = 0;
+  const bool usage_ok =
+      ((command == "close" || command == "destroy") && argc == 3 && ParseNumber(argv[2], first)) ||
+      ((command == "create" || command == "create-vroot") && argc == 4 &&
+       ParseNumber(argv[2], first) && ParseNumber(argv[3], second)) ||
+      (command == "resize" && argc == 5 && ParseNumber(argv[2], first) &&
+       ParseNumber(argv[3], second) && ParseNumber(argv[4], third));
+  if (!usage_ok) {
+    std::fprintf(stderr,
+                 "usage: x11_tool close|destroy WINDOW_ID | create|create-vroot WIDTH HEIGHT |\n"
+                 "       resize WINDOW_ID WIDTH HEIGHT\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -43,7 +97,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "x11_tool: cannot open the display\n");
     return 1;
   }
-  const int status = Close(display, window);
+  XSetErrorHandler(NoteError);
+  if (command == "close") {
+    Close(display, first);
+  } else if (command == "destroy") {
+    XDestroyWindow(display, first);
+  } else if (command == "resize") {
+    XResizeWindow(display, first, static_cast<unsigned int>(second),
+                  static_cast<unsigned int>(third));
+  } else {
+    Create(display, first, second, command == "create-vroot");
+  }
+  XSync(display, False);
   XCloseDisplay(display);
-  return status;
+  if (failed) std::fprintf(stderr, "x11_tool: the server refused the request\n");
+  return failed ? 1 : 0;
 }

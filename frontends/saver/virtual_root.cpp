@@ -1,0 +1,36 @@
+#include "frontends/saver/virtual_root.h"
+
+#include <X11/Xatom.h>
+
+namespace kaleidoscope {
+
+Window VirtualRootWindow(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  const Atom property = XInternAtom(display, "__SWM_VROOT", False);
+  Window root_of_tree = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, root, &root_of_tree, &parent, &children, &count) == 0) return root;
+  Window found = root;
+  for (unsigned int i = 0; i < count && found == root; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long bytes_after = 0;
+    unsigned char* data = nullptr;
+    // A child that vanishes meanwhile gives an error, which the handler only counts.
+    if (XGetWindowProperty(display, children[i], property, 0, 1, False, XA_WINDOW, &type, &format,
+                           &items, &bytes_after, &data) == Success &&
+        type == XA_WINDOW && format == 32 && items == 1 && data != nullptr) {
+      // Properties of format 32 come as an array of long, whatever the machine.
+      const Window named = static_cast<Window>(*reinterpret_cast<const unsigned long*>(data));
+      if (named != 0) found = named;
+    }
+    if (data != nullptr) XFree(data);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+}  // namespace kaleidoscope

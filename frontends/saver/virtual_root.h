@@ -1,0 +1,16 @@
+// The window a screensaver means by "the root window". A desktop that covers
+// the real root window with a window of its own (a virtual root) names that
+// window in the __SWM_VROOT property of one of the root's children; drawing
+// into the real root would then show nothing.
+//
+//   Window window = VirtualRootWindow(display);   // the root window when no desktop says otherwise
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace kaleidoscope {
+
+// The virtual root window of the default screen, else its root window; never fails.
+Window VirtualRootWindow(Display* display);
+
+}  // namespace kaleidoscope

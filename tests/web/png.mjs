@@ -1,0 +1,80 @@
+// Reads the PNG files of the tests as RGB: the indexed ones the native
+// headless run writes, and the RGB or RGBA ones a browser makes (saved
+// pictures, screenshots).
+import { readFileSync } from 'node:fs';
+import { inflateSync } from 'node:zlib';
+
+function paeth(left, up, upLeft) {
+  const estimate = left + up - upLeft;
+  const toLeft = Math.abs(estimate - left);
+  const toUp = Math.abs(estimate - up);
+  const toUpLeft = Math.abs(estimate - upLeft);
+  if (toLeft <= toUp && toLeft <= toUpLeft) return left;
+  return toUp <= toUpLeft ? up : upLeft;
+}
+
+// Bytes per pixel of the 8-bit colour types read here.
+const kBytesPerPixel = { 2: 3, 3: 1, 6: 4 };
+
+// { width, height, rgb, opaque, palette } from a file name or a Buffer, with 3
+// bytes per pixel in rgb; opaque is false if any pixel has an alpha below 255,
+// and palette holds an indexed image's colours (3 bytes each). Throws on
+// anything but an 8-bit, non-interlaced palette, RGB or RGBA image.
+export function readPng(source) {
+  const file = Buffer.isBuffer(source) ? source : readFileSync(source);
+  const name = Buffer.isBuffer(source) ? 'PNG' : source;
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  if (!file.subarray(0, 8).equals(signature)) throw new Error(`${name}: not a PNG`);
+  let width = 0;
+  let height = 0;
+  let colourType = 0;
+  let palette = null;
+  const data = [];
+  for (let at = 8; at < file.length;) {
+    const length = file.readUInt32BE(at);
+    const type = file.toString('latin1', at + 4, at + 8);
+    const body = file.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      colourType = body[9];
+      if (body[8] !== 8 || !(colourType in kBytesPerPixel) || body[12] !== 0) {
+        throw new Error(`${name}: not an 8-bit, non-interlaced palette, RGB or RGBA image`);
+      }
+    } else if (type === 'PLTE') {
+      palette = body;
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  if (colourType === 3 && palette === null) throw new Error(`${name}: no palette`);
+  const bpp = kBytesPerPixel[colourType];
+  const stride = width * bpp;
+  const rows = inflateSync(Buffer.concat(data));
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = rows[y * (stride + 1)];
+    if (filter > 4) throw new Error(`${name}: unknown filter ${filter}`);
+    const line = rows.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const at = y * stride + x;
+      const left = x >= bpp ? pixels[at - bpp] : 0;
+      const up = y > 0 ? pixels[at - stride] : 0;
+      const upLeft = x >= bpp && y > 0 ? pixels[at - stride - bpp] : 0;
+      const predictions = [0, left, up, (left + up) >> 1, paeth(left, up, upLeft)];
+      pixels[at] = (line[x] + predictions[filter]) & 0xff;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  let opaque = true;
+  for (let i = 0; i < width * height; ++i) {
+    if (colourType === 3) {
+      palette.copy(rgb, i * 3, pixels[i] * 3, pixels[i] * 3 + 3);
+    } else {
+      pixels.copy(rgb, i * 3, i * bpp, i * bpp + 3);
+      if (bpp === 4 && pixels[i * 4 + 3] !== 255) opaque = false;
+    }
+  }
+  return { width, height, rgb, opaque, palette };
+}
