@@ -3,6 +3,8 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
+#include <new>
 
 namespace kaleidoscope {
 
@@ -15,11 +17,25 @@ void WriteToFile(png_structp png, png_bytep data, png_size_t size) {
 
 void FlushNothing(png_structp) {}
 
+// libpng's allocations, so that running out of memory is told from other errors.
+png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) *static_cast<bool*>(png_get_mem_ptr(png)) = true;
+  return memory;
+}
+
+void Free(png_structp, png_voidp memory) { std::free(memory); }
+
+// libpng must not print: the caller reports what went wrong.
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp; nothing with a destructor may live in
 // the frame that calls setjmp, so the encoder works on plain pointers.
 bool Encode(OutputFile* file, const ExportPicture& picture, const Palette& palette,
-            const char** message) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+            const char** message, bool* out_of_memory) {
+  png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning,
+                                              out_of_memory, Allocate, Free);
   if (png == nullptr) {
     *message = "out of memory";
     return false;
@@ -56,8 +72,11 @@ bool Encode(OutputFile* file, const ExportPicture& picture, const Palette& palet
 
 bool WritePng(OutputFile& file, const ExportPicture& picture, const Palette& palette) {
   const char* message = nullptr;
+  bool out_of_memory = false;
+  if (Encode(&file, picture, palette, &message, &out_of_memory)) return true;
+  if (out_of_memory) throw std::bad_alloc();
   // A failed write has failed the file already, with its cause.
-  return Encode(&file, picture, palette, &message) || file.Fail(message);
+  return file.Fail(message);
 }
 
 }  // namespace kaleidoscope

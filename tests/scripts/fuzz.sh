@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
-# A bounded fuzz run of the turtle interpreter (KALEIDOSCOPE_FUZZ_SECONDS, default 60).
+# A bounded fuzz run of every fuzz target: KALEIDOSCOPE_FUZZ_SECONDS each
+# (default 20), turtle, command line, time parsers, key text and the
+# terminal's key sequences, about two minutes in all.
 set -euo pipefail
-exec bash "$(dirname "$0")/../../scripts/fuzz.sh" "${KALEIDOSCOPE_FUZZ_SECONDS:-60}"
+exec bash "$(dirname "$0")/../../scripts/fuzz.sh" all "${KALEIDOSCOPE_FUZZ_SECONDS:-20}"
