@@ -2,20 +2,24 @@
 // runs the program on it.
 //
 // Without a front-end option it opens a window when a desktop is there, else
-// draws in the terminal when standard output is one; with neither, selecting
-// the screen fails as it would on a machine without the display. --root and
-// --window-id make it a screensaver. The window front end is a module of its
-// own, loaded only when a window may open.
+// draws in the terminal when standard output is one that can show the picture;
+// with neither, selecting the screen fails as it would on a machine without
+// the display. --root and --window-id make it a screensaver. The window front
+// end is a module of its own, loaded only when a window may open. An
+// allocation that fails anywhere, start-up included, is reported as "Out of
+// memory" with exit code 255.
 #include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <new>
 
 #include "app/cli/options.h"
 #include "app/cli/quoted.h"
 #include "driver/program.h"
 #include "frontends/console/failure_report.h"
+#include "frontends/console/out_of_memory.h"
 #include "frontends/headless/headless_frontend.h"
 #include "frontends/realtime/real_clock.h"
 #include "frontends/terminal/terminal_frontend.h"
@@ -164,13 +168,13 @@ int RunSaver(const Options& options) {
 int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   settings.start_hundredths = options.start_hundredths;
   settings.graphics = TerminalGraphicsFor(options.graphics);
-  TerminalFrontend frontend(std::move(settings));
-  return RunProgram(frontend, Settings(options));
+  // On the heap: it keeps a copy of the screen, too large for a stack that may not be
+  // able to grow under a memory limit.
+  const auto frontend = std::make_unique<TerminalFrontend>(std::move(settings));
+  return RunProgram(*frontend, Settings(options));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (parsed.exit_code) {
     (*parsed.exit_code == 0 ? std::cout : std::cerr) << parsed.message;
@@ -183,6 +187,12 @@ int main(int argc, char** argv) {
     case FrontendChoice::kWindow:
       return RunWindow(options);
     case FrontendChoice::kTerminal:
+      if (const auto problem = TerminalFrontend::TerminalTypeProblem()) {
+        std::cerr << "kaleidoscope: option --terminal needs a terminal that takes escape "
+                     "sequences ("
+                  << *problem << "); use --window or --headless\n";
+        return kExitCodeUsage;
+      }
       return RunTerminal(options);
     case FrontendChoice::kSaver:
       return RunSaver(options);
@@ -192,7 +202,19 @@ int main(int argc, char** argv) {
   if (DisplayAvailable()) return RunWindow(options);
   return RunTerminal(options,
                      {.start_hundredths = std::nullopt,
-                      .unavailable_reason = "kaleidoscope: no display (DISPLAY and WAYLAND_DISPLAY "
-                                            "reach no window system) and standard output is not "
-                                            "a terminal"});
+                      .unavailable_prefix = "kaleidoscope: no display (DISPLAY and "
+                                            "WAYLAND_DISPLAY reach no window system) and "});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  EndOutOfMemoryWhenUnwindingFails();
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Outside a run: the front end, if there was one, has given the terminal back.
+    ReportFailureToUser(kOutOfMemory);
+    return kExitCodeFailure;
+  }
 }

@@ -1,6 +1,7 @@
 #include "driver/program.h"
 
 #include <memory>
+#include <new>
 
 #include "driver/exit_with_credits.h"
 #include "driver/wait_between_cycles.h"
@@ -43,18 +44,22 @@ void RunWallpapers(Runtime& runtime, const ProgramSettings& settings) {
 }
 
 int RunProgram(Frontend& frontend, const ProgramSettings& settings) {
-  // The program's module-level state starts empty with every run.
-  AssignText("", KeyText);
-  for (Text& entry : RightRuns) AssignText("", entry);
-  for (Text& entry : LeftRuns) AssignText("", entry);
-  // The screen is large for a stack, notably a browser's.
-  const auto runtime = std::make_unique<Runtime>(frontend);
   try {
+    // The program's module-level state starts empty with every run.
+    AssignText("", KeyText);
+    for (Text& entry : RightRuns) AssignText("", entry);
+    for (Text& entry : LeftRuns) AssignText("", entry);
+    // The screen is large for a stack, notably a browser's.
+    const auto runtime = std::make_unique<Runtime>(frontend);
     RunWallpapers(*runtime, settings);
   } catch (const ProgramExit& exit) {
     return exit.exit_code;
   } catch (const RuntimeFailure& failure) {
     frontend.ReportFailure(failure.what());
+    return kExitCodeFailure;
+  } catch (const std::bad_alloc&) {
+    // Unwinding has given back what the run held, so the report has room.
+    frontend.ReportFailure(kOutOfMemory);
     return kExitCodeFailure;
   }
 }

@@ -15,9 +15,9 @@ namespace kaleidoscope {
 [[noreturn]] void RunWallpapers(Runtime& runtime, const ProgramSettings& settings);
 
 // Runs the program on `frontend` until it ends and returns its exit code. A
-// run-time failure is reported through the front end and gives 255. The
-// program's module-level state (KeyText, RightRuns, LeftRuns) starts empty
-// with every call.
+// run-time failure, or an allocation that fails ("Out of memory"), is reported
+// through the front end and gives 255. The program's module-level state (KeyText,
+// RightRuns, LeftRuns) starts empty with every call.
 int RunProgram(Frontend& frontend, const ProgramSettings& settings = {});
 
 }  // namespace kaleidoscope

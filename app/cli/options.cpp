@@ -359,9 +359,13 @@ std::string UsageText() {
 }
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  return ParseArguments(arguments);
+}
+
+ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
   ParsedCommandLine parsed;
   Options& options = parsed.options;
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   // The spelling of the option that chose the front end, and of each option that
   // belongs to some front ends only, for the messages about conflicts.
   std::string_view chosen_by;

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,10 @@ struct ParsedCommandLine {
 // text), at --version (0 and the version line) and at the first usage error (2);
 // otherwise exit_code is empty and `options` holds the command line.
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The same for arguments (without the program's name) that may hold any byte, NUL
+// included, as a web page's parameters may: such a value is refused and shown escaped.
+ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments);
 
 // A time of day before midnight as seconds with up to two decimals ("43200.5") or
 // as HH:MM:SS with an optional .c or .cc ("12:00:00.50"), in hundredths; nullopt if

@@ -1,29 +1,23 @@
 #include "frontends/console/failure_report.h"
 
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <iostream>
 
+#include "frontends/console/terminal_takeover.h"
+
 namespace kaleidoscope {
 
 namespace {
 
-// Blocks until one keystroke, read raw so that any key counts.
+// Blocks until one keystroke, read raw so that any key counts. A hang-up reads as the
+// end of the input and ends the wait as well.
 void AwaitAnyKey() {
-  termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
-  termios raw = saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  const TerminalTakeover takeover({.enter = {}, .leave = {}, .min_bytes = 1});
   char bytes[16];
   while (read(STDIN_FILENO, bytes, sizeof bytes) < 0 && errno == EINTR) {
   }
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
 }  // namespace

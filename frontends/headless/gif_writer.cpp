@@ -2,6 +2,8 @@
 
 #include <gif_lib.h>
 
+#include <new>
+
 namespace kaleidoscope {
 
 namespace {
@@ -28,6 +30,8 @@ GifWriter::~GifWriter() {
 }
 
 bool GifWriter::Failed(int gif_error) {
+  // Reported as every allocation that fails is.
+  if (gif_error == E_GIF_ERR_NOT_ENOUGH_MEM) throw std::bad_alloc();
   // A failed write has failed the file already, with its cause.
   return file_.Fail(GifErrorString(gif_error));
 }

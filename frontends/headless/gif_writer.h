@@ -8,7 +8,8 @@
 //   gif.Finish();                                 // the trailer; then commit the file
 //
 // A GIF's delays count hundredths, the virtual clock's unit, so the animation
-// lasts exactly as long as the run it shows.
+// lasts exactly as long as the run it shows. When memory runs out, the calls
+// throw std::bad_alloc, as every allocation does.
 #pragma once
 
 #include <cstdint>

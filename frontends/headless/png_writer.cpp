@@ -4,6 +4,8 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace kaleidoscope {
@@ -16,6 +18,19 @@ void WriteToFile(png_structp png, png_bytep data, png_size_t size) {
 }
 
 void FlushNothing(png_structp) {}
+
+// libpng's allocations, so that running out of memory is told from other errors.
+png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) *static_cast<bool*>(png_get_mem_ptr(png)) = true;
+  return memory;
+}
+
+void Free(png_structp, png_voidp memory) { std::free(memory); }
+
+// libpng must not print: the caller reports what went wrong.
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
 
 // Attributes take 4 bits, so a row is two pixels to a byte, the left one in
 // the high half. Measured on six wallpapers, 640 x 480, this machine: 4 bits
@@ -39,8 +54,9 @@ void PackRow(const uint8_t* attributes, int width, uint8_t* packed) {
 // the frame that calls setjmp, so the encoder works on plain pointers.
 // `packed_row` holds a packed row of the picture.
 bool Encode(OutputFile* file, const ExportPicture& picture, const Palette& palette,
-            uint8_t* packed_row, const char** message) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+            uint8_t* packed_row, const char** message, bool* out_of_memory) {
+  png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning,
+                                              out_of_memory, Allocate, Free);
   if (png == nullptr) {
     *message = "out of memory";
     return false;
@@ -80,9 +96,12 @@ bool Encode(OutputFile* file, const ExportPicture& picture, const Palette& palet
 
 bool WritePng(OutputFile& file, const ExportPicture& picture, const Palette& palette) {
   const char* message = nullptr;
+  bool out_of_memory = false;
   std::vector<uint8_t> packed_row(static_cast<std::size_t>(picture.layout().width_px + 1) / 2);
+  if (Encode(&file, picture, palette, packed_row.data(), &message, &out_of_memory)) return true;
+  if (out_of_memory) throw std::bad_alloc();
   // A failed write has failed the file already, with its cause.
-  return Encode(&file, picture, palette, packed_row.data(), &message) || file.Fail(message);
+  return file.Fail(message);
 }
 
 }  // namespace kaleidoscope

@@ -17,6 +17,7 @@
 namespace kaleidoscope {
 
 // False, with the file failed (OutputFile::error()), if the encoder or the file failed.
+// Throws std::bad_alloc when memory runs out, as every allocation does.
 bool WritePng(OutputFile& file, const ExportPicture& picture, const Palette& palette);
 
 }  // namespace kaleidoscope

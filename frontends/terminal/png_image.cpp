@@ -4,11 +4,15 @@
 #include <zlib.h>
 
 #include <array>
+#include <cstdlib>
 #include <new>
 
 namespace kaleidoscope {
 
 namespace {
+
+// Notes in the encoder's flag (libpng's mem_ptr) that memory ran out.
+void NoteOutOfMemory(png_structp png) { *static_cast<bool*>(png_get_mem_ptr(png)) = true; }
 
 void AppendToVector(png_structp png, png_bytep data, png_size_t size) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
@@ -19,8 +23,19 @@ void AppendToVector(png_structp png, png_bytep data, png_size_t size) {
     appended = false;
   }
   // Outside the handler: the jump must not leave an exception behind.
-  if (!appended) png_error(png, "out of memory");
+  if (!appended) {
+    NoteOutOfMemory(png);
+    png_error(png, "out of memory");
+  }
 }
+
+png_voidp Allocate(png_structp png, png_alloc_size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) NoteOutOfMemory(png);
+  return memory;
+}
+
+void Free(png_structp, png_voidp memory) { std::free(memory); }
 
 // The terminal shows the picture, so libpng must not write its messages there.
 void JumpBack(png_structp png, png_const_charp) { png_longjmp(png, 1); }
@@ -80,9 +95,10 @@ bool PngEncoder::Encode(const Screen& screen, const Palette& palette, int scale,
                         std::vector<uint8_t>& png) {
   png.clear();
   row_.resize(static_cast<std::size_t>(kScreenWidth_px * scale + 1) / 2);
-  png_structp writer =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, IgnoreWarning);
-  if (writer == nullptr) return false;
+  bool out_of_memory = false;
+  png_structp writer = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, JumpBack,
+                                                 IgnoreWarning, &out_of_memory, Allocate, Free);
+  if (writer == nullptr) throw std::bad_alloc();
   png_infop info = png_create_info_struct(writer);
   bool written = false;
   if (info != nullptr) {
@@ -91,6 +107,8 @@ bool PngEncoder::Encode(const Screen& screen, const Palette& palette, int scale,
   }
   png_destroy_write_struct(&writer, &info);
   if (!written) png.clear();
+  // As every allocation that fails, outside libpng's frames.
+  if (out_of_memory) throw std::bad_alloc();
   return written;
 }
 

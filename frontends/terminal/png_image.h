@@ -22,7 +22,8 @@ namespace kaleidoscope {
 class PngEncoder {
  public:
   // Replaces `png` with the picture at `scale` (1 or more). False, with `png` empty, if
-  // libpng fails, which it does only when memory runs out.
+  // libpng fails otherwise than for memory; throws std::bad_alloc when memory runs out,
+  // as every allocation does.
   bool Encode(const Screen& screen, const Palette& palette, int scale, std::vector<uint8_t>& png);
 
  private:

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "frontends/console/cp866.h"
@@ -14,6 +16,7 @@
 #include "frontends/realtime/sleep_before.h"
 #include "frontends/terminal/image_scale.h"
 #include "frontends/terminal/terminal_keys.h"
+#include "frontends/terminal/terminal_type.h"
 #include "platform/base/failure.h"
 
 namespace kaleidoscope {
@@ -21,23 +24,32 @@ namespace kaleidoscope {
 namespace {
 
 constexpr auto kPresentInterval = std::chrono::milliseconds(33);
+constexpr int kExitCodeReadError = 1;
+// A hang-up ends a process by SIGHUP, which shells show as 128 + 1.
+constexpr int kExitCodeHangUp = 128 + SIGHUP;
 
-void WriteToTerminal(const std::string& bytes) {
+// False when the terminal has gone away; another error drops the rest of the frame,
+// which the next redraw makes good.
+bool WriteToTerminal(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return;
+      return errno != EIO;
     }
     done += static_cast<std::size_t>(written);
   }
+  return true;
 }
 
-bool InputReady() {
+// What poll says of standard input now, without waiting: 0 when nothing is there.
+short InputEvents() {
   pollfd input{STDIN_FILENO, POLLIN, 0};
-  return poll(&input, 1, 0) > 0;
+  return poll(&input, 1, 0) > 0 ? input.revents : 0;
 }
+
+constexpr short kHungUp = POLLHUP | POLLERR;
 
 }  // namespace
 
@@ -48,9 +60,19 @@ TerminalFrontend::TerminalFrontend(TerminalSettings settings)
       colour_mode_(ColourModeFromEnvironment(std::getenv("COLORTERM"))),
       pacer_(kPresentInterval) {}
 
+std::optional<std::string> TerminalFrontend::TerminalTypeProblem() {
+  return kaleidoscope::TerminalTypeProblem(std::getenv("TERM"));
+}
+
 bool TerminalFrontend::OpenGraphics(const Screen& screen, const Palette& palette) {
+  std::optional<std::string> problem;
   if (!isatty(STDOUT_FILENO)) {
-    std::cerr << settings_.unavailable_reason << '\n' << std::flush;
+    problem = "standard output is not a terminal";
+  } else if (const auto type_problem = TerminalTypeProblem()) {
+    problem = "the terminal cannot show the picture (" + *type_problem + ")";
+  }
+  if (problem) {
+    std::cerr << settings_.unavailable_prefix << *problem << '\n' << std::flush;
     return false;
   }
   screen_ = &screen;
@@ -100,7 +122,7 @@ void TerminalFrontend::Relayout() {
   if (scale > 0) {
     image_painter_->Reset(scale);
   } else {
-    if (image_scale_ > 0) WriteToTerminal(image_painter_->Removal());
+    if (image_scale_ > 0 && !WriteToTerminal(image_painter_->Removal())) EndAfterHangUp();
     layout_ = LayoutForTerminal(size.columns, size.rows);
     painter_.Reset(layout_);
   }
@@ -116,7 +138,9 @@ void TerminalFrontend::ShowTextLine(std::string_view cp866) {
 
 void TerminalFrontend::PresentIfDue() {
   if (!session_) return;
-  if (TerminalSession::TakeResized()) {
+  // A continue cleared the screen, and the terminal may have a new size.
+  const bool continued = TerminalSession::TakeContinued();
+  if (TerminalSession::TakeResized() || continued) {
     const TerminalSize size = TerminalSession::Size();
     std::string query;
     if (image_painter_ && input_is_terminal_) {
@@ -130,7 +154,7 @@ void TerminalFrontend::PresentIfDue() {
       replies_.AwaitDeviceAttributes();
       awaiting_replies_ = true;
       hold_images_until_ = std::chrono::steady_clock::now() + kDetectionLimit;
-      WriteToTerminal(query);
+      if (!WriteToTerminal(query)) EndAfterHangUp();
     }
     Relayout();
   }
@@ -148,14 +172,24 @@ void TerminalFrontend::PresentIfDue() {
     ScaleDownByMajority(*screen_, *palette_, layout_, picture_);
     painter_.Paint(picture_, colour_mode_, output_);
   }
-  WriteToTerminal(output_);
+  if (!WriteToTerminal(output_)) EndAfterHangUp();
 }
 
 void TerminalFrontend::ReadTerminalKeys() {
   char bytes[256];
-  while (InputReady()) {
+  for (;;) {
+    const short events = InputEvents();
+    // A terminal that has gone away reads as endless end of input.
+    if ((events & kHungUp) != 0) EndAfterHangUp();
+    if ((events & POLLIN) == 0) return;
     const ssize_t count = read(STDIN_FILENO, bytes, sizeof bytes);
-    if (count <= 0) return;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) return;
+      if (errno == EIO) EndAfterHangUp();
+      EndAfterReadError(errno);
+    }
+    if (count == 0) return;  // raw reads do not wait: someone else took the bytes
     std::string_view input(bytes, static_cast<std::size_t>(count));
     if (awaiting_replies_) {
       const auto cell = replies_.replies().cell;
@@ -172,15 +206,31 @@ void TerminalFrontend::ReadTerminalKeys() {
 }
 
 KeyBytes TerminalFrontend::ReadRedirectedByte() {
-  if (!InputReady()) return {};
+  if (InputEvents() == 0) return {};
   char byte = 0;
   ssize_t count = 0;
   do {
     count = read(STDIN_FILENO, &byte, 1);
   } while (count < 0 && errno == EINTR);
   if (count == 0) EndProgramWithCode(0);
-  if (count < 0) return {};
+  if (count < 0) {
+    if (errno == EAGAIN) return {};
+    EndAfterReadError(errno);
+  }
   return CharacterKey(static_cast<uint8_t>(byte));
+}
+
+void TerminalFrontend::EndAfterReadError(int error) {
+  session_.reset();
+  std::cerr << "kaleidoscope: cannot read standard input: " << std::strerror(error) << '\n'
+            << std::flush;
+  EndProgramWithCode(kExitCodeReadError);
+}
+
+void TerminalFrontend::EndAfterHangUp() {
+  if (session_) session_->Abandon();
+  session_.reset();
+  EndProgramWithCode(kExitCodeHangUp);
 }
 
 KeyBytes TerminalFrontend::PollKey() {
@@ -194,15 +244,30 @@ KeyBytes TerminalFrontend::PollKey() {
 }
 
 void TerminalFrontend::AwaitUntil(uint32_t hundredths) {
+  // A resize, stop or continue that comes after the look below still cuts the sleep
+  // short: they stay blocked until ppoll waits. A stop also never splits a frame here.
+  sigset_t wake_signals;
+  sigemptyset(&wake_signals);
+  sigaddset(&wake_signals, SIGWINCH);
+  sigaddset(&wake_signals, SIGTSTP);
+  sigaddset(&wake_signals, SIGCONT);
+  sigset_t previous_mask;
+  sigprocmask(SIG_BLOCK, &wake_signals, &previous_mask);
   PresentIfDue();
-  if (!keys_.empty()) return;
+  if (!keys_.empty()) {
+    sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
+    return;
+  }
   const auto wait = SleepBefore(clock_, hundredths, pacer_);
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
   const timespec timeout{static_cast<time_t>(seconds.count()),
                          static_cast<long>((wait - seconds).count())};
-  pollfd input{STDIN_FILENO, POLLIN, 0};
-  // A resize interrupts the wait too, so the new size is drawn at once.
-  ppoll(&input, 1, &timeout, nullptr);
+  // Standard output is watched too: only it tells that the terminal went away when
+  // standard input is redirected.
+  pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
+  const int ready = ppoll(watched, session_ ? 2 : 1, &timeout, &previous_mask);
+  sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
+  if (ready > 0 && session_ && (watched[1].revents & kHungUp) != 0) EndAfterHangUp();
 }
 
 void TerminalFrontend::ReportFailure(std::string_view message) {

@@ -9,9 +9,13 @@
 // With --graphics auto the terminal is asked at start-up which pictures it
 // shows (graphics_detection.h); no answer within 200 ms means half blocks. When
 // standard input is not a terminal nothing is asked, every key poll takes one
-// byte of it, and the program ends with exit code 0 once it is used up. The
-// picture is redrawn at the key polls and in the wait, at most 30 times a
-// second: an image as a whole, half blocks only where cells changed.
+// byte of it, and the program ends with exit code 0 once it is used up, or with
+// exit code 1 and the error on standard error when it cannot be read. When the
+// terminal goes away (a hang-up the program was started to ignore) the program
+// ends with exit code 129, as a hang-up would end it, and writes nothing more.
+// After a stop and continue the whole picture is drawn anew. The picture is
+// redrawn at the key polls and in the wait, at most 30 times a second: an image
+// as a whole, half blocks only where cells changed.
 #pragma once
 
 #include <chrono>
@@ -37,16 +41,20 @@ namespace kaleidoscope {
 struct TerminalSettings {
   std::optional<uint32_t> start_hundredths;  // the clock's first reading; nullopt: local time
   TerminalGraphics graphics = TerminalGraphics::kAuto;  // --graphics
-  // The line on standard error when standard output is not a terminal.
-  std::string unavailable_reason = "kaleidoscope: standard output is not a terminal";
+  // Begins the line on standard error that says why the terminal cannot show the picture.
+  std::string unavailable_prefix = "kaleidoscope: ";
 };
 
 class TerminalFrontend : public Frontend {
  public:
   explicit TerminalFrontend(TerminalSettings settings);
 
-  // False, with settings.unavailable_reason on standard error, unless standard output
-  // is a terminal.
+  // Why the terminal that TERM names cannot show the picture ("TERM=dumb"); nullopt if
+  // it can. Says nothing of standard output.
+  static std::optional<std::string> TerminalTypeProblem();
+
+  // False, with the reason on standard error, unless standard output is a terminal
+  // that can show the picture.
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
   void OpenText() override;
   void ShowTextLine(std::string_view cp866) override;
@@ -61,6 +69,8 @@ class TerminalFrontend : public Frontend {
   void PresentIfDue();
   void ReadTerminalKeys();
   KeyBytes ReadRedirectedByte();
+  [[noreturn]] void EndAfterReadError(int error);
+  [[noreturn]] void EndAfterHangUp();
 
   TerminalSettings settings_;
   RealClock clock_;

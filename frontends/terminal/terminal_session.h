@@ -1,18 +1,22 @@
 // Takes the terminal over for drawing and gives it back however the program
 // ends: the alternate screen, a hidden cursor, no line wrapping and, when
 // standard input is a terminal, raw keys without echo or signals (so Ctrl+C
-// is a key). Restores all of it on destruction, and also when the process is
-// ended by a signal (SIGTERM, SIGHUP, SIGINT, SIGQUIT) or crashes.
+// is a key). Every signal that ends the process gives it back first; a stop
+// (SIGTSTP) gives it back until the program is continued, which takes it
+// over again with a cleared screen (see frontends/console/terminal_takeover.h).
 //
 //   {
 //     TerminalSession session;             // standard output must be a terminal
 //     if (TerminalSession::TakeResized()) Relayout(TerminalSession::Size());
+//     if (TerminalSession::TakeContinued()) RedrawEverything();
 //     session.WriteBeforeLeaving("\x1b[2J");  // say, what takes a picture away
 //   }                                       // the terminal is as it was
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+
+#include "frontends/console/terminal_takeover.h"
 
 namespace kaleidoscope {
 
@@ -33,14 +37,23 @@ class TerminalSession {
   // The size of the terminal on standard output; 80 x 24 if it cannot be told.
   static TerminalSize Size();
 
-  // Bytes written first whenever the terminal is given back, by a signal too, such
-  // as what removes a picture the terminal keeps apart from its text; at most
+  // Bytes written first whenever the terminal is given back, by a signal or a stop too,
+  // such as what removes a picture the terminal keeps apart from its text; at most
   // kMostBytesBeforeLeaving, longer ones are cut off there.
-  void WriteBeforeLeaving(std::string_view bytes);
-  static constexpr std::size_t kMostBytesBeforeLeaving = 256;
+  void WriteBeforeLeaving(std::string_view bytes) { TerminalTakeover::WriteBeforeLeaving(bytes); }
+  static constexpr std::size_t kMostBytesBeforeLeaving = TerminalTakeover::kMostBytesBeforeLeaving;
 
   // True once after each change of the terminal's size.
   static bool TakeResized();
+
+  // True once after each continue from a stop: the screen is blank and may have a new size.
+  static bool TakeContinued() { return TerminalTakeover::TakeContinued(); }
+
+  // After a hang-up: the terminal is gone, and nothing more is written to it.
+  void Abandon() { TerminalTakeover::Abandon(); }
+
+ private:
+  TerminalTakeover takeover_;
 };
 
 }  // namespace kaleidoscope

@@ -182,7 +182,9 @@
     setState('ended');
   }
 
-  // The page's parameters in the program's own command-line form.
+  // The page's parameters in the program's own command-line form. The program reads
+  // them from page.arguments with their lengths (app/web_main.cpp): argv would cut a
+  // value at a NUL.
   function programArguments(names) {
     const parameters = new URLSearchParams(window.location.search);
     return names
@@ -191,6 +193,7 @@
   }
 
   function start(names) {
+    page.arguments = programArguments(names);
     keys.length = 0;
     endAfterKey = null;
     page.picture = null;
@@ -201,7 +204,6 @@
     setState('loading');
     createKaleidoscope({
       page,
-      arguments: programArguments(names),
       print: (line) => console.log(line),
       printErr: (line) => console.error(line),
       instantiateWasm(imports, receiveInstance) {

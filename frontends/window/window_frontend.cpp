@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <deque>
 #include <iostream>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -18,8 +19,10 @@
 #include "frontends/picture/letterbox_view.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/sleep_before.h"
+#include "frontends/window/lost_display.h"
 #include "frontends/window/sdl_keys.h"
 #include "frontends/window/window_geometry.h"
+#include "frontends/window/window_renderer.h"
 
 namespace kaleidoscope {
 
@@ -54,6 +57,8 @@ bool StartVideo(std::string& reason) {
     reason = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
     return false;
   }
+  // Before the connection is opened, so that none can be lost unseen.
+  EndOnLostDisplay();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     reason = std::string("no window system: ") + SDL_GetError();
     return false;
@@ -163,6 +168,14 @@ struct WindowFrontend::Window {
   }
 
   void PresentIfDue() {
+    int window_width = 0;
+    int window_height = 0;
+    SDL_GetWindowSize(window, &window_width, &window_height);
+    // Shown again, whole, once the window is back to a size that can be presented.
+    if (!PresentableWindow(window_width, window_height)) {
+      redraw = true;
+      return;
+    }
     if (!pacer.ShouldPresent(*screen, *palette, redraw)) return;
     redraw = false;
     std::array<uint32_t, kAttributeCount> argb{};
@@ -209,6 +222,8 @@ bool WindowFrontend::DisplayAvailable() {
 bool WindowFrontend::OpenGraphics(const Screen& screen, const Palette& palette) {
   CloseWindow();
   const auto fail = [](const char* what) {
+    // Reported as every failed allocation is.
+    if (std::string_view(SDL_GetError()) == "Out of memory") throw std::bad_alloc();
     std::cerr << "kaleidoscope: cannot open a window: " << what << ": " << SDL_GetError() << '\n';
     return false;
   };
@@ -233,7 +248,7 @@ bool WindowFrontend::OpenGraphics(const Screen& screen, const Palette& palette) 
                                     kScreenWidth_px * scale, kScreenHeight_px * scale, flags);
   if (!window->window) return fail("creating the window");
   SDL_SetWindowMinimumSize(window->window, kScreenWidth_px / 4, kScreenHeight_px / 4);
-  window->renderer = SDL_CreateRenderer(window->window, -1, 0);
+  window->renderer = CreateWindowRenderer(window->window);
   if (!window->renderer) return fail("creating the renderer");
   window->texture =
       SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,

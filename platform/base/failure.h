@@ -23,6 +23,8 @@ inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call"
 inline constexpr std::string_view kOverflow = "Overflow";
 inline constexpr std::string_view kDivisionByZero = "Division by zero";
 inline constexpr std::string_view kOutOfStringSpace = "Out of string space";
+// Reported when an allocation fails (std::bad_alloc), wherever it was.
+inline constexpr std::string_view kOutOfMemory = "Out of memory";
 
 // A failure inside a platform operation; what() is the message of the report.
 class RuntimeFailure : public std::runtime_error {

@@ -34,6 +34,8 @@ struct WallpaperOrigin {
   uint8_t kept_random_bits = 0;
 };
 
+// Any call may end the program (EndProgramWithCode) when what the front end shows or
+// reads has gone away, such as a terminal that hung up.
 class Frontend {
  public:
   virtual ~Frontend() = default;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli/options.h"
@@ -249,6 +250,26 @@ TEST(CommandLineTest, OutsideTextIsShownEscaped) {
   const ParsedCommandLine parsed = Parse({"--time", "\x1b]0;TITLE\a"});
   EXPECT_EQ(parsed.message.find('\x1b'), std::string::npos) << parsed.message;
   EXPECT_NE(parsed.message.find("'\\e]0;TITLE\\x07'"), std::string::npos) << parsed.message;
+}
+
+// A web page's parameter may hold a NUL, which a C string would cut the value at.
+TEST(CommandLineTest, ValuesWithANulAreRefusedWhole) {
+  using namespace std::string_view_literals;
+  struct Case {
+    std::string_view argument;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"--time=12:00:01\0junk"sv, "invalid time '12:00:01\\x00junk'"},
+      {"--time=\0"sv, "invalid time '\\x00'"},
+      {"--draw-time=1\0"sv, "invalid draw time '1\\x00'"},
+  };
+  for (const Case& c : cases) {
+    const std::string_view arguments[] = {c.argument};
+    const ParsedCommandLine parsed = ParseArguments(arguments);
+    EXPECT_EQ(parsed.exit_code, 2) << c.shown;
+    EXPECT_NE(parsed.message.find(c.shown), std::string::npos) << parsed.message;
+  }
 }
 
 }  // namespace

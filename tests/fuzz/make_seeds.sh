@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Writes the turtle fuzzer's seed corpus (tests/fuzz/corpus/): the program's
+# Writes the turtle fuzzer's seed corpus (tests/fuzz/corpus/turtle/): the program's
 # own string forms on pens the program uses, plus pens at the screen's edges
 # and the 16-bit limits. Header layout: see turtle_fuzz.cpp.
 set -euo pipefail
-out="${1:-$(dirname "$0")/corpus}"
+out="${1:-$(dirname "$0")/corpus/turtle}"
 mkdir -p "$out"
 
 le16() { printf "\\\\x%02x\\\\x%02x" $(($1 & 255)) $((($1 >> 8) & 255)); }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Writes the tiling fuzzer's seed corpus (tests/fuzz/tiling_corpus/): wedges
+# Writes the tiling fuzzer's seed corpus (tests/fuzz/corpus/tiling/): wedges
 # of one-pixel runs, of one colour per row and of wide runs, the arrival under
 # another turn angle, and rows replaced by texts that fail or reach far.
 # Layout: see tiling_fuzz.cpp.
 set -euo pipefail
-out="${1:-$(dirname "$0")/tiling_corpus}"
+out="${1:-$(dirname "$0")/corpus/tiling}"
 mkdir -p "$out"
 
 # wedge COLOUR_EXPRESSION: the 3,725 wedge bytes, i counting them from 0.

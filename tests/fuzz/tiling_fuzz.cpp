@@ -3,7 +3,7 @@
 // screen, the pen and the way the call ends exactly as running every text.
 //
 //   cmake --preset fuzz && cmake --build --preset fuzz
-//   build/fuzz/bin/tiling_fuzz -max_total_time=60 tests/fuzz/tiling_corpus
+//   build/fuzz/bin/tiling_fuzz -max_total_time=60 tests/fuzz/corpus/tiling
 //
 // Input layout: a 3-byte header, then the body.
 //   byte 0     flags: bit 0 the turn angle on arrival comes from bytes 1-2 (else 0,
@@ -19,12 +19,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "pattern/kaleidoscope_tiling.h"
 #include "pattern/wedge_capture.h"
 #include "pattern/wedge_half_width.h"
@@ -34,11 +34,6 @@
 
 namespace kaleidoscope {
 namespace {
-
-[[noreturn]] void Violation(const char* what) {
-  std::fprintf(stderr, "tiling_fuzz: property violated: %s\n", what);
-  std::abort();
-}
 
 constexpr std::size_t kHeaderSize = 3;
 constexpr int kWedgeApexX = 46;
@@ -117,19 +112,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   const Outcome placed = Tile(footprint, TilingPath::kFootprint);
   const Outcome ran = Tile(reference, TilingPath::kReference);
-  if (placed.key || ran.key) Violation("a silent front end read a key");
-  if (placed.failure != ran.failure) Violation("the paths ended differently");
+  fuzzing::Require(!placed.key && !ran.key, "a silent front end read a key");
+  fuzzing::Require(placed.failure == ran.failure, "the paths ended differently");
   const auto a = footprint.runtime->graphics.screen().attributes();
   const auto b = reference.runtime->graphics.screen().attributes();
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i] != b[i]) {
-      std::fprintf(stderr, "tiling_fuzz: pixel (%zu, %zu) is %d, not %d\n", i % kScreenWidth_px,
+      std::fprintf(stderr, "pixel (%zu, %zu) is %d, not %d\n", i % kScreenWidth_px,
                    i / kScreenWidth_px, a[i], b[i]);
-      Violation("the screens differ");
+      fuzzing::Require(false, "the screens differ");
     }
   }
-  if (!(footprint.runtime->graphics.pen() == reference.runtime->graphics.pen())) {
-    Violation("the pens differ");
-  }
+  fuzzing::Require(footprint.runtime->graphics.pen() == reference.runtime->graphics.pen(),
+                   "the pens differ");
   return 0;
 }

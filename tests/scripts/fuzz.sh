@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Bounded fuzz runs of the turtle interpreter and of the tiling's two paths
-# (KALEIDOSCOPE_FUZZ_SECONDS each, default 60).
+# A bounded fuzz run of every fuzz target: KALEIDOSCOPE_FUZZ_SECONDS each
+# (default 20), turtle, the tiling's two paths, command line, time parsers,
+# key text and the terminal's key sequences, about two minutes in all.
 set -euo pipefail
-exec bash "$(dirname "$0")/../../scripts/fuzz.sh" "${KALEIDOSCOPE_FUZZ_SECONDS:-60}"
+exec bash "$(dirname "$0")/../../scripts/fuzz.sh" all "${KALEIDOSCOPE_FUZZ_SECONDS:-20}"

@@ -150,10 +150,14 @@ async function testFailureReport({ browser, base, time, failureMessage, pressAny
   await context.close();
 }
 
+// A NUL is refused with the rest of the value, not cut off.
 async function testInvalidParameters({ browser, base }) {
   for (const [query, needle] of [['?time=25:00:00', "invalid time '25:00:00'"],
                                  ['?draw-time=11.01', "invalid draw time '11.01'"],
-                                 ['?random-bits=256', "invalid random bits '256'"]]) {
+                                 ['?random-bits=256', "invalid random bits '256'"],
+                                 ['?time=12:00:01%00junk', "invalid time '12:00:01\\x00junk'"],
+                                 ['?draw-time=1%00', "invalid draw time '1\\x00'"],
+                                 ['?random-bits=1%00', "invalid random bits '1\\x00'"]]) {
     const { context, page } = await openPage(browser, `${base}/index.html${query}`);
     await waitForState(page, 'ended');
     const rows = await textRows(page);
