@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 namespace kaleidoscope {
@@ -20,6 +21,18 @@ std::string ExecutableFolder() {
   if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return {};
   const std::string executable(path.data(), static_cast<std::size_t>(length));
   return executable.substr(0, executable.rfind('/') + 1);
+}
+
+// Whether the dynamic loader failed for want of memory. It keeps no errno, so
+// its own words tell: it could not map a library's segments or pages, or
+// allocate its records. (A library on a file system that forbids running
+// code fails to map too, but the program's own libraries are not there.)
+bool OutOfMemory(std::string_view reason) {
+  for (const std::string_view words : {"failed to map segment", "cannot map zero-fill pages",
+                                       "cannot allocate memory", "out of memory"}) {
+    if (reason.find(words) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 struct Loaded {
@@ -38,6 +51,7 @@ Loaded Load() {
     // The reason names the file that failed, which may be one the module needs.
     const char* const reason = dlerror();
     std::string_view why = reason != nullptr ? reason : "unknown error";
+    if (OutOfMemory(why)) throw std::bad_alloc();
     if (why.starts_with(path + ": ")) why.remove_prefix(path.size() + 2);
     return {nullptr, "cannot load the window module " + path + ": " + std::string(why)};
   }

@@ -21,7 +21,8 @@ namespace kaleidoscope {
 
 // The module, loaded once and kept until the program ends; null, with one line
 // in `error` naming the file and what is wrong, when it is missing, does not
-// load or comes from another build.
+// load or comes from another build. Throws std::bad_alloc, as an allocation
+// does, when it or a library it needs cannot be mapped for want of memory.
 const WindowModule* LoadWindowModule(std::string& error);
 
 }  // namespace kaleidoscope
