@@ -4,9 +4,10 @@
 // Without a front-end option it opens a window when a desktop is there, else
 // draws in the terminal when standard output is one that can show the picture;
 // with neither, selecting the screen fails as it would on a machine without
-// the display. --root and --window-id make it a screensaver. An allocation
-// that fails anywhere, start-up included, is reported as "Out of memory" with
-// exit code 255.
+// the display. --root and --window-id make it a screensaver. The window front
+// end is a module of its own, loaded only when a window may open. An
+// allocation that fails anywhere, start-up included, is reported as "Out of
+// memory" with exit code 255.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,7 +25,7 @@
 #include "frontends/terminal/terminal_frontend.h"
 #include "platform/base/failure.h"
 #if KALEIDOSCOPE_HAVE_WINDOW
-#include "frontends/window/window_frontend.h"
+#include "app/window_module_loader.h"
 #endif
 #if KALEIDOSCOPE_HAVE_SAVER
 #include "frontends/saver/saver_frontend.h"
@@ -42,24 +43,48 @@ ProgramSettings Settings(const Options& options) {
           .start_random_bits = options.random_bits};
 }
 
+// Opening a window fails as selecting the screen would: one line on standard
+// error saying why, then the program's own failure report.
+int WindowUnavailable(const std::string& reason) {
+  std::cerr << "kaleidoscope: cannot open a window: " << reason << '\n';
+  ReportFailureToUser(kIllegalFunctionCall);
+  return kExitCodeFailure;
+}
+
 #if KALEIDOSCOPE_HAVE_WINDOW
-bool DisplayAvailable() { return WindowFrontend::DisplayAvailable(); }
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// The window's module is loaded only when a desktop may be there: with none of
+// these set, the window front end would find none either.
+bool DisplayAvailable() {
+  if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return false;
+  std::string error;
+  const WindowModule* module = LoadWindowModule(error);
+  if (module == nullptr) {
+    std::cerr << "kaleidoscope: no window: " << error << '\n';
+    return false;
+  }
+  return module->display_available();
+}
 
 int RunWindow(const Options& options) {
-  WindowFrontend frontend({.start_hundredths = options.start_hundredths,
-                           .scale = options.scale,
-                           .fullscreen = options.fullscreen});
-  return RunProgram(frontend, Settings(options));
+  std::string error;
+  const WindowModule* module = LoadWindowModule(error);
+  if (module == nullptr) return WindowUnavailable(error);
+  const std::unique_ptr<Frontend, void (*)(Frontend*)> frontend(
+      module->create({.start_hundredths = options.start_hundredths,
+                      .scale = options.scale,
+                      .fullscreen = options.fullscreen}),
+      module->destroy);
+  return RunProgram(*frontend, Settings(options));
 }
 #else
 bool DisplayAvailable() { return false; }
 
-// Built without SDL2: a window fails as selecting the screen would.
-int RunWindow(const Options&) {
-  std::cerr << "kaleidoscope: cannot open a window: this build has no window front end\n";
-  ReportFailureToUser(kIllegalFunctionCall);
-  return kExitCodeFailure;
-}
+int RunWindow(const Options&) { return WindowUnavailable("this build has no window front end"); }
 #endif
 
 TerminalGraphics TerminalGraphicsFor(GraphicsChoice choice) {

@@ -15,7 +15,7 @@ namespace {
 
 // Every iteration draws from another clock reading, a new twelve-second mark
 // each time, so the timing covers many different seed pictures.
-void BM_FullCycle(benchmark::State& state) {
+void FullCycle(benchmark::State& state, TilingPath path) {
   testing::SilentFrontend frontend;
   const auto runtime = std::make_unique<Runtime>(frontend);
   runtime->graphics.SetScreenMode(12);
@@ -26,11 +26,18 @@ void BM_FullCycle(benchmark::State& state) {
     frontend.hundredths = 4'320'000 + kMark * (cycle++ % kClockValues);
     DrawSeedPicture(*runtime);
     CaptureWedge(runtime->graphics);
-    benchmark::DoNotOptimize(TileKaleidoscopes(*runtime, DrawPace{}));
+    benchmark::DoNotOptimize(TileKaleidoscopes(*runtime, DrawPace{}, path));
     benchmark::DoNotOptimize(runtime->graphics.screen().attributes().data());
   }
 }
+void BM_FullCycle(benchmark::State& state) { FullCycle(state, TilingPath::kFootprint); }
+void BM_FullCycleReference(benchmark::State& state) { FullCycle(state, TilingPath::kReference); }
 BENCHMARK(BM_FullCycle)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(640)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_FullCycleReference)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(640)
     ->Repetitions(5)

@@ -1,5 +1,7 @@
 #include "pattern/kaleidoscope_tiling.h"
 
+#include <memory>
+
 #include "pattern/turtle.h"
 #include "pattern/wedge_half_width.h"
 #include "platform/frontend/time_of_day.h"
@@ -40,22 +42,55 @@ void AssembleWedgeRowStrings(WedgeRowStrings& rows) {
   }
 }
 
+namespace {
+
+// The texts of one pass, in order: the 81 row strings, then "bu81 TA" and the
+// next angle; "bu81" still moves under the angle of this pass. The turn is at
+// most 10 bytes, which a text holds without the heap.
+template <typename RunText>
+void RunHalfWedgeTexts(const std::array<Text, kWedgeRows>& row_strings, int16_t next_angle_deg,
+                       RunText& run_text) {
+  for (const Text& row_string : row_strings) run_text(row_string.view());
+  const Text turn = JoinText("bu81 TA", NumberDigits(NumberToText(next_angle_deg)));
+  run_text(turn.view());
+}
+
+// The 656 texts of one tile after its erase, in order.
+template <typename RunText>
+void RunTileTexts(const WedgeRowStrings& rows, RunText& run_text) {
+  for (int16_t turn = 0; turn <= kLastTurn_deg; turn += kTurnStep_deg) {
+    RunHalfWedgeTexts(rows.true_rows, static_cast<int16_t>(turn - kMirrorTurn_deg), run_text);
+    RunHalfWedgeTexts(rows.mirror_rows, turn, run_text);
+  }
+}
+
+// What a call keeps for the next: once grown, the row strings are only
+// overwritten, and the footprint is large.
+struct TilingState {
+  WedgeRowStrings rows;
+  TileFootprint footprint;
+};
+
+}  // namespace
+
 void DrawHalfWedge(Graphics& graphics, const std::array<Text, kWedgeRows>& row_strings,
                    int16_t next_angle_deg) {
-  for (const Text& row_string : row_strings) RunTurtle(graphics, row_string.view());
-  // "bu81" still moves under the angle of this pass; the new angle follows it.
-  // At most 10 bytes, which a text holds without the heap.
-  const Text turn = JoinText("bu81 TA", NumberDigits(NumberToText(next_angle_deg)));
-  RunTurtle(graphics, turn.view());
+  auto run = [&graphics](std::string_view text) { RunTurtle(graphics, text); };
+  RunHalfWedgeTexts(row_strings, next_angle_deg, run);
 }
 
 void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, float y) {
   graphics.SetFirstPoint(x, y);
   graphics.ErasePoint();
-  for (int16_t turn = 0; turn <= kLastTurn_deg; turn += kTurnStep_deg) {
-    DrawHalfWedge(graphics, rows.true_rows, static_cast<int16_t>(turn - kMirrorTurn_deg));
-    DrawHalfWedge(graphics, rows.mirror_rows, turn);
-  }
+  auto run = [&graphics](std::string_view text) { RunTurtle(graphics, text); };
+  RunTileTexts(rows, run);
+}
+
+bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows) {
+  footprint.BeginRecording();
+  auto record = [&footprint](std::string_view text) { footprint.Record(text); };
+  RunTileTexts(rows, record);
+  return footprint.EndRecording();
 }
 
 bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile) {
@@ -70,17 +105,33 @@ bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile) {
   }
 }
 
-bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace) {
-  // Kept from call to call so that, once grown, the strings are only overwritten.
-  static WedgeRowStrings rows;
-  AssembleWedgeRowStrings(rows);
+bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace, TilingPath path) {
+  // Freed at exit, as a static object is; allocated rather than static, so
+  // that its large arrays take memory only once they are used.
+  static const std::unique_ptr<TilingState> owned(new TilingState);
+  TilingState& state = *owned;
+  AssembleWedgeRowStrings(state.rows);
+  Graphics& graphics = runtime.graphics;
+  bool placeable = false;
+  if (path == TilingPath::kFootprint) placeable = RecordKaleidoscope(state.footprint, state.rows);
   int16_t stagger = 0;
   int tile = 0;
   // The grid counters are single-precision reals, as the centres are given to
   // SetFirstPoint; all their values are whole numbers.
   for (float y = 0; y <= kLastTileRow_px; y += kTileRowStep_px) {
     for (float x = 0; x <= kLastTileX_px; x += kTileStep_px) {
-      DrawKaleidoscope(runtime.graphics, rows, x + stagger, y);
+      // The footprint was drawn under 360 degrees; the first tile of a call
+      // starts under the seed picture's 0, which moves the same.
+      if (placeable && (tile > 0 || MovesUnturned(graphics.pen().turn))) {
+        graphics.SetFirstPoint(x + stagger, y);
+        graphics.ErasePoint();
+        const int cx = graphics.pen().x;
+        const int cy = graphics.pen().y;
+        state.footprint.Place(graphics.screen(), cx, cy);
+        graphics.pen() = state.footprint.PenAfter(cx, cy);
+      } else {
+        DrawKaleidoscope(graphics, state.rows, x + stagger, y);
+      }
       if (PacedKeyPoll(runtime.services, pace, ++tile)) return true;
     }
     stagger = stagger == 0 ? kStagger_px : 0;

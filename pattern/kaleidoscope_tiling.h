@@ -9,7 +9,10 @@
 // "bu81 TA" and the angle of the next, so that the copies lie at 0, 60, ...,
 // 300 degrees. The pen is placed once per tile; the rounding remainders of
 // turned moves are left in the pen from one pass to the next. Every tile
-// replays the same 162 row strings, so a call assembles them once.
+// replays the same 162 row strings, so a call assembles them once; and every
+// tile draws the same lines from its centre, so a call runs the texts of one
+// tile only and places that tile's footprint at each centre
+// (pattern/tile_footprint.h), unless asked to run every text of every tile.
 #pragma once
 
 #include <array>
@@ -17,6 +20,7 @@
 #include <string_view>
 
 #include "pattern/draw_pace.h"
+#include "pattern/tile_footprint.h"
 #include "pattern/wedge_capture.h"
 #include "platform/graphics/graphics.h"
 #include "platform/runtime.h"
@@ -50,14 +54,26 @@ void DrawHalfWedge(Graphics& graphics, const std::array<Text, kWedgeRows>& row_s
 // One tile: the pen placed at (x, y) with ErasePoint, then the eight passes.
 void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, float y);
 
+// Records into `footprint` the texts DrawKaleidoscope runs after its erase;
+// false when the footprint cannot be placed (TileFootprint::EndRecording).
+[[nodiscard]] bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows);
+
 // The key poll after tile `tile` (1 to 21): true when it read a key, which is consumed.
 // It returns no earlier than pace.DueAfterTile(tile) after the pace's start; until
 // then it sleeps, and a key typed meanwhile ends the wait at once.
 [[nodiscard]] bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile);
 
+// How TileKaleidoscopes draws its tiles; both give the same screen and pen.
+enum class TilingPath {
+  kFootprint,  // one tile recorded, then placed at every centre (pattern/tile_footprint.h)
+  kReference,  // every text of every tile run through the turtle, as the tiling is defined
+};
+
 // The 21 tiles, rows of three 80 pixels apart, every other row shifted by 138.
 // The keyboard is polled after each tile, paced by `pace`; true as soon as a poll
 // read a key (the remaining tiles are not drawn), false after the 21st tile.
-[[nodiscard]] bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace);
+// Allocates nothing once a call has run with tables as long as these.
+[[nodiscard]] bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace,
+                                     TilingPath path = TilingPath::kFootprint);
 
 }  // namespace kaleidoscope

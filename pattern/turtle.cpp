@@ -214,30 +214,84 @@ bool InPenRange(int32_t x, int32_t y) {
   return ((offset_x | offset_y) >> 24) == 0;
 }
 
-// The position by value: were its address to escape here, every pixel store
-// of the line drawer (a byte store, which may alias anything) would force the
-// colour to be read back from memory.
-[[noreturn]] void Fail(Pen& pen, Position position) {
-  StorePosition(pen, position);
-  RaiseFailure(kIllegalFunctionCall);
-}
+// Where the lines of the moves go: onto the screen, for RunTurtle.
+class OntoScreen {
+ public:
+  explicit OntoScreen(Screen& screen) : screen_(screen) {}
 
-// The line of a move under "N": rare, so drawn by a call rather than by a
-// second inlined copy of the line drawer.
-[[gnu::noinline]] void DrawLineApart(Screen& screen, int from_x, int from_y, int to_x, int to_y,
-                                     uint8_t attribute) {
-  DrawLine(screen, from_x, from_y, to_x, to_y, attribute);
-}
+  void Line(int from_x, int from_y, int to_x, int to_y, uint8_t colour) {
+    DrawLine(screen_, from_x, from_y, to_x, to_y, colour);
+  }
+  // The line of a move under "N": rare, so drawn by a call rather than by a
+  // second inlined copy of the line drawer.
+  [[gnu::noinline]] void LineApart(int from_x, int from_y, int to_x, int to_y, uint8_t colour) {
+    DrawLine(screen_, from_x, from_y, to_x, to_y, colour);
+  }
+  // A move that the 16-bit pixels hold back is carried out, held.
+  static bool Holds(int32_t x, int32_t y) { return InPenRange(x, y); }
+  static bool MayHoldAtLimits() { return true; }
+  // The position by value: were its address to escape here, every pixel store
+  // of the line drawer (a byte store, which may alias anything) would force the
+  // colour to be read back from memory.
+  [[noreturn]] static void Fail(Pen& pen, Position position) {
+    StorePosition(pen, position);
+    RaiseFailure(kIllegalFunctionCall);
+  }
+
+ private:
+  Screen& screen_;
+};
+
+// Where the lines go for RecordTurtle: onto the screen, and into the
+// recording; the interpretation ends where RunTurtle would fail or hold a move
+// at the limits.
+class OntoScreenRecorded {
+ public:
+  OntoScreenRecorded(Screen& screen, TurtleRecording& recording)
+      : screen_(screen),
+        recording_(recording),
+        next_(recording.next_line()),
+        next_colour_(recording.next_colour()) {}
+
+  void Line(int from_x, int from_y, int to_x, int to_y, uint8_t colour) {
+    DrawLine(screen_, from_x, from_y, to_x, to_y, colour);
+    *next_++ = {static_cast<int16_t>(from_x), static_cast<int16_t>(from_y),
+                static_cast<int16_t>(to_x), static_cast<int16_t>(to_y)};
+    *next_colour_++ = colour;
+  }
+  void LineApart(int from_x, int from_y, int to_x, int to_y, uint8_t colour) {
+    Line(from_x, from_y, to_x, to_y, colour);
+  }
+  // Recorded texts run again from elsewhere, up to kRecordReach_px away, and
+  // must not meet the limits there either: the pen stays this far inside them.
+  static bool Holds(int32_t x, int32_t y) {
+    constexpr int32_t kInside = (kPositionMax + 1) / 2;
+    static_assert(kInside / kSubpixels >= kRecordReach_px);
+    return x >= -kInside && x < kInside && y >= -kInside && y < kInside;
+  }
+  bool MayHoldAtLimits() {
+    recording_.MarkUnusable();
+    return false;
+  }
+  void Fail(Pen& pen, Position position) {
+    StorePosition(pen, position);
+    recording_.MarkUnusable();
+  }
+  const RecordedLine* end() const { return next_; }
+
+ private:
+  Screen& screen_;
+  TurtleRecording& recording_;
+  RecordedLine* next_;
+  uint8_t* next_colour_;
+};
 
 constexpr uint8_t kNoDraw = 1;  // prefix "B"
 constexpr uint8_t kNoMove = 2;  // prefix "N"
 
-}  // namespace
-
-void RunTurtle(Graphics& graphics, std::string_view commands) {
-  graphics.RequireGraphicsMode();
-  Pen& pen = graphics.pen();
-  Screen& screen = graphics.screen();
+// The interpreter, with the lines of its moves going to `lines`.
+template <typename Lines>
+[[gnu::always_inline]] inline void Interpret(Pen& pen, std::string_view commands, Lines& lines) {
   Position position = LoadPosition(pen);
   Turning turning;
   turning.Prepare(pen.turn);
@@ -268,10 +322,10 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
         next = SkipToClass(at, end);
         continue;
       }
-      if (command != kLetterT) Fail(pen, position);
-      if (SkipToClass(at, end) != kLetterA) Fail(pen, position);
+      if (command != kLetterT) return lines.Fail(pen, position);
+      if (SkipToClass(at, end) != kLetterA) return lines.Fail(pen, position);
       ++at;
-      if (SkipToClass(at, end) == kEndOfText) Fail(pen, position);
+      if (SkipToClass(at, end) == kEndOfText) return lines.Fail(pen, position);
     } else {
       ++at;
     }
@@ -296,13 +350,13 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
       if (*at == ' ') ++at;
       next = kCharClasses[*at];
       if (IsBlankOrDigit(next)) [[unlikely]] {
-        if (!ContinueNumber(at, end, n) || n > kNumberMax) Fail(pen, position);
+        if (!ContinueNumber(at, end, n) || n > kNumberMax) return lines.Fail(pen, position);
         next = SkipToClass(at, end);
       }
     } else {
       next = SkipToClass(at, end);
       if (IsLetterOrEnd(next)) {
-        if (command == kLetterC) Fail(pen, position);
+        if (command == kLetterC) return lines.Fail(pen, position);
         n = command == kLetterT ? 0 : 1;
       } else {
         const bool negative = next == kMinus;
@@ -312,9 +366,9 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
           for (CharClass sign = next; sign == kPlus; sign = SkipToClass(at, end)) ++at;
         }
         int magnitude = 0;
-        if (!ContinueNumber(at, end, magnitude)) Fail(pen, position);
+        if (!ContinueNumber(at, end, magnitude)) return lines.Fail(pen, position);
         n = negative ? -magnitude : magnitude;
-        if (n > kNumberMax) Fail(pen, position);
+        if (n > kNumberMax) return lines.Fail(pen, position);
         next = SkipToClass(at, end);
       }
     }
@@ -335,7 +389,8 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
       }
       int32_t end_x = position.x + nx;
       int32_t end_y = position.y + ny;
-      if (!InPenRange(end_x, end_y)) [[unlikely]] {
+      if (!lines.Holds(end_x, end_y)) [[unlikely]] {
+        if (!lines.MayHoldAtLimits()) return StorePosition(pen, position);
         end_x = std::clamp(end_x, kPositionMin, kPositionMax);
         end_y = std::clamp(end_y, kPositionMin, kPositionMax);
       }
@@ -344,12 +399,12 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
       const int to_x = end_x >> kFractionBits;
       const int to_y = end_y >> kFractionBits;
       if (prefixes == 0) [[likely]] {
-        DrawLine(screen, from_x, from_y, to_x, to_y, position.colour);
+        lines.Line(from_x, from_y, to_x, to_y, position.colour);
         position.x = end_x;
         position.y = end_y;
       } else {
         if ((prefixes & kNoDraw) == 0) {
-          DrawLineApart(screen, from_x, from_y, to_x, to_y, position.colour);
+          lines.LineApart(from_x, from_y, to_x, to_y, position.colour);
         }
         if ((prefixes & kNoMove) == 0) {
           position.x = end_x;
@@ -361,12 +416,35 @@ void RunTurtle(Graphics& graphics, std::string_view commands) {
       position.colour = static_cast<uint8_t>(std::min(n & 0xFF, int{kHighestColour}));
     } else {
       const int degrees = n < 0 ? n + kFullTurn_deg : n;
-      if (degrees < 0 || degrees > kFullTurn_deg) Fail(pen, position);
+      if (degrees < 0 || degrees > kFullTurn_deg) return lines.Fail(pen, position);
       pen.turn = TurnAngle::FromDegrees(degrees);
       turning.Prepare(pen.turn);
     }
   }
   StorePosition(pen, position);
+}
+
+}  // namespace
+
+void RunTurtle(Graphics& graphics, std::string_view commands) {
+  graphics.RequireGraphicsMode();
+  OntoScreen lines(graphics.screen());
+  Interpret(graphics.pen(), commands, lines);
+}
+
+bool MovesUnturned(const TurnAngle& turn) {
+  Turning turning;
+  turning.Prepare(turn);
+  return turning.whole_unit == kSubpixels;
+}
+
+bool RecordTurtle(Pen& pen, Screen& screen, std::string_view commands, TurtleRecording& recording) {
+  // Every line needs a move's letter, so a text has at most as many lines as characters.
+  if (!recording.Reserve(commands.size())) return false;
+  OntoScreenRecorded lines(screen, recording);
+  Interpret(pen, commands, lines);
+  recording.EndGroup(lines.end());
+  return recording.usable();
 }
 
 }  // namespace kaleidoscope

@@ -31,14 +31,36 @@
 // a turn angle outside -360..360 and at a number beyond 16 bits. Everything the
 // commands before the faulty one did stays done. Reads the text in place and
 // allocates nothing.
+//
+// RecordTurtle interprets the same way with a pen and a screen of its own and
+// also keeps every line it draws, with the lines of each call as one group.
 #pragma once
 
 #include <string_view>
 
+#include "pattern/turtle_recording.h"
+#include "platform/frontend/screen.h"
 #include "platform/graphics/graphics.h"
+#include "platform/graphics/pen.h"
 
 namespace kaleidoscope {
 
 void RunTurtle(Graphics& graphics, std::string_view commands);
+
+// How far from where they were recorded a recording's texts may run again.
+inline constexpr int kRecordReach_px = 16'384;
+
+// As RunTurtle with `pen` and `screen` in place of the graphics' own, adding
+// the lines it hands the line drawer to `recording` as one group. Where
+// RunTurtle would fail, or a move would end within kRecordReach_px of the
+// 16-bit limits, it stops instead, leaving the pen as RunTurtle would have
+// left it before that command, and marks the recording unusable: so the same
+// texts from a pen up to kRecordReach_px away never meet the limits. False
+// once the recording is unusable.
+bool RecordTurtle(Pen& pen, Screen& screen, std::string_view commands, TurtleRecording& recording);
+
+// True when every move under `turn` is the move without any turn: for none, 0
+// and 360 degrees, whose factors differ but give the same moves.
+bool MovesUnturned(const TurnAngle& turn);
 
 }  // namespace kaleidoscope

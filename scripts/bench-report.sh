@@ -1,28 +1,39 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and prints the table that README's "Performance"
-# section quotes: median and spread (standard deviation, and as a share of
-# the mean) of each, and the machine they ran on.
+# Runs the benchmarks and prints the tables that README's "Performance"
+# section quotes: median and spread of each Google Benchmark, the tiling's
+# two paths side by side, and whole processes timed in turn against a
+# yardstick (/bin/true) and, when given, against another build.
 #
-#   scripts/bench-report.sh [REPETITIONS]   # default 10
+#   scripts/bench-report.sh [REPETITIONS]               # default 10
+#   BENCH_BASELINE=/path/to/kaleidoscope scripts/bench-report.sh
+#
+# Whole processes run in turn (A B A B ...), RUNS pairs each (default 40), and
+# every ratio is taken pair by pair, so that the machine's speed drifting
+# during the run moves both sides alike. The spread is the lowest and highest
+# of the pairs' figures.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 repetitions="${1:-10}"
-ensure_packages hyperfine
+runs="${RUNS:-40}"
+ensure_packages time
 build_kaleidoscope release kaleidoscope kaleidoscope_bench >&2
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
+exe="$KALEIDOSCOPE_EXE"
 
 cpu="$(awk -F: '/^model name/ {sub(/^ +/, "", $2); print $2; exit}' /proc/cpuinfo)"
 echo "Machine: ${cpu:-unknown CPU}, $(nproc) logical CPUs, $(uname -sr)," \
-  "$(c++ --version | head -1), $repetitions repetitions"
+  "$(c++ --version | head -1), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
 echo "| benchmark | median | spread (sd) | sd/mean |"
 echo "|---|---|---|---|"
 
 bench="$KALEIDOSCOPE_BUILD/release/bin/kaleidoscope_bench"
 [ -x "$bench" ] || { echo "bench-report: no benchmark binary at $bench" >&2; exit 1; }
+# BM_ImagePresentation counts bytes, which the CSV report cannot mix with the
+# rest; it has its own table in README.
 "$bench" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv >"$dir/bench.csv" 2>/dev/null
+  --benchmark_filter=-BM_ImagePresentation --benchmark_format=csv >"$dir/bench.csv" 2>/dev/null
 # Aggregate rows are named <benchmark>_mean, _median, _stddev and _cv.
 awk -F, '
   # A time in `unit` written in the largest unit that keeps it at 1 or more.
@@ -45,15 +56,62 @@ awk -F, '
              human(value[b, "stddev"], unit[b]), 100 * value[b, "stddev"] / value[b, "mean"]
     }
   }' "$dir/bench.csv"
-for expected in BM_FullCycle BM_SeedPictureAndCapture BM_RowStringTurnAngle0; do
+for expected in BM_FullCycle/ BM_FullCycleReference BM_SeedPictureAndCapture BM_RowStringTurnAngle0; do
   grep -q "^\"$expected" "$dir/bench.csv" ||
     { echo "bench-report: benchmark $expected is missing" >&2; exit 1; }
 done
+awk -F, '/^"BM_FullCycle\/.*_median"/ { a = $3 } /^"BM_FullCycleReference\/.*_median"/ { b = $3 }
+  END { printf "\nOne wallpaper, footprint path / every text run: %.3f (medians)\n", a / b }' "$dir/bench.csv"
 
-# The whole process: start, draw the first wallpaper, exit.
-hyperfine -N --style none --warmup 3 --runs "$((repetitions * 3))" --export-csv "$dir/startup.csv" \
-  "$KALEIDOSCOPE_EXE --headless --time 12:00:00 --cycles 1" >/dev/null
-awk -F, 'NR == 2 {
-    printf "| headless start-up to first wallpaper (process) | %.3g ms | %.2g ms | %.1f%% |\n",
-           1000 * $4, 1000 * $3, 100 * $3 / $2
-  }' "$dir/startup.csv"
+# in_turn NAME A B: RUNS pairs of whole processes, A then B, each a command
+# line; prints "NAME | A median | B median | A/B median (lowest-highest)".
+in_turn() {
+  local name="$1" a="$2" b="$3" i t0 t1 t2
+  : >"$dir/pairs"
+  for ((i = 0; i < runs + 3; ++i)); do
+    t0=$EPOCHREALTIME
+    $a >/dev/null 2>&1
+    t1=$EPOCHREALTIME
+    $b >/dev/null 2>&1
+    t2=$EPOCHREALTIME
+    # The first pairs warm the caches and are left out.
+    [ "$i" -lt 3 ] || echo "$t0 $t1 $t2" >>"$dir/pairs"
+  done
+  awk -v name="$name" '
+    function median(v, n,    i, j, t) {
+      for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      return v[int((n + 1) / 2)]
+    }
+    { a[NR] = $2 - $1; b[NR] = $3 - $2; r[NR] = a[NR] / b[NR] }
+    END {
+      ma = median(a, NR); mb = median(b, NR); mr = median(r, NR)
+      printf "| %s | %.2f ms | %.2f ms | %.2f (%.2f-%.2f) |\n", name, 1000 * ma, 1000 * mb, mr, r[1], r[NR]
+    }' "$dir/pairs"
+}
+
+echo
+echo "Whole processes, $runs pairs timed in turn:"
+echo
+echo "| A against B | A | B | A/B, median of pairs (lowest-highest) |"
+echo "|---|---|---|---|"
+in_turn "one wallpaper to a PNG against /bin/true" \
+  "$exe --headless --time 12:00:00 --png $dir/noon.png" /bin/true
+in_turn "--version against /bin/true" "$exe --version" /bin/true
+if [ -n "${BENCH_BASELINE:-}" ]; then
+  in_turn "one wallpaper to a PNG against the other build" \
+    "$exe --headless --time 12:00:00 --png $dir/noon.png" \
+    "$BENCH_BASELINE --headless --time 12:00:00 --png $dir/other.png"
+  in_turn "--version against the other build" "$exe --version" "$BENCH_BASELINE --version"
+  in_turn "201 wallpapers against the other build" \
+    "$exe --headless --time 12:00:00 --draw-time 0 --cycles 201" \
+    "$BENCH_BASELINE --headless --time 12:00:00 --draw-time 0 --cycles 201"
+fi
+
+# Peak memory: one wallpaper, and 5,000 (scripts/soak.sh checks the growth).
+peak_kb() {
+  env time -f %M -o "$dir/peak" "$@" >/dev/null 2>&1
+  cat "$dir/peak"
+}
+echo
+echo "Peak resident memory: one wallpaper $(peak_kb "$exe" --headless --time 12:00:00 --png "$dir/one.png") kB," \
+  "5,000 wallpapers $(peak_kb "$exe" --headless --time 12:00:00 --draw-time 0 --cycles 5000) kB"

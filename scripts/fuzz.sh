@@ -5,8 +5,8 @@
 #   scripts/fuzz.sh command_line 1800 4            # one target for 30 minutes on 4 workers
 #   scripts/fuzz.sh 20                             # every target for 20 s
 #
-# Targets (tests/fuzz/TARGET_fuzz.cpp): turtle, command_line, time_of_day,
-# key_text, terminal_keys; "all" for every one in turn. Each run replays the
+# Targets (tests/fuzz/TARGET_fuzz.cpp): turtle, tiling, command_line,
+# time_of_day, key_text, terminal_keys; "all" for every one in turn. Each run replays the
 # seeds (tests/fuzz/corpus/TARGET/) and the past findings
 # (tests/fuzz/regressions/TARGET/) first, then fuzzes for SECONDS. What it
 # learns stays in $KALEIDOSCOPE_BUILD/fuzz/corpus/TARGET for the next run; a
@@ -15,7 +15,7 @@
 # The last lines give each target's executions and CPU time.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-all_targets=(turtle command_line time_of_day key_text terminal_keys)
+all_targets=(turtle tiling command_line time_of_day key_text terminal_keys)
 
 targets=("${all_targets[@]}")
 if [ $# -gt 0 ] && ! [[ "$1" =~ ^[0-9]+$ ]]; then
@@ -45,8 +45,10 @@ for target in "${targets[@]}"; do
   [ -d "$KALEIDOSCOPE_ROOT/tests/fuzz/regressions/$target" ] &&
     inputs+=("$KALEIDOSCOPE_ROOT/tests/fuzz/regressions/$target")
   # A turtle text past a kilobyte only repeats what shorter ones do, and costs time.
+  # A tiling input is a wedge of 3,725 bytes, then texts for the tables.
   max_len=4096
   [ "$target" = turtle ] && max_len=1024
+  [ "$target" = tiling ] && max_len=8192
   options=(-max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048
     -print_final_stats=1 -artifact_prefix="$findings/")
   [ "$workers" -gt 1 ] && options+=(-fork="$workers")

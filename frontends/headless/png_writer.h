@@ -1,4 +1,4 @@
-// Writes an exported picture as an indexed-colour PNG.
+// Writes an exported picture as an indexed-colour PNG, 4 bits per pixel.
 //
 //   OutputFile file;
 //   if (!file.Open("out.png", "'out.png'") || !WritePng(file, picture, palette) ||

@@ -46,12 +46,13 @@ void MoveOntoEdge(int& x, int& y, int other_x, int other_y) {
   }
 }
 
-// Clips the line to the screen; false when nothing of it is drawn. A replaced
-// point lands between the two ends, so a coordinate it leaves off the screen is
+}  // namespace
+
+// A replaced point lands between the two ends, so a coordinate it leaves off the screen is
 // off on the same side as the other end's: each end is inside after at most two
 // replacements, or both ends lie beyond one edge. Four replacements therefore
 // settle every line.
-bool Clip(int& from_x, int& from_y, int& to_x, int& to_y) {
+bool ClipLine(int& from_x, int& from_y, int& to_x, int& to_y) {
   constexpr int kMaxReplacements = 4;
   for (int step = 0; step <= kMaxReplacements; ++step) {
     const bool to_inside = Screen::Contains(to_x, to_y);
@@ -66,11 +67,9 @@ bool Clip(int& from_x, int& from_y, int& to_x, int& to_y) {
   return false;
 }
 
-}  // namespace
-
 void DrawCrossingLine(Screen& screen, int from_x, int from_y, int to_x, int to_y,
                       uint8_t attribute) {
-  if (Clip(from_x, from_y, to_x, to_y)) {
+  if (ClipLine(from_x, from_y, to_x, to_y)) {
     DrawOnScreen(screen.attributes().data(), from_x, from_y, to_x, to_y, attribute);
   }
 }
@@ -78,7 +77,7 @@ void DrawCrossingLine(Screen& screen, int from_x, int from_y, int to_x, int to_y
 void DrawPatternedLine(Screen& screen, int16_t from_x, int16_t from_y, int16_t to_x, int16_t to_y,
                        uint8_t attribute, uint16_t pattern) {
   int x1 = from_x, y1 = from_y, x2 = to_x, y2 = to_y;
-  if (!Clip(x1, y1, x2, y2)) return;
+  if (!ClipLine(x1, y1, x2, y2)) return;
   WalkLine(x1, y1, x2, y2, 0, [&](int offset) {
     const int x = offset % kScreenWidth_px;
     const int y = offset / kScreenWidth_px;

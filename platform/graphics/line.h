@@ -21,6 +21,11 @@
 
 namespace kaleidoscope {
 
+// Moves the ends of a line onto the screen as DrawLine clips them: false when
+// nothing of the line is drawn, else both ends lie on the screen and the line
+// between them is what DrawLine draws. Coordinates are pixels within 16 bits.
+bool ClipLine(int& from_x, int& from_y, int& to_x, int& to_y);
+
 // DrawLine for the lines with an end off the screen that do not lie wholly
 // beyond one edge.
 void DrawCrossingLine(Screen& screen, int from_x, int from_y, int to_x, int to_y,

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "pattern/turtle_recording.h"
 #include "platform/base/failure.h"
 #include "platform/graphics/line.h"
 #include "support/allocation_counter.h"
@@ -407,6 +408,80 @@ TEST_F(TurtleTest, AllocatesNothing) {
   RunTurtle(graphics_, row);
   RunTurtle(graphics_, "l5000 f-20000 TA300 nd 17 f");
   EXPECT_EQ(testing::AllocationsSoFar() - before, 0);
+}
+
+// RecordTurtle runs on a pen and screen of its own what RunTurtle runs on the
+// graphics' and keeps the lines it drew, one group per call; it stops where
+// RunTurtle fails, and where a move ends within kRecordReach_px of the 16-bit
+// limits, which RunTurtle would carry out.
+TEST_F(TurtleTest, RecordingDrawsAsRunningAndKeepsTheLines) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> recorded;
+    bool usable;
+    std::vector<std::string> run;  // what RunTurtle must run to match
+  };
+  const Case cases[] = {
+      {"runs", {"c3 r2 c5 r1"}, true, {"c3 r2 c5 r1"}},
+      {"turned runs and prefixes, over several calls",
+       {"TA60 c4 r7 bd c9 nr5 l3", "TA300 f6 TA0", "c2 u4 bl2 d1"},
+       true,
+       {"TA60 c4 r7 bd c9 nr5 l3", "TA300 f6 TA0", "c2 u4 bl2 d1"}},
+      // RunTurtle fails in the same place, keeping what came before.
+      {"a failure", {"c3 r2", "c5 r1 x r4"}, false, {"c3 r2", "c5 r1 x r4"}},
+      // Where RunTurtle would move on, the recording stops before the move.
+      {"a move near the limits", {"c6 r3", "c2 r1 br16500 r1"}, false, {"c6 r3", "c2 r1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    graphics_.screen().Fill(0);
+    Place(320, 240, 0);
+    Pen recorded_pen = graphics_.pen();
+    const auto recording = std::make_unique<TurtleRecording>();
+    const auto screen = std::make_unique<Screen>();
+    recording->Clear();
+    for (const std::string& text : c.recorded) {
+      if (!RecordTurtle(recorded_pen, *screen, text, *recording)) break;
+    }
+    EXPECT_EQ(recording->usable(), c.usable);
+    try {
+      for (const std::string& text : c.run) Run(text);
+    } catch (const RuntimeFailure&) {
+    }
+    EXPECT_EQ(SetPixels(*screen), Drawn());
+    EXPECT_EQ(recorded_pen, graphics_.pen());
+    // Drawing the recorded lines again gives the same pixels.
+    const auto again = std::make_unique<Screen>();
+    for (std::size_t line = 0; line < recording->size(); ++line) {
+      DrawLine(*again, recording->from_x(line), recording->from_y(line), recording->to_x(line),
+               recording->to_y(line), recording->colour(line));
+    }
+    EXPECT_EQ(SetPixels(*again), Drawn());
+  }
+  // The lines of one text, as the line drawer was given them.
+  Place(320, 240, 0);
+  Pen pen = graphics_.pen();
+  const auto recording = std::make_unique<TurtleRecording>();
+  const auto screen = std::make_unique<Screen>();
+  recording->Clear();
+  ASSERT_TRUE(RecordTurtle(pen, *screen, "c3 r2 c5 r1", *recording));
+  ASSERT_EQ(recording->size(), 2u);
+  EXPECT_EQ(recording->groups(), 1u);
+  EXPECT_EQ(recording->group_end(0), 2u);
+  EXPECT_EQ((std::vector<int>{recording->from_x(0), recording->from_y(0), recording->to_x(0),
+                              recording->to_y(0), recording->colour(0)}),
+            (std::vector<int>{320, 240, 322, 240, 3}));
+  EXPECT_EQ((std::vector<int>{recording->from_x(1), recording->to_x(1), recording->colour(1)}),
+            (std::vector<int>{322, 323, 5}));
+}
+
+TEST_F(TurtleTest, MovesUnturnedOnlyForNoneZeroAndAFullTurn) {
+  EXPECT_TRUE(MovesUnturned(TurnAngle{}));
+  EXPECT_TRUE(MovesUnturned(TurnAngle::FromDegrees(0)));
+  EXPECT_TRUE(MovesUnturned(TurnAngle::FromDegrees(360)));
+  for (const int degrees : {1, 60, 90, 180, 270, 300, 359}) {
+    EXPECT_FALSE(MovesUnturned(TurnAngle::FromDegrees(degrees))) << degrees;
+  }
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ version="$("$KALEIDOSCOPE_EXE" --version | sed -n 's/^kaleidoscope //p')"
 [ -n "$version" ] || fail "--version printed no version"
 saver=""
 [ -f "$KALEIDOSCOPE_ROOT/frontends/saver/kaleidoscope.xml" ] && saver=1
+# The window's module, where the build put it beside bin/: the same place below the prefix.
+window_module="$(cd "$build" && find . -path ./_CPack_Packages -prune -o -name kaleidoscope-window.so -print |
+  sed 's|^\./||' | head -1)"
 "$KALEIDOSCOPE_EXE" --headless --time 12:00:01 --png "$dir/build.png" || fail "the build's program failed"
 
 # expected_files APP_ID GZ: "MODE PATH" of every file below the prefix, sorted; GZ is
@@ -33,6 +36,7 @@ expected_files() {
   local id="$1" gz="$2" size
   {
     echo "-rwxr-xr-x bin/kaleidoscope"
+    [ -z "$window_module" ] || echo "-rw-r--r-- $window_module"
     echo "-rw-r--r-- share/applications/$id.desktop"
     echo "-rw-r--r-- share/doc/kaleidoscope/changelog$gz"
     echo "-rw-r--r-- share/doc/kaleidoscope/copyright"
@@ -101,6 +105,12 @@ check_tree() {
 
   [ "$("$root/bin/kaleidoscope" --version)" = "kaleidoscope $version" ] ||
     fail "$what: the installed program's --version"
+  # The installed program finds its window module: a chosen driver opens a window.
+  if [ -n "$window_module" ]; then
+    SDL_VIDEODRIVER=offscreen timeout 2 "$root/bin/kaleidoscope" --window --time 12:00:01 \
+      >/dev/null 2>"$dir/window.err" </dev/null
+    ! grep -q 'cannot' "$dir/window.err" || fail "$what: the window: $(cat "$dir/window.err")"
+  fi
   rm -f "$dir/installed.png"
   "$root/bin/kaleidoscope" --headless --time 12:00:01 --png "$dir/installed.png" &&
     cmp -s "$dir/build.png" "$dir/installed.png" ||

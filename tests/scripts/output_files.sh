@@ -111,12 +111,12 @@ case_folder() {
 }
 
 case_file_size_limit() {
-  # 16 KiB: less than the PNG (34 KB) and the GIF.
+  # 4 KiB: less than the PNG (about 11 KB) and the GIF.
   local option code
   for option in --png --gif; do
     printf old >big
     (
-      ulimit -f 16
+      ulimit -f 4
       exec "${headless[@]}" --cycles 3 "$option" big
     )
     code=$?

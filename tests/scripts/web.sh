@@ -28,11 +28,21 @@ build_kaleidoscope release kaleidoscope
 # The first wallpaper from the quiet time stands for ten seconds before the
 # next twelve-second mark, time enough to read the canvas.
 time_of_day="$QUIET_TIME"
-cycles=20
-start_ns="$(date +%s%N)"
-"$KALEIDOSCOPE_EXE" --headless --time "$time_of_day" --cycles "$cycles"
-native_ms="$(( ($(date +%s%N) - start_ns) / cycles / 1000 ))"
-native_ms="$(printf '%d.%03d' $((native_ms / 1000)) $((native_ms % 1000)))"
+# A warm native wallpaper, as the page's are: the difference between a run of
+# 1 and one of 1 + $cycles wallpapers, the quicker of three each.
+cycles=200
+run_ns() {
+  local best="" start elapsed
+  for _ in 1 2 3; do
+    start="$(date +%s%N)"
+    "$KALEIDOSCOPE_EXE" --headless --time "$time_of_day" --draw-time 0 --cycles "$1"
+    elapsed=$(($(date +%s%N) - start))
+    [ -z "$best" ] || [ "$elapsed" -lt "$best" ] && best="$elapsed"
+  done
+  echo "$best"
+}
+native_us="$(( ($(run_ns $((cycles + 1))) - $(run_ns 1)) / cycles / 1000 ))"
+native_ms="$(printf '%d.%03d' $((native_us / 1000)) $((native_us % 1000)))"
 
 # The test and its npm packages run from the build root, so nothing lands in the sources.
 tests_dir="$KALEIDOSCOPE_BUILD/web-test"
@@ -56,16 +66,18 @@ CHROMIUM="$(command -v chromium)" KALEIDOSCOPE="$KALEIDOSCOPE_EXE" SITE="$work/s
   PRESS_ANY_KEY="$PRESS_ANY_KEY" node "$tests_dir/web_test.mjs" \
   "http://127.0.0.1:$port" "$time_of_day" | tee "$work/result.log"
 status="${PIPESTATUS[0]}"
-read -r first_ms warm_ms warm_count < <(sed -n 's/^WALLPAPER_MS //p' "$work/result.log")
-echo "one wallpaper: native headless ${native_ms} ms (mean of $cycles);" \
-  "in the page ${first_ms} ms for the first, ${warm_ms} ms (median of the next ${warm_count})"
+read -r first_ms warm_ms warm_count warm_mean_ms quickest_mean_ms < \
+  <(sed -n 's/^WALLPAPER_MS //p' "$work/result.log")
+echo "one wallpaper: native headless ${native_ms} ms (mean of $cycles warm ones);" \
+  "in the page ${first_ms} ms for the first, then ${warm_ms} ms (median of ${warm_count})," \
+  "${warm_mean_ms} ms (their mean), ${quickest_mean_ms} ms (the quickest 95 %'s mean)"
 read -r idle_percent idle_s idle_detail < <(sed -n 's/^IDLE_CPU //p' "$work/result.log")
 echo "a running page: ${idle_percent} % of a core over ${idle_s} s (${idle_detail})"
 [ "$status" -eq 0 ] || exit "$status"
 # The browser may take at most three times as long as the native build, once
-# its compiler has warmed up. Below a millisecond the clock's resolution
-# decides, not the build.
-if awk -v native="$native_ms" -v page="$warm_ms" 'BEGIN { exit !(native >= 1 && page > 3 * native) }'; then
+# its compiler has warmed up: a bound that catches a build gone wrong, not a
+# speed figure (those are in the README).
+if awk -v native="$native_ms" -v page="$warm_mean_ms" 'BEGIN { exit !(page > 3 * native) }'; then
   echo "FAIL: the page draws a wallpaper more than three times slower than the native build"
   exit 1
 fi

@@ -26,8 +26,20 @@ std::optional<IndexedPng> ReadIndexedPng(const std::string& path) {
   image->colour_type = png_get_color_type(png, info);
   png_bytepp rows = png_get_rows(png, info);
   const png_size_t row_bytes = png_get_rowbytes(png, info);
+  // Below 8 bits a byte holds several indices, the first in its high bits;
+  // they come out one to a byte.
+  const int depth = image->bit_depth;
+  const int per_byte = depth < 8 ? 8 / depth : 1;
   for (int y = 0; y < image->height; ++y) {
-    image->pixels.insert(image->pixels.end(), rows[y], rows[y] + row_bytes);
+    if (per_byte == 1) {
+      image->pixels.insert(image->pixels.end(), rows[y], rows[y] + row_bytes);
+      continue;
+    }
+    for (int x = 0; x < image->width; ++x) {
+      const int shift = (per_byte - 1 - x % per_byte) * depth;
+      image->pixels.push_back(
+          static_cast<uint8_t>((rows[y][x / per_byte] >> shift) & ((1 << depth) - 1)));
+    }
   }
   png_colorp colours = nullptr;
   int count = 0;

@@ -1,5 +1,6 @@
 // Reads back a PNG as written by the headless front end (indexed) or the icon
-// maker (RGB), without transforming its samples.
+// maker (RGB), without transforming its samples but for indices below 8 bits,
+// which come one to a byte.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,7 @@ struct IndexedPng {
   int height = 0;
   int bit_depth = 0;
   int colour_type = 0;
-  std::vector<uint8_t> pixels;       // row-major: a palette index, or red, green, blue
+  std::vector<uint8_t> pixels;  // row-major: a palette index (of 1 to 8 bits), or red, green, blue
   std::vector<uint8_t> palette_rgb;  // three bytes per entry
 };
 

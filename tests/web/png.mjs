@@ -13,13 +13,15 @@ function paeth(left, up, upLeft) {
   return toUp <= toUpLeft ? up : upLeft;
 }
 
-// Bytes per pixel of the 8-bit colour types read here.
+// Bytes per pixel of the 8-bit colour types read here; a palette image may
+// also have 1, 2 or 4 bits per pixel, and its filters then work on bytes.
 const kBytesPerPixel = { 2: 3, 3: 1, 6: 4 };
 
 // { width, height, rgb, opaque, palette } from a file name or a Buffer, with 3
 // bytes per pixel in rgb; opaque is false if any pixel has an alpha below 255,
 // and palette holds an indexed image's colours (3 bytes each). Throws on
-// anything but an 8-bit, non-interlaced palette, RGB or RGBA image.
+// anything but a non-interlaced 8-bit RGB or RGBA image or palette image of 1
+// to 8 bits.
 export function readPng(source) {
   const file = Buffer.isBuffer(source) ? source : readFileSync(source);
   const name = Buffer.isBuffer(source) ? 'PNG' : source;
@@ -28,6 +30,7 @@ export function readPng(source) {
   let width = 0;
   let height = 0;
   let colourType = 0;
+  let depth = 8;
   let palette = null;
   const data = [];
   for (let at = 8; at < file.length;) {
@@ -37,9 +40,11 @@ export function readPng(source) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
+      depth = body[8];
       colourType = body[9];
-      if (body[8] !== 8 || !(colourType in kBytesPerPixel) || body[12] !== 0) {
-        throw new Error(`${name}: not an 8-bit, non-interlaced palette, RGB or RGBA image`);
+      const depthFits = depth === 8 || (colourType === 3 && [1, 2, 4].includes(depth));
+      if (!depthFits || !(colourType in kBytesPerPixel) || body[12] !== 0) {
+        throw new Error(`${name}: not a non-interlaced palette, RGB or RGBA image`);
       }
     } else if (type === 'PLTE') {
       palette = body;
@@ -50,7 +55,7 @@ export function readPng(source) {
   }
   if (colourType === 3 && palette === null) throw new Error(`${name}: no palette`);
   const bpp = kBytesPerPixel[colourType];
-  const stride = width * bpp;
+  const stride = Math.ceil((width * bpp * depth) / 8);
   const rows = inflateSync(Buffer.concat(data));
   const pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
@@ -66,11 +71,18 @@ export function readPng(source) {
       pixels[at] = (line[x] + predictions[filter]) & 0xff;
     }
   }
+  // Indices below 8 bits fill a byte from its high bits down.
+  const perByte = 8 / depth;
+  const index = (i) => {
+    const x = i % width;
+    const byte = pixels[Math.floor(i / width) * stride + Math.floor(x / perByte)];
+    return (byte >> ((perByte - 1 - (x % perByte)) * depth)) & ((1 << depth) - 1);
+  };
   const rgb = Buffer.alloc(width * height * 3);
   let opaque = true;
   for (let i = 0; i < width * height; ++i) {
     if (colourType === 3) {
-      palette.copy(rgb, i * 3, pixels[i] * 3, pixels[i] * 3 + 3);
+      palette.copy(rgb, i * 3, index(i) * 3, index(i) * 3 + 3);
     } else {
       pixels.copy(rgb, i * 3, i * bpp, i * bpp + 3);
       if (bpp === 4 && pixels[i * 4 + 3] !== 255) opaque = false;

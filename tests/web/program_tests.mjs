@@ -71,10 +71,16 @@ async function testInstantDrawing({ browser, base, time }) {
   check(timings.length > 2, 'with ?draw-time=0 wallpapers follow each other within the clock mark',
         `${timings.length} wallpapers`);
   // The first wallpaper runs partly on the browser's baseline compiler.
-  // The median, so that a wallpaper that waited for the machine does not decide.
+  // The median, so that a wallpaper that waited for the machine does not decide;
+  // and means, finer than the page's clock, which counts in steps of about a
+  // tenth of a millisecond: of all, and of the quickest 95 %, which leaves out
+  // the wallpapers during which the page gave the browser its turn (every 50 ms).
   const warm = timings.slice(1).sort((a, b) => a - b);
   const median = warm[Math.floor(warm.length / 2)];
-  console.log(`WALLPAPER_MS ${timings[0].toFixed(1)} ${median.toFixed(1)} ${warm.length}`);
+  const mean = (values) => values.reduce((sum, ms) => sum + ms, 0) / values.length;
+  const quickest = warm.slice(0, Math.ceil(warm.length * 0.95));
+  console.log(`WALLPAPER_MS ${timings[0].toFixed(1)} ${median.toFixed(1)} ${warm.length} ` +
+              `${mean(warm).toFixed(3)} ${mean(quickest).toFixed(3)}`);
   check(errors.length === 0, 'the page reported no errors', errors.join('; '));
   await context.close();
 }

@@ -1,0 +1,22 @@
+#include "frontends/window/window_module.h"
+
+#include "frontends/window/window_frontend.h"
+
+namespace {
+
+using kaleidoscope::Frontend;
+using kaleidoscope::WindowFrontend;
+using kaleidoscope::WindowSettings;
+
+bool DisplayAvailable() { return WindowFrontend::DisplayAvailable(); }
+
+Frontend* Create(const WindowSettings& settings) { return new WindowFrontend(settings); }
+
+void Destroy(Frontend* frontend) { delete frontend; }
+
+}  // namespace
+
+// The module is built with hidden symbols; this is the one it shows.
+extern "C"
+    [[gnu::visibility("default")]] const kaleidoscope::WindowModule kaleidoscope_window_module{
+        kaleidoscope::kWindowModuleAbi, DisplayAvailable, Create, Destroy};

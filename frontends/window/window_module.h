@@ -1,0 +1,42 @@
+// The window front end as a module of its own, which the program loads only
+// when it opens a window: SDL2 and the many libraries it pulls in are then
+// loaded with it, and a headless or terminal run never loads them.
+//
+//   void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+//   const auto* module = static_cast<const WindowModule*>(dlsym(handle, kWindowModuleSymbol));
+//   if (module->abi == kWindowModuleAbi) {
+//     Frontend* frontend = module->create(settings);
+//     RunProgram(*frontend, ...);
+//     module->destroy(frontend);
+//   }
+//
+// The module is the file kaleidoscope-window.so in lib/kaleidoscope/modules/
+// (below the installation's libraries' folder, CMAKE_INSTALL_LIBDIR, which is
+// beside bin/); the program looks for it relative to its own executable.
+#pragma once
+
+#include <cstdint>
+
+#include "frontends/window/window_frontend.h"
+#include "platform/frontend/frontend.h"
+
+namespace kaleidoscope {
+
+// The name of the module's one exported symbol, a WindowModule.
+inline constexpr char kWindowModuleSymbol[] = "kaleidoscope_window_module";
+
+// Changes whenever WindowModule, WindowSettings or Frontend change, so that a
+// module from another build is refused instead of misread.
+inline constexpr uint32_t kWindowModuleAbi = 1;
+
+struct WindowModule {
+  uint32_t abi;  // kWindowModuleAbi of the module's build
+  // WindowFrontend::DisplayAvailable.
+  bool (*display_available)();
+  // A new WindowFrontend; never null.
+  Frontend* (*create)(const WindowSettings& settings);
+  // Deletes what create returned.
+  void (*destroy)(Frontend* frontend);
+};
+
+}  // namespace kaleidoscope

@@ -1,0 +1,164 @@
+// One tile of the kaleidoscope drawn once and placed at every centre: the
+// pixels its texts leave, with the colour each ends with, and the lines they
+// draw, both relative to the tile's centre.
+//
+//   const auto footprint = std::make_unique<TileFootprint>();   // large: keep one
+//   footprint->BeginRecording();
+//   for (std::string_view text : tile_texts) footprint->Record(text);
+//   if (footprint->EndRecording()) {
+//     graphics.SetFirstPoint(cx, cy);
+//     graphics.ErasePoint();
+//     footprint->Place(graphics.screen(), cx, cy);   // as running the texts from there
+//     graphics.pen() = footprint->PenAfter(cx, cy);
+//   }
+//
+// Why placing is exact. The texts run from a pen that ErasePoint has just put
+// on the centre pixel, with fractions 128 and colour 0, under a turn angle
+// whose moves are those of no turn (360 after every tile, 0 from the seed
+// picture). Every move then adds the same amounts to the pen's position in
+// 1/256 pixel from whichever centre it starts, so the pen takes the same path,
+// shifted by the centre, ends the tile with the same fractions, colour and
+// turn angle, and hands the line drawer the same lines, shifted. A line with
+// both ends on the screen takes the same pixels wherever it lies, so a tile
+// whose lines all lie on the screen leaves exactly the recorded pixels, each in
+// the colour of the last line that set it: the footprint, drawn once on a
+// canvas of the screen's size around its middle.
+//
+// Where a tile reaches past an edge of the screen, the line drawer clips. A
+// row or a column keeps exactly its pixels on the screen, and a line wholly
+// off the screen draws nothing either way; but a slanted line across an edge
+// is walked from its clipped ends and can take other pixels. Call the pixels
+// in which some line, drawn at the tile, differs from that line drawn on a
+// base (the footprint, or a drawing clipped at one of the tile's edges) the
+// spots. Off the spots, every line sets the same pixels at the tile and on the
+// base, so the last line to set a pixel is the same and the base has its
+// colour. On the spots, every line whose box holds a spot is drawn again, in
+// order and clipped as at the tile, onto the spots as they were before the
+// tile; every line that sets a spot is among them, so the last one wins as it
+// would. A tile across one edge takes as its base the footprint patched once
+// per wallpaper for that edge: its spots, worked out so at a place where only
+// that edge clips, with the colour each ends with or none. A tile across two
+// edges takes one of them patched as its base and works out the spots of the
+// lines across the others itself. Should the spots not fit their room, the
+// tile's lines are drawn again one by one at the tile, which is exact too.
+// The erase at the centre is the caller's own ErasePoint, before all of it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "pattern/turtle_recording.h"
+#include "platform/frontend/screen.h"
+#include "platform/graphics/pen.h"
+
+namespace kaleidoscope {
+
+class TileFootprint {
+ public:
+  // A new recording, from a pen on the centre as ErasePoint leaves it, under 360 degrees.
+  void BeginRecording();
+  // Runs one text of the tile from where the last one left the pen.
+  void Record(std::string_view text);
+  // Ends the recording. False when the tile cannot be placed from it: a text
+  // failed, a move ended within kRecordReach_px of the 16-bit limits, the
+  // texts drew more lines or were more than a recording holds, or the drawing
+  // reaches 320 pixels or more to the left, 240 or more up, or further than
+  // 319 right or 239 down. Draw the tile by running its texts then.
+  [[nodiscard]] bool EndRecording();
+
+  // Draws the recorded tile with its centre at (cx, cy), as running its texts
+  // from the pen that ErasePoint left there draws it, for a centre less than
+  // kRecordReach_px from (320, 240) along each axis. The erase itself is the
+  // caller's. Only after a successful EndRecording. Allocates nothing.
+  void Place(Screen& screen, int cx, int cy);
+  // The pen the texts leave from the centre (cx, cy).
+  Pen PenAfter(int cx, int cy) const;
+
+ private:
+  // Where a canvas pixel goes on the screen: screen = canvas + shift.
+  struct Shift {
+    int x = 0;
+    int y = 0;
+  };
+  enum Side : uint8_t { kLeft, kRight, kTop, kBottom };
+  // An edge of the screen as the canvas sees it at some tile: the canvas column
+  // (left, right) or row (top, bottom) of the screen's outermost pixels.
+  struct Edge {
+    Side side = kLeft;
+    int at = 0;
+    friend bool operator==(const Edge&, const Edge&) = default;
+  };
+  // What a wallpaper works out once for an edge: the slanted lines across it,
+  // and the spots of the footprint at a place where only it clips (canvas
+  // offsets) with their colours there, kUntouched where no line sets them.
+  struct EdgePatch {
+    Edge edge;
+    bool crossing_found = false;
+    bool patched = false;
+    bool fits = true;
+    uint32_t first_crossing = 0;
+    uint32_t end_crossing = 0;
+    uint32_t first_spot = 0;
+    uint32_t end_spot = 0;
+  };
+
+  static constexpr std::size_t kMaxEdges = 16;
+  static constexpr std::size_t kMaxCrossings = 16'384;
+  static constexpr std::size_t kMaxPatchSpots = 32'768;
+  static constexpr std::size_t kMaxSpots = 16'384;
+  static constexpr std::size_t kLineWords = TurtleRecording::kCapacity / 64;
+  static constexpr std::size_t kCells = (kScreenWidth_px / 8) * (kScreenHeight_px / 8);
+
+  void FindRowExtents();
+  void CopyRows(Screen& screen, Shift shift) const;
+  void RedrawAll(Screen& screen, Shift shift) const;
+  // The patch of `edge`, worked out as far as `patched` asks; null when out of room.
+  EdgePatch* Patch(const Edge& edge, bool patched);
+  void FindCrossings(EdgePatch& patch);
+  template <int kSide>
+  bool FindCrossingsOf(int at);
+  void WorkOutPatch(EdgePatch& patch);
+  // Adds to spots_ the screen pixels in which the line differs between being
+  // drawn at `at` and at `base` (moved over to `at`), where it is clipped only
+  // if `base_clips`; false when they did not fit.
+  bool AddSpots(std::size_t line, Shift at, Shift base, bool base_clips);
+  // Draws again onto redrawn_, as at `at`, every line whose box holds a spot.
+  void RedrawThroughSpots(Shift at);
+  void ClearSpots();
+
+  TurtleRecording recording_;
+  Pen pen_;
+  // The footprint, the centre in the middle, kUnwritten where nothing is drawn;
+  // and per row the first and the last pixel drawn. Recording draws on it.
+  Screen canvas_;
+  bool canvas_clear_ = false;
+  PixelBox drawn_box_;
+  std::array<int16_t, kScreenHeight_px> row_first_;
+  std::array<int16_t, kScreenHeight_px> row_last_;
+  // Per group (text) of the recording: its box, and whether a line of it is slanted.
+  std::array<PixelBox, TurtleRecording::kGroupCapacity> group_box_;
+  std::array<bool, TurtleRecording::kGroupCapacity> group_slanted_;
+  // The edges' patches of this wallpaper.
+  std::array<EdgePatch, kMaxEdges> patches_{};
+  std::size_t patch_count_ = 0;
+  std::array<uint16_t, kMaxCrossings> crossings_;
+  std::size_t crossing_count_ = 0;
+  std::array<uint32_t, kMaxPatchSpots> patch_spots_;
+  std::array<uint8_t, kMaxPatchSpots> patch_colours_;
+  std::size_t patch_spot_count_ = 0;
+  // Working out spots: marks per screen pixel, the spots as screen offsets,
+  // their cells, the lines to draw again, a screen to draw them on, and the
+  // pixels a patch leaves untouched as they were before the tile.
+  std::array<uint8_t, kScreenWidth_px * kScreenHeight_px> marks_{};
+  std::array<uint32_t, kMaxSpots> spots_;
+  std::size_t spot_count_ = 0;
+  PixelBox spots_box_;
+  std::array<uint8_t, kCells> spot_cells_{};
+  std::array<uint64_t, kLineWords> lines_to_redraw_{};
+  Screen redrawn_;
+  std::array<uint8_t, kMaxPatchSpots> kept_;
+};
+
+}  // namespace kaleidoscope

@@ -1,0 +1,212 @@
+// The tiling's two paths side by side: the footprint placed at every centre
+// must leave every byte of the screen and the whole pen exactly as running
+// every text of every tile does.
+//
+// KALEIDOSCOPE_DIFFERENTIAL_READINGS (default 2000) sets how many clock
+// readings the differential test draws and KALEIDOSCOPE_DIFFERENTIAL_FIRST
+// (default 0) which one it starts from, so that a long run can be split.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "pattern/kaleidoscope_tiling.h"
+#include "pattern/seed_picture.h"
+#include "pattern/tile_footprint.h"
+#include "pattern/turtle.h"
+#include "pattern/wedge_capture.h"
+#include "platform/base/failure.h"
+#include "platform/runtime.h"
+#include "support/silent_frontend.h"
+
+namespace kaleidoscope {
+namespace {
+
+uint64_t SplitMix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15u;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+  return x ^ (x >> 31);
+}
+
+uint64_t EnvOr(const char* name, uint64_t fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? std::strtoull(value, nullptr, 10) : fallback;
+}
+
+// A silent front end that has a key waiting at one poll.
+class KeyAtPoll : public testing::SilentFrontend {
+ public:
+  KeyBytes PollKey() override {
+    return ++polls == key_at_poll ? KeyBytes{1, {'q', 0}} : KeyBytes{};
+  }
+
+  int polls = 0;
+  int key_at_poll = 0;  // 0: never
+};
+
+// One runtime per path, drawing the same wallpapers.
+class TilingPaths : public ::testing::Test {
+ protected:
+  TilingPaths()
+      : footprint_(std::make_unique<Runtime>(footprint_frontend_)),
+        reference_(std::make_unique<Runtime>(reference_frontend_)) {
+    footprint_->graphics.SetScreenMode(12);
+    reference_->graphics.SetScreenMode(12);
+  }
+
+  // Both screens filled with the same noise, so that a pixel a tile leaves
+  // alone shows, then the seed picture of `hundredths` and its capture.
+  void Start(uint32_t hundredths, uint64_t noise) {
+    for (Runtime* runtime : {footprint_.get(), reference_.get()}) {
+      auto pixels = runtime->graphics.screen().attributes();
+      for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<uint8_t>(SplitMix(noise + i / 7) & 15);
+      }
+    }
+    footprint_frontend_.hundredths = hundredths;
+    reference_frontend_.hundredths = hundredths;
+    DrawSeedPicture(*footprint_);
+    DrawSeedPicture(*reference_);
+  }
+
+  // Captures the wedge, once for both.
+  void Capture() { CaptureWedge(reference_->graphics); }
+
+  // Runs `text` on both pens.
+  void RunOnBoth(std::string_view text) {
+    RunTurtle(footprint_->graphics, text);
+    RunTurtle(reference_->graphics, text);
+  }
+
+  // Tiles both ways from the tables as they stand: whether a key was read, or
+  // the failure's message.
+  std::pair<std::string, std::string> TileBoth() {
+    const auto tile = [](Runtime& runtime, TilingPath path) -> std::string {
+      try {
+        return TileKaleidoscopes(runtime, DrawPace{}, path) ? "key" : "no key";
+      } catch (const RuntimeFailure& failure) {
+        return failure.what();
+      }
+    };
+    return {tile(*footprint_, TilingPath::kFootprint), tile(*reference_, TilingPath::kReference)};
+  }
+
+  // The first differing pixel, or "" when the screens and pens agree.
+  std::string Difference() const {
+    const auto a = footprint_->graphics.screen().attributes();
+    const auto b = reference_->graphics.screen().attributes();
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) {
+        return "pixel (" + std::to_string(i % kScreenWidth_px) + ", " +
+               std::to_string(i / kScreenWidth_px) + "): " + std::to_string(a[i]) + " for " +
+               std::to_string(b[i]);
+      }
+    }
+    if (!(footprint_->graphics.pen() == reference_->graphics.pen())) return "the pens differ";
+    return "";
+  }
+
+  KeyAtPoll footprint_frontend_;
+  KeyAtPoll reference_frontend_;
+  std::unique_ptr<Runtime> footprint_;
+  std::unique_ptr<Runtime> reference_;
+};
+
+TEST_F(TilingPaths, FirstWallpapersOfRandomClockReadingsAgreeInEveryByte) {
+  constexpr uint64_t kHundredthsPerDay = 8'640'000;
+  const uint64_t first = EnvOr("KALEIDOSCOPE_DIFFERENTIAL_FIRST", 0);
+  const uint64_t readings = EnvOr("KALEIDOSCOPE_DIFFERENTIAL_READINGS", 2000);
+  int failures = 0;
+  for (uint64_t k = first; k < first + readings && failures < 5; ++k) {
+    const auto hundredths = static_cast<uint32_t>(SplitMix(k) % kHundredthsPerDay);
+    Start(hundredths, SplitMix(~k));
+    Capture();
+    const auto [placed, ran] = TileBoth();
+    std::string difference = Difference();
+    if (placed != ran) difference += " and the calls ended with " + placed + " and " + ran;
+    if (!difference.empty()) {
+      ADD_FAILURE() << "reading " << k << " (" << hundredths << " hundredths): " << difference;
+      ++failures;
+    }
+  }
+  std::printf("%llu clock readings compared\n", static_cast<unsigned long long>(readings));
+}
+
+TEST_F(TilingPaths, UnusualStartsAndTablesGiveTheSameScreenPenAndEnd) {
+  // The footprint serves every tile only after the same start as the
+  // program's; otherwise it must give way to the texts, tile by tile or whole.
+  struct Case {
+    const char* what;
+    const char* before;  // run on both pens before the tiling
+    int right_row;       // RightRuns row replaced, or -1
+    const char* right_text;
+    int key_at_poll;           // 0: none
+    const char* expected_end;  // "no key", "key" or a failure
+  };
+  const Case cases[] = {
+      {"as the program starts", "TA0", -1, "", 0, "no key"},
+      {"the first tile under 90 degrees", "TA90", -1, "", 0, "no key"},
+      {"the first tile under 180 degrees", "TA180", -1, "", 0, "no key"},
+      {"a key after the fifth tile", "TA0", -1, "", 5, "key"},
+      {"a key after the first tile", "TA0", -1, "", 1, "key"},
+      {"a row that fails", "TA0", 40, "c3 r2 x", 0, "Illegal function call"},
+      {"a row that draws beyond the canvas", "TA0", 80, "c3 r400 ", 0, "no key"},
+      {"a row that wanders to the 16-bit limits", "TA0", 10, "c4 br32300 bl32300 r2 ", 0, "no key"},
+      {"a row that turns", "TA0", 20, "c4 r2 TA45 r3 TA0 ", 0, "no key"},
+      {"a row that draws without moving", "TA0", 30, "c9 nr7 d3 ", 0, "no key"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(4'321'234, 77);
+    Capture();
+    if (c.right_row >= 0)
+      AssignText(c.right_text, RightRuns[static_cast<std::size_t>(c.right_row)]);
+    RunOnBoth(c.before);
+    footprint_frontend_.polls = reference_frontend_.polls = 0;
+    footprint_frontend_.key_at_poll = reference_frontend_.key_at_poll = c.key_at_poll;
+    const auto [placed, ran] = TileBoth();
+    EXPECT_EQ(placed, c.expected_end);
+    EXPECT_EQ(ran, c.expected_end);
+    EXPECT_EQ(Difference(), "");
+    EXPECT_EQ(footprint_frontend_.polls, reference_frontend_.polls);
+  }
+}
+
+TEST_F(TilingPaths, TheFootprintAtAnyCentreIsTheTileItsTextsDraw) {
+  // Not only the tiling's 21 centres: anywhere a tile reaches past none, one,
+  // two or three edges of the screen, or lies wholly off it, placing the
+  // footprint leaves the screen and the pen as running the texts there.
+  const auto footprint = std::make_unique<TileFootprint>();
+  const auto rows = std::make_unique<WedgeRowStrings>();
+  int placed = 0;
+  for (uint64_t k = 0; k < 8; ++k) {
+    Start(static_cast<uint32_t>(SplitMix(k + 1000) % 8'640'000), SplitMix(k));
+    Capture();
+    AssembleWedgeRowStrings(*rows);
+    if (!RecordKaleidoscope(*footprint, *rows)) continue;
+    for (uint64_t c = 0; c < 40; ++c) {
+      const int cx = static_cast<int>(SplitMix(k * 100 + c) % 1000) - 180;
+      const int cy = static_cast<int>(SplitMix(~(k * 100 + c)) % 800) - 160;
+      SCOPED_TRACE("centre (" + std::to_string(cx) + ", " + std::to_string(cy) + ")");
+      // After a tile, as every tile but a call's first starts.
+      RunOnBoth("TA360");
+      Graphics& graphics = footprint_->graphics;
+      graphics.SetFirstPoint(cx, cy);
+      graphics.ErasePoint();
+      footprint->Place(graphics.screen(), cx, cy);
+      graphics.pen() = footprint->PenAfter(cx, cy);
+      DrawKaleidoscope(reference_->graphics, *rows, static_cast<float>(cx), static_cast<float>(cy));
+      ASSERT_EQ(Difference(), "");
+      ++placed;
+    }
+  }
+  EXPECT_EQ(placed, 8 * 40);
+}
+
+}  // namespace
+}  // namespace kaleidoscope
