@@ -15,16 +15,19 @@
 // Lets the page run for up to `ms` milliseconds; a key typed meanwhile ends the
 // sleep (page_sleep.js).
 extern "C" void kaleidoscope_page_sleep(double ms);
+// Lets the browser have one turn (paint, take keys) and comes back at once (page_sleep.js).
+extern "C" void kaleidoscope_page_yield();
 
 namespace kaleidoscope {
 
 namespace {
 
 // While the program draws, a key poll lets the page run (paint, take keys)
-// at most this often. A yield costs the browser's timer delay, about 4 ms,
-// so yielding at each of a wallpaper's 21 polls would more than double the
-// time of a wallpaper that takes 15 ms; a twentieth of a second still feels
-// immediate for a key and keeps a slow machine's page alive.
+// at most this often, by the clock rather than by the count of polls, whose
+// pace depends on the machine. A yield costs the browser's turn, a millisecond
+// or two for painting the canvas, several wallpapers' time on a fast machine;
+// a twentieth of a second still feels immediate for a key and keeps a slow
+// machine's page alive.
 constexpr double kYieldInterval_ms = 50.0;
 
 constexpr double kLongestSleep_ms = 1000.0;
@@ -102,7 +105,7 @@ KeyBytes WebFrontend::PollKey() {
   const double now_ms = emscripten_get_now();
   if (now_ms - last_yield_ms_ >= kYieldInterval_ms) {
     Present();
-    emscripten_sleep(0);
+    kaleidoscope_page_yield();
     last_yield_ms_ = emscripten_get_now();
   }
   // Key events that are no keystroke (Shift alone, say) are passed over.
