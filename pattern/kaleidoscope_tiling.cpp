@@ -44,23 +44,20 @@ void AssembleWedgeRowStrings(WedgeRowStrings& rows) {
 
 namespace {
 
-// The texts of one pass, in order: the 81 row strings, then "bu81 TA" and the
-// next angle; "bu81" still moves under the angle of this pass. The turn is at
-// most 10 bytes, which a text holds without the heap.
-template <typename RunText>
-void RunHalfWedgeTexts(const std::array<Text, kWedgeRows>& row_strings, int16_t next_angle_deg,
-                       RunText& run_text) {
-  for (const Text& row_string : row_strings) run_text(row_string.view());
-  const Text turn = JoinText("bu81 TA", NumberDigits(NumberToText(next_angle_deg)));
-  run_text(turn.view());
+// The turn string that ends a pass: "bu81" still moves under the angle of
+// the pass, then "TA" and the next angle. At most 10 bytes, which a text holds
+// without the heap.
+Text TurnString(int16_t next_angle_deg) {
+  return JoinText("bu81 TA", NumberDigits(NumberToText(next_angle_deg)));
 }
 
-// The 656 texts of one tile after its erase, in order.
-template <typename RunText>
-void RunTileTexts(const WedgeRowStrings& rows, RunText& run_text) {
+// The eight passes of one tile after its erase, in order: each runs the 81
+// row strings of a half, then the turn string with the next angle.
+template <typename RunPass>
+void RunTilePasses(RunPass& run_pass) {
   for (int16_t turn = 0; turn <= kLastTurn_deg; turn += kTurnStep_deg) {
-    RunHalfWedgeTexts(rows.true_rows, static_cast<int16_t>(turn - kMirrorTurn_deg), run_text);
-    RunHalfWedgeTexts(rows.mirror_rows, turn, run_text);
+    run_pass(HalfWedge::kTrue, static_cast<int16_t>(turn - kMirrorTurn_deg));
+    run_pass(HalfWedge::kMirror, turn);
   }
 }
 
@@ -75,21 +72,33 @@ struct TilingState {
 
 void DrawHalfWedge(Graphics& graphics, const std::array<Text, kWedgeRows>& row_strings,
                    int16_t next_angle_deg) {
-  auto run = [&graphics](std::string_view text) { RunTurtle(graphics, text); };
-  RunHalfWedgeTexts(row_strings, next_angle_deg, run);
+  for (const Text& row_string : row_strings) RunTurtle(graphics, row_string.view());
+  RunTurtle(graphics, TurnString(next_angle_deg).view());
 }
 
 void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, float y) {
   graphics.SetFirstPoint(x, y);
   graphics.ErasePoint();
-  auto run = [&graphics](std::string_view text) { RunTurtle(graphics, text); };
-  RunTileTexts(rows, run);
+  auto run_pass = [&](HalfWedge half, int16_t next_angle_deg) {
+    DrawHalfWedge(graphics, half == HalfWedge::kTrue ? rows.true_rows : rows.mirror_rows,
+                  next_angle_deg);
+  };
+  RunTilePasses(run_pass);
 }
 
 bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows) {
+  // Each row string is read once and run four times: texts 0 to 80 are the
+  // true rows, 81 to 161 the mirrored ones.
   footprint.BeginRecording();
-  auto record = [&footprint](std::string_view text) { footprint.Record(text); };
-  RunTileTexts(rows, record);
+  for (const Text& row_string : rows.true_rows) footprint.AddText(row_string.view());
+  for (const Text& row_string : rows.mirror_rows) footprint.AddText(row_string.view());
+  auto run_pass = [&footprint](HalfWedge half, int16_t next_angle_deg) {
+    const std::size_t first_row = half == HalfWedge::kTrue ? 0 : kWedgeRows;
+    footprint.Record(first_row, first_row + kWedgeRows);
+    const std::size_t turn = footprint.AddText(TurnString(next_angle_deg).view());
+    footprint.Record(turn, turn + 1);
+  };
+  RunTilePasses(run_pass);
   return footprint.EndRecording();
 }
 

@@ -54,27 +54,23 @@ std::size_t CellOf(int x, int y) {
   return static_cast<std::size_t>((y >> kCellShift) * kCellColumns + (x >> kCellShift));
 }
 
-// Copies the drawn bytes of `source` over `target`, leaving the rest as it is:
-// sixteen bytes at a time, each byte's top bit spread into a mask of its own.
-// Written with the compilers' vector types, which become SSE2 on x86-64 and
-// the 128-bit vectors of WebAssembly in the browser build.
-void CopyDrawn(uint8_t* target, const uint8_t* source, int count) {
-  using Bytes = int8_t __attribute__((vector_size(16)));
-  constexpr int kStep = sizeof(Bytes);
-  int at = 0;
-  for (; at + kStep <= count; at += kStep) {
-    Bytes drawn;
-    Bytes old;
-    std::memcpy(&drawn, source + at, kStep);
-    std::memcpy(&old, target + at, kStep);
-    // Signed, an unwritten byte is negative: the shift fills it with its top bit.
-    const Bytes keep = drawn >> 7;
-    const Bytes result = (old & keep) | (drawn & ~keep);
-    std::memcpy(target + at, &result, kStep);
-  }
-  for (; at < count; ++at) {
-    if (source[at] != kUnwritten) target[at] = source[at];
-  }
+// Sixteen pixels at a time, with the compilers' vector types, which become
+// SSE2 on x86-64 and the 128-bit vectors of WebAssembly in the browser build.
+using Pixels = int8_t __attribute__((vector_size(16)));
+constexpr int kVectorPixels = sizeof(Pixels);
+
+// Copies the sixteen drawn bytes of `source` over `target`, leaving the rest
+// as they are: each byte's top bit spread into a mask of its own. Copying a
+// byte twice gives what copying it once does, so blocks may overlap.
+void CopyDrawnBlock(uint8_t* target, const uint8_t* source) {
+  Pixels drawn;
+  Pixels old;
+  std::memcpy(&drawn, source, kVectorPixels);
+  std::memcpy(&old, target, kVectorPixels);
+  // Signed, an unwritten byte is negative: the shift fills it with its top bit.
+  const Pixels keep = drawn >> 7;
+  const Pixels result = (old & keep) | (drawn & ~keep);
+  std::memcpy(target, &result, kVectorPixels);
 }
 
 }  // namespace
@@ -95,6 +91,7 @@ void TileFootprint::BeginRecording() {
   if (!canvas_clear_) canvas_.Fill(kUnwritten);
   canvas_clear_ = false;
   canvas_.Set(kHomeX, kHomeY, 0);
+  texts_.Clear();
   recording_.Clear();
   patch_count_ = 0;
   crossing_count_ = 0;
@@ -107,8 +104,16 @@ void TileFootprint::BeginRecording() {
              .colour = 0};
 }
 
-void TileFootprint::Record(std::string_view text) {
-  if (recording_.usable()) RecordTurtle(pen_, canvas_, text, recording_);
+std::size_t TileFootprint::AddText(std::string_view text) {
+  const std::size_t number = texts_.texts();
+  CompileTurtle(text, texts_);
+  return number;
+}
+
+void TileFootprint::Record(std::size_t first_text, std::size_t end_text) {
+  if (!recording_.usable()) return;
+  if (!texts_.usable() || end_text > texts_.texts()) return recording_.MarkUnusable();
+  RecordTurtleProgram(pen_, canvas_, texts_, first_text, end_text, recording_);
 }
 
 bool TileFootprint::EndRecording() {
@@ -156,13 +161,31 @@ void TileFootprint::CopyRows(Screen& screen, Shift shift) const {
   uint8_t* const pixels = screen.attributes().data();
   const int top = std::max(drawn_box_.top, -shift.y);
   const int bottom = std::min(drawn_box_.bottom, kBottommost - shift.y);
+  // Where a row's screen pixels and canvas pixels both lie, in screen
+  // columns. Beyond a row's first and last drawn pixel the canvas is
+  // unwritten, so a block may reach past them within this span.
+  const int span_left = std::max(0, shift.x);
+  const int span_right = std::min(kRightmost, kRightmost + shift.x);
+  const bool blocks_fit = span_right - span_left + 1 >= kVectorPixels;
   for (int row = top; row <= bottom; ++row) {
     const int left = std::max(row_first_[static_cast<std::size_t>(row)] + shift.x, 0);
     const int right = std::min(row_last_[static_cast<std::size_t>(row)] + shift.x, kRightmost);
-    if (left <= right) {
-      CopyDrawn(pixels + Offset(left, row + shift.y), canvas + Offset(left - shift.x, row),
-                right - left + 1);
+    if (left > right) continue;
+    uint8_t* const target = pixels + Offset(0, row + shift.y);
+    const uint8_t* const source = canvas + Offset(0, row);
+    if (!blocks_fit) {
+      for (int x = left; x <= right; ++x) {
+        if (source[x - shift.x] != kUnwritten) target[x] = source[x - shift.x];
+      }
+      continue;
     }
+    // Whole blocks from the left, and the last one ending at the right,
+    // overlapping the one before; a short row's one block starts early enough
+    // to end within the span.
+    const int last_block = std::max(right - kVectorPixels + 1, span_left);
+    int x = std::min(left, last_block);
+    for (; x < last_block; x += kVectorPixels) CopyDrawnBlock(target + x, source + x - shift.x);
+    CopyDrawnBlock(target + last_block, source + last_block - shift.x);
   }
 }
 

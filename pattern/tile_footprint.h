@@ -4,7 +4,9 @@
 //
 //   const auto footprint = std::make_unique<TileFootprint>();   // large: keep one
 //   footprint->BeginRecording();
-//   for (std::string_view text : tile_texts) footprint->Record(text);
+//   const std::size_t row = footprint->AddText("bl1 c3 r2 bd blbl1");   // read once
+//   footprint->Record(row, row + 1);                                   // run as often
+//   footprint->Record(row, row + 1);                                   // as the tile does
 //   if (footprint->EndRecording()) {
 //     graphics.SetFirstPoint(cx, cy);
 //     graphics.ErasePoint();
@@ -49,6 +51,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pattern/turtle_program.h"
 #include "pattern/turtle_recording.h"
 #include "platform/frontend/screen.h"
 #include "platform/graphics/pen.h"
@@ -59,8 +62,11 @@ class TileFootprint {
  public:
   // A new recording, from a pen on the centre as ErasePoint leaves it, under 360 degrees.
   void BeginRecording();
-  // Runs one text of the tile from where the last one left the pen.
-  void Record(std::string_view text);
+  // Reads a text the tile runs, once however often it runs: its number.
+  std::size_t AddText(std::string_view text);
+  // Runs texts first_text to end_text - 1, in turn, from where the last
+  // ones left the pen.
+  void Record(std::size_t first_text, std::size_t end_text);
   // Ends the recording. False when the tile cannot be placed from it: a text
   // failed, a move ended within kRecordReach_px of the 16-bit limits, the
   // texts drew more lines or were more than a recording holds, or the drawing
@@ -128,6 +134,7 @@ class TileFootprint {
   void RedrawThroughSpots(Shift at);
   void ClearSpots();
 
+  TurtleProgram texts_;
   TurtleRecording recording_;
   Pen pen_;
   // The footprint, the centre in the middle, kUnwritten where nothing is drawn;
