@@ -96,16 +96,24 @@ class TileFootprint {
     int at = 0;
     friend bool operator==(const Edge&, const Edge&) = default;
   };
-  // What a wallpaper works out once for an edge: the slanted lines across it,
-  // and the spots of the footprint at a place where only it clips (canvas
-  // offsets) with their colours there, kUntouched where no line sets them.
+  // The slanted lines across the line between canvas columns (or rows)
+  // boundary - 1 and boundary, in order: the crossings of a right edge at
+  // boundary - 1 and of a left edge at boundary alike.
+  struct Crossings {
+    bool vertical = false;
+    int boundary = 0;
+    bool fits = true;
+    uint32_t first = 0;
+    uint32_t end = 0;
+  };
+  // What a wallpaper works out once for an edge: the spots of the footprint at
+  // a place where only it clips (canvas offsets) with their colours there,
+  // kUnwritten where no line sets them.
   struct EdgePatch {
     Edge edge;
-    bool crossing_found = false;
+    std::size_t crossings = 0;
     bool patched = false;
     bool fits = true;
-    uint32_t first_crossing = 0;
-    uint32_t end_crossing = 0;
     uint32_t first_spot = 0;
     uint32_t end_spot = 0;
   };
@@ -114,17 +122,17 @@ class TileFootprint {
   static constexpr std::size_t kMaxCrossings = 16'384;
   static constexpr std::size_t kMaxPatchSpots = 32'768;
   static constexpr std::size_t kMaxSpots = 16'384;
-  static constexpr std::size_t kLineWords = TurtleRecording::kCapacity / 64;
   static constexpr std::size_t kCells = (kScreenWidth_px / 8) * (kScreenHeight_px / 8);
+  // Line boxes are read eight at a time.
+  static constexpr std::size_t kBoxes = TurtleRecording::kCapacity + 8;
 
   void FindRowExtents();
   void CopyRows(Screen& screen, Shift shift) const;
   void RedrawAll(Screen& screen, Shift shift) const;
   // The patch of `edge`, worked out as far as `patched` asks; null when out of room.
   EdgePatch* Patch(const Edge& edge, bool patched);
-  void FindCrossings(EdgePatch& patch);
-  template <int kSide>
-  bool FindCrossingsOf(int at);
+  // The crossings of an edge, found once per wallpaper; null when out of room.
+  const Crossings* CrossingsOf(const Edge& edge);
   void WorkOutPatch(EdgePatch& patch);
   // Adds to spots_ the screen pixels in which the line differs between being
   // drawn at `at` and at `base` (moved over to `at`), where it is clipped only
@@ -144,26 +152,30 @@ class TileFootprint {
   PixelBox drawn_box_;
   std::array<int16_t, kScreenHeight_px> row_first_;
   std::array<int16_t, kScreenHeight_px> row_last_;
-  // Per group (text) of the recording: its box, and whether a line of it is slanted.
-  std::array<PixelBox, TurtleRecording::kGroupCapacity> group_box_;
-  std::array<bool, TurtleRecording::kGroupCapacity> group_slanted_;
-  // The edges' patches of this wallpaper.
-  std::array<EdgePatch, kMaxEdges> patches_{};
-  std::size_t patch_count_ = 0;
+  // The box of every recorded line, side by side, beyond the last one boxes
+  // that meet nothing.
+  std::array<int16_t, kBoxes> box_left_;
+  std::array<int16_t, kBoxes> box_right_;
+  std::array<int16_t, kBoxes> box_top_;
+  std::array<int16_t, kBoxes> box_bottom_;
+  // The edges' crossings and patches of this wallpaper.
+  std::array<Crossings, kMaxEdges> crossing_sets_{};
+  std::size_t crossing_set_count_ = 0;
   std::array<uint16_t, kMaxCrossings> crossings_;
   std::size_t crossing_count_ = 0;
+  std::array<EdgePatch, kMaxEdges> patches_{};
+  std::size_t patch_count_ = 0;
   std::array<uint32_t, kMaxPatchSpots> patch_spots_;
   std::array<uint8_t, kMaxPatchSpots> patch_colours_;
   std::size_t patch_spot_count_ = 0;
   // Working out spots: marks per screen pixel, the spots as screen offsets,
-  // their cells, the lines to draw again, a screen to draw them on, and the
-  // pixels a patch leaves untouched as they were before the tile.
+  // their cells, a screen to draw the lines through them on, and the pixels
+  // a patch leaves untouched as they were before the tile.
   std::array<uint8_t, kScreenWidth_px * kScreenHeight_px> marks_{};
   std::array<uint32_t, kMaxSpots> spots_;
   std::size_t spot_count_ = 0;
   PixelBox spots_box_;
   std::array<uint8_t, kCells> spot_cells_{};
-  std::array<uint64_t, kLineWords> lines_to_redraw_{};
   Screen redrawn_;
   std::array<uint8_t, kMaxPatchSpots> kept_;
 };
