@@ -87,19 +87,40 @@ void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, 
 }
 
 bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows) {
-  // Each row string is read once and run four times: texts 0 to 80 are the
-  // true rows, 81 to 161 the mirrored ones.
-  footprint.BeginRecording();
-  for (const Text& row_string : rows.true_rows) footprint.AddText(row_string.view());
-  for (const Text& row_string : rows.mirror_rows) footprint.AddText(row_string.view());
-  auto run_pass = [&footprint](HalfWedge half, int16_t next_angle_deg) {
-    const std::size_t first_row = half == HalfWedge::kTrue ? 0 : kWedgeRows;
-    footprint.Record(first_row, first_row + kWedgeRows);
-    const std::size_t turn = footprint.AddText(TurnString(next_angle_deg).view());
-    footprint.Record(turn, turn + 1);
-  };
-  RunTilePasses(run_pass);
-  return footprint.EndRecording();
+  // The last pass runs the mirrored rows under the second pass's angle. When
+  // it starts from the pen the second started from, it draws the second's
+  // lines again, in the same order, after it: every pixel the second sets,
+  // clipped or not, the last pass sets later, so the second is left out, its
+  // texts only moving the pen. That is so for every table tried; otherwise the
+  // tile is recorded again with every pass.
+  constexpr int kSecondPass = 1;
+  constexpr int kLastPass = 7;
+  for (const bool leave_out_second : {true, false}) {
+    // Each row string is read once and run four times: texts 0 to 80 are the
+    // true rows, 81 to 161 the mirrored ones.
+    footprint.BeginRecording();
+    for (const Text& row_string : rows.true_rows) footprint.AddText(row_string.view());
+    for (const Text& row_string : rows.mirror_rows) footprint.AddText(row_string.view());
+    int pass = 0;
+    Pen second_start;
+    bool repeats_second = false;
+    auto run_pass = [&](HalfWedge half, int16_t next_angle_deg) {
+      const std::size_t first_row = half == HalfWedge::kTrue ? 0 : kWedgeRows;
+      if (pass == kSecondPass) second_start = footprint.pen();
+      if (pass == kLastPass) repeats_second = footprint.pen() == second_start;
+      if (leave_out_second && pass == kSecondPass) {
+        footprint.Skip(first_row, first_row + kWedgeRows);
+      } else {
+        footprint.Record(first_row, first_row + kWedgeRows);
+      }
+      const std::size_t turn = footprint.AddText(TurnString(next_angle_deg).view());
+      footprint.Record(turn, turn + 1);
+      ++pass;
+    };
+    RunTilePasses(run_pass);
+    if (!leave_out_second || repeats_second) return footprint.EndRecording();
+  }
+  return false;
 }
 
 bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile) {

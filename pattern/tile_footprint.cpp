@@ -155,6 +155,12 @@ void TileFootprint::Record(std::size_t first_text, std::size_t end_text) {
   RecordTurtleProgram(pen_, canvas_, texts_, first_text, end_text, recording_);
 }
 
+void TileFootprint::Skip(std::size_t first_text, std::size_t end_text) {
+  if (!recording_.usable()) return;
+  if (!texts_.usable() || end_text > texts_.texts()) return recording_.MarkUnusable();
+  MoveTurtleProgram(pen_, texts_, first_text, end_text, recording_);
+}
+
 bool TileFootprint::EndRecording() {
   if (!recording_.usable()) return false;
   // The lines' boxes side by side, for reading many at once, and the box of
@@ -378,10 +384,12 @@ bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_c
 }
 
 void TileFootprint::RedrawThroughSpots(Shift at) {
-  // A line is drawn again when its box meets a cell of 8 x 8 pixels that
-  // holds a spot: every line whose box holds a spot, and some more, which
-  // draw nothing on the spots. Boxes are compared on the canvas, where the
-  // recording has them, first with the box of all spots.
+  // A line is drawn again when a spot lies in its box: looked up pixel by
+  // pixel in a small box, and in a large one cell by cell, cells of 8 x 8
+  // pixels that hold a spot, which takes some lines more, which draw nothing
+  // on the spots. Boxes are compared on the canvas, where the recording has
+  // them, first with the box of all spots.
+  constexpr int kLargestBoxByPixel = 64;
   const PixelBox spots = Shifted(spots_box_, -at.x, -at.y);
   const Shorts spots_left = Splat(spots.left), spots_right = Splat(spots.right);
   const Shorts spots_top = Splat(spots.top), spots_bottom = Splat(spots.bottom);
@@ -389,19 +397,30 @@ void TileFootprint::RedrawThroughSpots(Shift at) {
     return (right >= spots_left) & (left <= spots_right) & (bottom >= spots_top) &
            (top <= spots_bottom);
   };
+  const auto holds_spot = [this](const PixelBox& part) {
+    if ((part.right - part.left + 1) * (part.bottom - part.top + 1) > kLargestBoxByPixel) {
+      for (int y = part.top >> kCellShift; y <= part.bottom >> kCellShift; ++y) {
+        for (int x = part.left >> kCellShift; x <= part.right >> kCellShift; ++x) {
+          if (spot_cells_[static_cast<std::size_t>(y * kCellColumns + x)] != 0) return true;
+        }
+      }
+      return false;
+    }
+    for (int y = part.top; y <= part.bottom; ++y) {
+      const uint8_t* const row = marks_.data() + Offset(0, y);
+      for (int x = part.left; x <= part.right; ++x) {
+        if ((row[x] & kSpot) != 0) return true;
+      }
+    }
+    return false;
+  };
   const auto draw_if_through_spots = [&](std::size_t line) {
     const PixelBox part = OnScreenPart({box_left_[line] + at.x, box_right_[line] + at.x,
                                         box_top_[line] + at.y, box_bottom_[line] + at.y});
-    for (int y = part.top >> kCellShift; y <= part.bottom >> kCellShift; ++y) {
-      for (int x = part.left >> kCellShift; x <= part.right >> kCellShift; ++x) {
-        if (spot_cells_[static_cast<std::size_t>(y * kCellColumns + x)] != 0) {
-          const RecordedLine& l = recording_.line(line);
-          DrawLine(redrawn_, l.from_x + at.x, l.from_y + at.y, l.to_x + at.x, l.to_y + at.y,
-                   recording_.colour(line));
-          return;
-        }
-      }
-    }
+    if (!holds_spot(part)) return;
+    const RecordedLine& l = recording_.line(line);
+    DrawLine(redrawn_, l.from_x + at.x, l.from_y + at.y, l.to_x + at.x, l.to_y + at.y,
+             recording_.colour(line));
   };
   ForLinesWhoseBox(box_left_.data(), box_right_.data(), box_top_.data(), box_bottom_.data(),
                    recording_.size(), meets_spots, draw_if_through_spots);

@@ -67,6 +67,11 @@ class TileFootprint {
   // Runs texts first_text to end_text - 1, in turn, from where the last
   // ones left the pen.
   void Record(std::size_t first_text, std::size_t end_text);
+  // Moves the pen as Record would, drawing and recording nothing: for texts
+  // whose lines the tile draws again later, all of them, in the same order.
+  void Skip(std::size_t first_text, std::size_t end_text);
+  // The pen as the texts so far left it, from the centre (320, 240).
+  const Pen& pen() const { return pen_; }
   // Ends the recording. False when the tile cannot be placed from it: a text
   // failed, a move ended within kRecordReach_px of the 16-bit limits, the
   // texts drew more lines or were more than a recording holds, or the drawing

@@ -248,6 +248,8 @@ class OntoScreen {
 // recording; the run ends where RunTurtle would hold a move at the limits.
 class OntoScreenRecorded {
  public:
+  static constexpr bool kRecords = true;
+
   OntoScreenRecorded(Screen& screen, TurtleRecording& recording)
       : screen_(screen),
         recording_(recording),
@@ -503,6 +505,70 @@ bool CompileTurtle(std::string_view commands, TurtleProgram& program) {
   return program.usable();
 }
 
+namespace {
+
+// Where the lines go for MoveTurtleProgram: nowhere. The run ends where
+// RecordTurtleProgram's would.
+class Nowhere {
+ public:
+  static constexpr bool kRecords = false;
+
+  explicit Nowhere(TurtleRecording& recording) : recording_(recording) {}
+
+  void Line(int, int, int, int, uint8_t) {}
+  void LineApart(int, int, int, int, uint8_t) {}
+  static bool Holds(int32_t x, int32_t y) { return OntoScreenRecorded::Holds(x, y); }
+  bool MayHoldAtLimits() {
+    recording_.MarkUnusable();
+    return false;
+  }
+
+ private:
+  TurtleRecording& recording_;
+};
+
+// Runs texts first_text to end_text - 1 of `program` with the lines going to
+// `lines`, a group of the recording per text when Lines::kRecords.
+template <typename Lines>
+bool RunProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,
+                std::size_t end_text, TurtleRecording& recording, Lines& lines) {
+  const auto end_group = [&] {
+    if constexpr (Lines::kRecords) recording.EndGroup(lines.end());
+  };
+  Position position = LoadPosition(pen);
+  Turning turning;
+  turning.Prepare(pen.turn);
+  for (std::size_t text = first_text; text < end_text; ++text) {
+    const TurtleCommand* const end = program.text_end(text);
+    for (const TurtleCommand* command = program.text_begin(text); command != end; ++command) {
+      const auto kind = static_cast<CharClass>(command->kind);
+      if (kind >= kFirstMove) [[likely]] {
+        if (!CarryOutMove(position, turning, kind, command->value, command->prefixes, lines))
+            [[unlikely]] {
+          StorePosition(pen, position);
+          end_group();
+          return false;
+        }
+      } else if (kind == kLetterC) {
+        position.colour = static_cast<uint8_t>(command->value);
+      } else {
+        pen.turn = TurnAngle::FromDegrees(command->value);
+        turning.Prepare(pen.turn);
+      }
+    }
+    end_group();
+    if (program.text_failed(text)) {
+      StorePosition(pen, position);
+      recording.MarkUnusable();
+      return false;
+    }
+  }
+  StorePosition(pen, position);
+  return recording.usable();
+}
+
+}  // namespace
+
 bool RecordTurtleProgram(Pen& pen, Screen& screen, const TurtleProgram& program,
                          std::size_t first_text, std::size_t end_text, TurtleRecording& recording) {
   if (!program.usable()) {
@@ -515,36 +581,18 @@ bool RecordTurtleProgram(Pen& pen, Screen& screen, const TurtleProgram& program,
       static_cast<std::size_t>(program.text_end(end_text - 1) - program.text_begin(first_text));
   if (!recording.Reserve(commands)) return false;
   OntoScreenRecorded lines(screen, recording);
-  Position position = LoadPosition(pen);
-  Turning turning;
-  turning.Prepare(pen.turn);
-  for (std::size_t text = first_text; text < end_text; ++text) {
-    const TurtleCommand* const end = program.text_end(text);
-    for (const TurtleCommand* command = program.text_begin(text); command != end; ++command) {
-      const auto kind = static_cast<CharClass>(command->kind);
-      if (kind >= kFirstMove) [[likely]] {
-        if (!CarryOutMove(position, turning, kind, command->value, command->prefixes, lines))
-            [[unlikely]] {
-          StorePosition(pen, position);
-          recording.EndGroup(lines.end());
-          return false;
-        }
-      } else if (kind == kLetterC) {
-        position.colour = static_cast<uint8_t>(command->value);
-      } else {
-        pen.turn = TurnAngle::FromDegrees(command->value);
-        turning.Prepare(pen.turn);
-      }
-    }
-    recording.EndGroup(lines.end());
-    if (program.text_failed(text)) {
-      StorePosition(pen, position);
-      recording.MarkUnusable();
-      return false;
-    }
+  return RunProgram(pen, program, first_text, end_text, recording, lines);
+}
+
+bool MoveTurtleProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,
+                       std::size_t end_text, TurtleRecording& recording) {
+  if (!program.usable()) {
+    recording.MarkUnusable();
+    return false;
   }
-  StorePosition(pen, position);
-  return recording.usable();
+  if (!recording.usable()) return false;
+  Nowhere lines(recording);
+  return RunProgram(pen, program, first_text, end_text, recording, lines);
 }
 
 }  // namespace kaleidoscope

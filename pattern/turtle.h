@@ -70,6 +70,12 @@ bool CompileTurtle(std::string_view commands, TurtleProgram& program);
 bool RecordTurtleProgram(Pen& pen, Screen& screen, const TurtleProgram& program,
                          std::size_t first_text, std::size_t end_text, TurtleRecording& recording);
 
+// As RecordTurtleProgram, drawing and recording nothing: the pen alone
+// moves, and the recording is marked unusable where RecordTurtleProgram would
+// stop.
+bool MoveTurtleProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,
+                       std::size_t end_text, TurtleRecording& recording);
+
 // True when every move under `turn` is the move without any turn: for none, 0
 // and 360 degrees, whose factors differ but give the same moves.
 bool MovesUnturned(const TurnAngle& turn);
