@@ -54,6 +54,14 @@ std::size_t CellOf(int x, int y) {
   return static_cast<std::size_t>((y >> kCellShift) * kCellColumns + (x >> kCellShift));
 }
 
+// The spots of a row as bits, 64 columns to a word, and a word more that
+// stays clear, so that 64 columns from any column can be read as a word.
+constexpr int kSpotWordsPerRow = kScreenWidth_px / 64 + 1;
+
+std::size_t SpotWord(int x, int y) {
+  return static_cast<std::size_t>(y * kSpotWordsPerRow + x / 64);
+}
+
 // Sixteen pixels at a time, with the compilers' vector types, which become
 // SSE2 on x86-64 and the 128-bit vectors of WebAssembly in the browser build.
 using Pixels = int8_t __attribute__((vector_size(16)));
@@ -379,17 +387,18 @@ bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_c
     const int y = static_cast<int>(offset / kScreenWidth_px);
     spots_box_ = Union(spots_box_, {x, x, y, y});
     spot_cells_[CellOf(x, y)] = 1;
+    spot_bits_[SpotWord(x, y)] |= uint64_t{1} << (x % 64);
   }
   return fits;
 }
 
 void TileFootprint::RedrawThroughSpots(Shift at) {
-  // A line is drawn again when a spot lies in its box: looked up pixel by
-  // pixel in a small box, and in a large one cell by cell, cells of 8 x 8
+  // A line is drawn again when a spot lies in its box: looked up in the rows'
+  // bits in a box of up to 4,096 pixels, and in a larger one cell by cell, cells of 8 x 8
   // pixels that hold a spot, which takes some lines more, which draw nothing
   // on the spots. Boxes are compared on the canvas, where the recording has
   // them, first with the box of all spots.
-  constexpr int kLargestBoxByPixel = 64;
+  constexpr int kLargestBoxByBits = 4'096;
   const PixelBox spots = Shifted(spots_box_, -at.x, -at.y);
   const Shorts spots_left = Splat(spots.left), spots_right = Splat(spots.right);
   const Shorts spots_top = Splat(spots.top), spots_bottom = Splat(spots.bottom);
@@ -398,7 +407,7 @@ void TileFootprint::RedrawThroughSpots(Shift at) {
            (top <= spots_bottom);
   };
   const auto holds_spot = [this](const PixelBox& part) {
-    if ((part.right - part.left + 1) * (part.bottom - part.top + 1) > kLargestBoxByPixel) {
+    if ((part.right - part.left + 1) * (part.bottom - part.top + 1) > kLargestBoxByBits) {
       for (int y = part.top >> kCellShift; y <= part.bottom >> kCellShift; ++y) {
         for (int x = part.left >> kCellShift; x <= part.right >> kCellShift; ++x) {
           if (spot_cells_[static_cast<std::size_t>(y * kCellColumns + x)] != 0) return true;
@@ -407,9 +416,16 @@ void TileFootprint::RedrawThroughSpots(Shift at) {
       return false;
     }
     for (int y = part.top; y <= part.bottom; ++y) {
-      const uint8_t* const row = marks_.data() + Offset(0, y);
-      for (int x = part.left; x <= part.right; ++x) {
-        if ((row[x] & kSpot) != 0) return true;
+      const uint64_t* const row = spot_bits_.data() + SpotWord(0, y);
+      for (int x = part.left; x <= part.right; x += 64) {
+        // Columns x to x + 63 of the row, x first, as far as the box reaches.
+        const int word = x / 64;
+        const int bit = x % 64;
+        uint64_t columns = row[word] >> bit;
+        if (bit != 0) columns |= row[word + 1] << (64 - bit);
+        const int width = part.right - x + 1;
+        if (width < 64) columns &= (uint64_t{1} << width) - 1;
+        if (columns != 0) return true;
       }
     }
     return false;
@@ -431,6 +447,7 @@ void TileFootprint::ClearSpots() {
     const int offset = static_cast<int>(spots_[spot]);
     marks_[static_cast<std::size_t>(offset)] = 0;
     spot_cells_[CellOf(offset % kScreenWidth_px, offset / kScreenWidth_px)] = 0;
+    spot_bits_[SpotWord(offset % kScreenWidth_px, offset / kScreenWidth_px)] = 0;
   }
   spot_count_ = 0;
   spots_box_ = {};
