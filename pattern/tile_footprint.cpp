@@ -206,7 +206,17 @@ void TileFootprint::FindRowExtents() {
     const uint8_t* const pixels = canvas + Offset(0, row);
     int first = drawn_box_.left;
     int last = drawn_box_.right;
+    // Eight unwritten pixels at a time while they last, then one at a time.
+    constexpr uint64_t kAllUnwritten = 0x0101010101010101u * kUnwritten;
+    constexpr int kWord = sizeof(uint64_t);
+    const auto unwritten_word = [pixels](int x) {
+      uint64_t word;
+      std::memcpy(&word, pixels + x, sizeof word);
+      return word == kAllUnwritten;
+    };
+    while (last - first + 1 >= kWord && unwritten_word(first)) first += kWord;
     while (first <= last && pixels[first] == kUnwritten) ++first;
+    while (last - first + 1 >= kWord && unwritten_word(last - kWord + 1)) last -= kWord;
     while (last >= first && pixels[last] == kUnwritten) --last;
     row_first_[static_cast<std::size_t>(row)] = static_cast<int16_t>(first);
     row_last_[static_cast<std::size_t>(row)] = static_cast<int16_t>(last);
