@@ -102,6 +102,16 @@ bool AnySet(Shorts mask) {
   return (halves[0] | halves[1]) != 0;
 }
 
+// One bit per set lane of a mask, lane 0 lowest.
+unsigned LaneBits(Shorts mask) {
+  // Each lane's low bit, moved to its place and added up across the lanes.
+  const Shorts places{1, 2, 4, 8, 16, 32, 64, 128};
+  const Shorts bits = mask & places;
+  unsigned sum = 0;
+  for (std::size_t lane = 0; lane < kVectorBoxes; ++lane) sum |= static_cast<uint16_t>(bits[lane]);
+  return sum;
+}
+
 // Calls visit(line) in order for every line from 0 to `count` - 1 whose box,
 // read eight at a time from the four arrays, passes `test`, which takes the
 // boxes' left, right, top and bottom sides and gives a lane of ones for each
@@ -113,8 +123,8 @@ void ForLinesWhoseBox(const int16_t* left, const int16_t* right, const int16_t* 
     const Shorts passes = test(LoadShorts(left + first), LoadShorts(right + first),
                                LoadShorts(top + first), LoadShorts(bottom + first));
     if (!AnySet(passes)) continue;
-    for (std::size_t lane = 0; lane < kVectorBoxes; ++lane) {
-      if (passes[lane] != 0) visit(first + lane);
+    for (unsigned lanes = LaneBits(passes); lanes != 0; lanes &= lanes - 1) {
+      visit(first + static_cast<std::size_t>(std::countr_zero(lanes)));
     }
   }
 }
