@@ -24,7 +24,10 @@
 // both ends on the screen takes the same pixels wherever it lies, so a tile
 // whose lines all lie on the screen leaves exactly the recorded pixels, each in
 // the colour of the last line that set it: the footprint, drawn once on a
-// canvas of the screen's size around its middle.
+// canvas of the screen's size around its middle. Texts whose lines the tile
+// draws again later, the same lines in the same order, may be left out of the
+// recording (Skip, which only moves the pen): a line drawn again later with
+// the same ends and colour is never the last to set a pixel, clipped or not.
 //
 // Where a tile reaches past an edge of the screen, the line drawer clips. A
 // row or a column keeps exactly its pixels on the screen, and a line wholly
@@ -41,7 +44,9 @@
 // per wallpaper for that edge: its spots, worked out so at a place where only
 // that edge clips, with the colour each ends with or none. A tile across two
 // edges takes one of them patched as its base and works out the spots of the
-// lines across the others itself. Should the spots not fit their room, the
+// lines across the others itself. The slanted lines across an edge are found
+// once per wallpaper, for the edges on both sides of one boundary between two
+// canvas rows or columns alike. Should the spots not fit their room, the
 // tile's lines are drawn again one by one at the tile, which is exact too.
 // The erase at the centre is the caller's own ErasePoint, before all of it.
 #pragma once

@@ -35,7 +35,7 @@
 // CompileTurtle reads a text once into its commands (pattern/turtle_program.h),
 // and RecordTurtleProgram runs them as RunTurtle runs the text, with a pen and
 // a screen of its own, keeping every line it draws, the lines of each text as
-// one group.
+// one group; MoveTurtleProgram runs them moving the pen alone.
 #pragma once
 
 #include <cstddef>

@@ -415,6 +415,7 @@ TEST_F(TurtleTest, AllocatesNothing) {
 // on the graphics' and keeps the lines it drew, one group per text, however
 // often a text runs; it stops where RunTurtle fails, and where a move ends
 // within kRecordReach_px of the 16-bit limits, which RunTurtle would carry out.
+// Moving by the program alone leaves the pen where recording leaves it.
 TEST_F(TurtleTest, RecordingAProgramDrawsAsRunningItsTextsAndKeepsTheLines) {
   struct Case {
     const char* what;
@@ -458,6 +459,16 @@ TEST_F(TurtleTest, RecordingAProgramDrawsAsRunningItsTextsAndKeepsTheLines) {
       if (!RecordTurtleProgram(recorded_pen, *screen, *program, text, text + 1, *recording)) break;
     }
     EXPECT_EQ(recording->usable(), c.usable);
+    // Moving alone leaves the same pen and stops in the same place, with no line.
+    Pen moved_pen = graphics_.pen();
+    const auto unrecorded = std::make_unique<TurtleRecording>();
+    unrecorded->Clear();
+    for (const std::size_t text : c.runs) {
+      if (!MoveTurtleProgram(moved_pen, *program, text, text + 1, *unrecorded)) break;
+    }
+    EXPECT_EQ(moved_pen, recorded_pen);
+    EXPECT_EQ(unrecorded->usable(), c.usable);
+    EXPECT_EQ(unrecorded->size(), 0u);
     try {
       for (const std::string& text : c.run) Run(text);
     } catch (const RuntimeFailure&) {
