@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdlib>
@@ -10,6 +11,9 @@
 namespace kaleidoscope {
 
 namespace {
+
+// libpng's limit on a side (PNG_USER_WIDTH_MAX), checked before anything is allocated.
+constexpr int kLargestSide_px = 1'000'000;
 
 // What the libpng callbacks found, reached through libpng's io_ptr and mem_ptr.
 struct Outcome {
@@ -179,7 +183,9 @@ const uint8_t* RgbRow(const void* context, int y) {
 
 PngResult PngEncoder::WriteIndexed(const IndexedPicture& picture, int zlib_level, PngSink& sink) {
   if (picture.palette.empty() || picture.palette.size() > 256 || picture.width_px < 1 ||
-      picture.height_px < 1 || picture.scale < 1 || zlib_level < 0 || zlib_level > 9 ||
+      picture.height_px < 1 || picture.scale < 1 ||
+      std::max(picture.width_px, picture.height_px) > kLargestSide_px / picture.scale ||
+      zlib_level < 0 || zlib_level > 9 ||
       picture.indices.size() != static_cast<std::size_t>(picture.width_px) *
                                     static_cast<std::size_t>(picture.height_px)) {
     return PngResult::kEncoderFailed;

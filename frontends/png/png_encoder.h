@@ -39,7 +39,7 @@ enum class PngResult {
 // Palette indices, one per byte, row after row.
 struct IndexedPicture {
   std::span<const uint8_t> indices{};  // width_px * height_px of them
-  int width_px = 0;                    // 1 or more, as height_px
+  int width_px = 0;  // 1 or more, as height_px; scaled, up to 1,000,000 (libpng's limit)
   int height_px = 0;
   int scale = 1;                     // each index becomes a scale x scale square; 1 or more
   std::span<const Rgb24> palette{};  // 1 to 256 colours; only an index's low bits at the
