@@ -160,8 +160,8 @@ class TileFootprint {
   Screen canvas_;
   bool canvas_clear_ = false;
   PixelBox drawn_box_;
-  std::array<int16_t, kScreenHeight_px> row_first_;
-  std::array<int16_t, kScreenHeight_px> row_last_;
+  std::array<int16_t, kScreenHeight_px> row_first_{};
+  std::array<int16_t, kScreenHeight_px> row_last_{};
   // The box of every recorded line, side by side, beyond the last one boxes
   // that meet nothing.
   std::array<int16_t, kBoxes> box_left_;
