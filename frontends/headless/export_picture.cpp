@@ -85,12 +85,23 @@ PixelRect DifferingRect(const Screen& a, const Screen& b, const PixelRect& withi
   // The first differing row from the top gives the rectangle's top and a first span,
   // the first from the bottom its bottom; a row between them can only widen the span,
   // so only its columns outside the span are compared.
+  // Across the whole width the rows lie one after another, so several are compared at
+  // once, with fewer calls, before the one that differs is sought row by row.
+  const bool whole_rows = within.left == 0 && within.right == kScreenWidth_px;
+  constexpr int kRowsAtOnce = 8;
+  const auto same_rows = [&](int y) {
+    return std::memcmp(row_a(y), row_b(y), std::size_t{kRowsAtOnce} * kScreenWidth_px) == 0;
+  };
   int top = within.top;
+  while (whole_rows && top + kRowsAtOnce <= within.bottom && same_rows(top)) top += kRowsAtOnce;
   while (top < within.bottom && SameSpan(row_a(top), row_b(top), within.left, within.right)) ++top;
   if (top == within.bottom) return {};
   PixelRect rect{FirstDifference(row_a(top), row_b(top), within.left, within.right), top,
                  EndOfDifferences(row_a(top), row_b(top), within.left, within.right), top + 1};
   int bottom = within.bottom - 1;
+  while (whole_rows && bottom - kRowsAtOnce >= top && same_rows(bottom - kRowsAtOnce + 1)) {
+    bottom -= kRowsAtOnce;
+  }
   while (bottom > top && SameSpan(row_a(bottom), row_b(bottom), within.left, within.right)) {
     --bottom;
   }

@@ -4,11 +4,11 @@
 //
 //   GifFrameEncoders encoders(*colour_map, width_px, height_px, GifEncoderThreads());
 //   if (encoders.Takes(rect)) {
-//     if (encoders.full()) ...   // write the oldest out first
+//     while (!encoders.HasRoomFor(rect)) ...   // write the oldest out first
 //     encoders.Add(first_pixel, stride, rect, delay);   // copies the pixels; never waits
 //   }
-//   while (const EncodedGifFrame* frame = encoders.Oldest(/*wait=*/true)) {
-//     Write(frame->bytes);
+//   while (std::optional<EncodedGifFrame> frame = encoders.Oldest(/*wait=*/true)) {
+//     Write(frame->header), Write(frame->image);
 //     encoders.ReleaseOldest();
 //   }
 //
@@ -16,21 +16,30 @@
 // hash table for every pixel), and each frame's image is compressed on its
 // own, from a fresh code table, so frames can be compressed at once on
 // several cores: the bytes are the ones giflib writes for the frame in the
-// file itself. The main thread keeps drawing while the workers compress.
+// file itself. The caller keeps drawing while the workers compress, and
+// compresses frames itself while it waits for one.
+//
+// What giflib writes for a frame's pixels depends on those pixels alone, and
+// a wallpaper's tiles often change rectangles that come out the same (a tile
+// among tiles drawn before it), so a frame with the pixels of a recent one
+// takes that one's compressed image, with a header of its own.
 //
 // Memory stays bounded: a frame is queued only up to kLargestQueuedFrame_px
 // pixels (larger ones are for the caller to write itself), and at most
-// slots() frames are queued at once, each slot's buffers reused. A worker that
-// runs out of memory marks its frame with giflib's E_GIF_ERR_NOT_ENOUGH_MEM; the caller
-// reports it. Workers block every signal, so that signals reach the main
+// kMostQueuedFrames frames or kMostQueued_px pixels wait at once. A worker that
+// runs out of memory marks its frame with giflib's E_GIF_ERR_NOT_ENOUGH_MEM; the
+// caller reports it. Workers block every signal, so that signals reach the main
 // thread, which may hold them off while it registers temporary files.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -42,6 +51,8 @@ struct GifFileType;
 namespace kaleidoscope {
 
 inline constexpr std::size_t kLargestQueuedFrame_px = std::size_t{1} << 20;
+inline constexpr std::size_t kMostQueued_px = std::size_t{8} << 20;
+inline constexpr std::size_t kMostQueuedFrames = 256;
 inline constexpr int kMostGifEncoderThreads = 4;
 
 // The workers worth starting here: one for each processor the program may run on, up to
@@ -57,9 +68,12 @@ int GifEncoderThreads();
 bool PutGifFrame(GifFileType* gif, uint8_t* first_pixel, std::ptrdiff_t stride,
                  const PixelRect& rect, uint32_t delay_hundredths);
 
+// A compressed frame: `header` (the extension and the image descriptor), then `image`,
+// as PutGifFrame writes them; valid until the frame is released.
 struct EncodedGifFrame {
-  std::vector<uint8_t> bytes;  // what PutGifFrame writes
-  int gif_error = 0;           // giflib's error (E_GIF_ERR_...), 0 if none
+  std::span<const uint8_t> header;
+  std::span<const uint8_t> image;
+  int gif_error = 0;  // giflib's error (E_GIF_ERR_...), 0 if none
 };
 
 class GifFrameEncoders {
@@ -77,51 +91,82 @@ class GifFrameEncoders {
   // Whether a frame of `rect` is for the workers: there are some, and it is not too large.
   bool Takes(const PixelRect& rect) const;
 
-  std::size_t slots() const { return slots_.size(); }
-  std::size_t queued() const { return added_ - released_; }
-  bool full() const { return queued() == slots(); }
+  // Whether a frame of `rect` (one the encoders take) may be queued now; else the
+  // oldest must be released first.
+  bool HasRoomFor(const PixelRect& rect) const;
+  std::size_t queued() const { return static_cast<std::size_t>(added_ - released_); }
 
-  // Queues a copy of a frame (as for PutGifFrame) that the encoders take, while not full.
+  // Queues a copy of a frame (as for PutGifFrame) that the encoders take and have room for.
   void Add(const uint8_t* first_pixel, std::ptrdiff_t stride, const PixelRect& rect,
            uint32_t delay_hundredths);
 
-  // The oldest frame queued and not yet released, once compressed: waiting for it if
-  // `wait`, else nothing while it is still being compressed. Nothing if none is queued.
-  // It stays valid until ReleaseOldest.
-  const EncodedGifFrame* Oldest(bool wait);
+  // The oldest frame queued and not yet released, once compressed: if `wait`, after
+  // compressing frames no worker has taken yet while it is still being compressed, else
+  // nothing while it is. Nothing if none is queued.
+  std::optional<EncodedGifFrame> Oldest(bool wait);
   void ReleaseOldest();
 
  private:
-  struct Slot {
+  // A frame's pixels and what giflib makes of them, from the byte after the image
+  // descriptor's on; shared by the frames that show the same pixels.
+  struct Image {
+    int width = 0;
+    int height = 0;
     std::vector<uint8_t> pixels;  // the rectangle's rows, one after the other
+    std::vector<uint8_t> bytes;
+  };
+  struct Frame {
     PixelRect rect;
     uint32_t delay_hundredths = 0;
-    EncodedGifFrame encoded;
-    bool done = false;
+    std::shared_ptr<Image> image;
+    bool compresses_image = false;  // else the image is an earlier frame's
+    std::vector<uint8_t> header;
+    int gif_error = 0;
+    bool done = false;  // guarded by mutex_
+  };
+  struct Encoder {
+    ~Encoder();
+    GifFileType* gif = nullptr;              // writes into `output`
+    std::vector<uint8_t>* output = nullptr;  // nothing while the screen's header is written
+    bool out_of_memory = false;
   };
   struct Worker {
-    ~Worker();
-    GifFileType* gif = nullptr;              // writes into `output`
-    std::vector<uint8_t>* output = nullptr;  // nothing while the header is written
-    bool out_of_memory = false;
+    Encoder encoder;
     std::thread thread;
   };
 
   static int WriteToMemory(GifFileType* gif, const uint8_t* data, int size);
-  void Work(Worker& worker);
-  void Encode(Worker& worker, Slot& slot);
+  // An encoder past the screen's header, ready for frames; false if giflib fails.
+  bool Open(Encoder& encoder, int& gif_error) const;
+  std::shared_ptr<Image> RecentImageLike(const uint8_t* first_pixel, std::ptrdiff_t stride,
+                                         const PixelRect& rect) const;
+  Frame& At(uint64_t number) { return frames_[number % frames_.size()]; }
+  // The next frame no one has taken, taken; nothing if there is none. With mutex_ held.
+  Frame* TakeNext();
+  void Finished(Frame& frame);
+  void Work(Encoder& encoder);
+  void Encode(Encoder& encoder, Frame& frame) const;
+  static int Put(Encoder& encoder, Frame& frame, std::vector<uint8_t>* image);
   void StopWorkers();
 
+  std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> colours_;
+  int width_px_ = 0;
+  int height_px_ = 0;
   std::vector<std::unique_ptr<Worker>> workers_;
-  std::vector<Slot> slots_;
+  Encoder own_encoder_;  // the caller's, while it waits
+  // The images of the last distinct frames queued, the newest last: the main thread's.
+  std::deque<std::shared_ptr<Image>> recent_images_;
+  std::size_t queued_px_ = 0;  // the main thread's
   std::mutex mutex_;
   std::condition_variable work_added_;
   std::condition_variable work_done_;
-  // Frames are numbered in the order they come; frame n goes in slot n % slots().
-  uint64_t added_ = 0;     // written by the main thread, with mutex_ held
-  uint64_t taken_ = 0;     // by a worker; guarded by mutex_
-  uint64_t released_ = 0;  // the main thread's own
-  bool stopping_ = false;  // guarded by mutex_
+  // Frames are numbered in the order they come; frame n waits in frames_[n % size].
+  std::vector<Frame> frames_;
+  uint64_t added_ = 0;            // written by the main thread with mutex_ held
+  uint64_t released_ = 0;         // the main thread's own
+  uint64_t taken_ = 0;            // guarded by mutex_
+  std::size_t idle_workers_ = 0;  // waiting for a frame; guarded by mutex_
+  bool stopping_ = false;         // guarded by mutex_
 };
 
 }  // namespace kaleidoscope

@@ -73,9 +73,11 @@ bool GifWriter::AddFrame(const ExportPicture& picture, const PixelRect& changed,
   const std::ptrdiff_t stride = picture.layout().width_px;
   const uint8_t* first_pixel = picture.pixels().data() + rect.top * stride + rect.left;
   if (encoders_ && encoders_->Takes(rect)) {
-    if (encoders_->full() && !WriteEncodedFrames(encoders_->slots() - 1)) return false;
+    while (!encoders_->HasRoomFor(rect)) {
+      if (!WriteEncodedFrames(encoders_->queued() - 1)) return false;
+    }
     encoders_->Add(first_pixel, stride, rect, delay_hundredths);
-    if (!WriteEncodedFrames(encoders_->slots())) return false;
+    if (!WriteEncodedFrames(encoders_->queued())) return false;
   } else {
     if (encoders_ && !WriteEncodedFrames(0)) return false;
     // giflib's masking leaves the picture's attributes as they are.
@@ -88,9 +90,13 @@ bool GifWriter::AddFrame(const ExportPicture& picture, const PixelRect& changed,
 }
 
 bool GifWriter::WriteEncodedFrames(std::size_t most_queued) {
-  while (const EncodedGifFrame* frame = encoders_->Oldest(encoders_->queued() > most_queued)) {
+  while (const std::optional<EncodedGifFrame> frame =
+             encoders_->Oldest(encoders_->queued() > most_queued)) {
     if (frame->gif_error != 0) return Failed(frame->gif_error);
-    if (!file_.Write(frame->bytes.data(), frame->bytes.size())) return false;
+    if (!file_.Write(frame->header.data(), frame->header.size()) ||
+        !file_.Write(frame->image.data(), frame->image.size())) {
+      return false;
+    }
     encoders_->ReleaseOldest();
   }
   return true;

@@ -425,8 +425,9 @@ TEST_F(ExportFiles, AnimationFramesAreTheChangedRectanglesWithTheirDelaysLooping
 }
 
 // The same animation compressed frame after frame and by workers, every byte the same:
-// through queues that fill up, frames too large to queue between queued ones, and frames
-// that change nothing.
+// through frames too large to queue between queued ones, frames that change nothing,
+// and frames with the pixels of earlier ones (a stamp put down and wiped away again at
+// other places, as a wallpaper's tiles come out alike).
 TEST_F(ExportFiles, FramesCompressedByWorkersMakeTheFileThatOneAfterAnotherMakes) {
   const auto write = [&](int threads) {
     const std::string path = Path("threads" + std::to_string(threads) + ".gif");
@@ -439,11 +440,27 @@ TEST_F(ExportFiles, FramesCompressedByWorkersMakeTheFileThatOneAfterAnotherMakes
     OutputFile file;
     EXPECT_TRUE(file.Open(path, path));
     GifWriter gif(file, threads);
+    constexpr int kStamp = 24;
+    Screen under_stamp;  // what the stamp covers, at the same place
+    int stamp_x = 0, stamp_y = 0;
     for (int frame = 0; frame < 60; ++frame) {
       if (frame == 30) {
         for (uint8_t& a : screen->attributes()) a = static_cast<uint8_t>(random() % 16);
-      } else if (frame % 9 != 4) {
-        const int x0 = static_cast<int>(random() % 600), y0 = static_cast<int>(random() % 440);
+      } else if (frame % 6 == 0) {  // the stamp, in the band above the blots
+        stamp_x = static_cast<int>(random() % (640 - kStamp));
+        stamp_y = static_cast<int>(random() % (100 - kStamp));
+        for (int y = stamp_y; y < stamp_y + kStamp; ++y) {
+          for (int x = stamp_x; x < stamp_x + kStamp; ++x) {
+            under_stamp.Set(x, y, screen->Get(x, y));
+            screen->Set(x, y, static_cast<uint8_t>(1 + (x - stamp_x + 3 * (y - stamp_y)) % 15));
+          }
+        }
+      } else if (frame % 6 == 1) {
+        for (int y = stamp_y; y < stamp_y + kStamp; ++y)
+          for (int x = stamp_x; x < stamp_x + kStamp; ++x) screen->Set(x, y, under_stamp.Get(x, y));
+      } else if (frame % 6 != 4) {
+        const int x0 = static_cast<int>(random() % 600);
+        const int y0 = 100 + static_cast<int>(random() % 340);
         const int size = 1 + static_cast<int>(random() % 40);
         const auto a = static_cast<uint8_t>(random() % 16);
         for (int y = y0; y < y0 + size; ++y)
