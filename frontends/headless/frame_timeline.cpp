@@ -11,12 +11,20 @@ namespace {
 
 constexpr PixelRect kWholeScreen{0, 0, kScreenWidth_px, kScreenHeight_px};
 
-// Copies the rows that `rect` spans from one screen to another.
-void CopyRows(const Screen& from, const PixelRect& rect, Screen& to) {
+// Copies `rect` from one screen to another: whole rows at once where it spans them.
+void CopyRect(const Screen& from, const PixelRect& rect, Screen& to) {
   if (rect.empty()) return;
-  const std::size_t offset = static_cast<std::size_t>(rect.top) * kScreenWidth_px;
-  std::memcpy(to.attributes().data() + offset, from.attributes().data() + offset,
-              static_cast<std::size_t>(rect.height()) * kScreenWidth_px);
+  const std::size_t first = static_cast<std::size_t>(rect.top) * kScreenWidth_px;
+  if (rect.width() == kScreenWidth_px) {
+    std::memcpy(to.attributes().data() + first, from.attributes().data() + first,
+                static_cast<std::size_t>(rect.height()) * kScreenWidth_px);
+    return;
+  }
+  for (std::size_t at = first + static_cast<std::size_t>(rect.left);
+       at < static_cast<std::size_t>(rect.bottom) * kScreenWidth_px; at += kScreenWidth_px) {
+    std::memcpy(to.attributes().data() + at, from.attributes().data() + at,
+                static_cast<std::size_t>(rect.width()));
+  }
 }
 
 }  // namespace
@@ -27,7 +35,7 @@ FrameTimeline::FrameTimeline()
 const TimedFrame* FrameTimeline::Observe(uint64_t at_hundredths, const Screen& screen,
                                          const Palette& palette) {
   if (!showing_) {
-    CopyRows(screen, kWholeScreen, shown_->screen);
+    CopyRect(screen, kWholeScreen, shown_->screen);
     shown_->palette = palette;
     shown_->start_hundredths = at_hundredths;
     shown_->may_differ = kWholeScreen;
@@ -36,7 +44,7 @@ const TimedFrame* FrameTimeline::Observe(uint64_t at_hundredths, const Screen& s
   }
   const PixelRect differing = DifferingRect(shown_->screen, screen);
   if (at_hundredths == shown_->start_hundredths) {
-    CopyRows(screen, differing, shown_->screen);
+    CopyRect(screen, differing, shown_->screen);
     shown_->palette = palette;
     shown_->may_differ = Bounding(shown_->may_differ, differing);
     return nullptr;
@@ -46,7 +54,8 @@ const TimedFrame* FrameTimeline::Observe(uint64_t at_hundredths, const Screen& s
   ended_->end_hundredths = at_hundredths;
   // The frame now on show is drawn over the one before the frame that ended, which
   // differs from the screen only where that frame or this poll changed it.
-  CopyRows(screen, Bounding(ended_->may_differ, differing), shown_->screen);
+  CopyRect(screen, ended_->may_differ, shown_->screen);
+  CopyRect(screen, differing, shown_->screen);
   shown_->palette = palette;
   shown_->start_hundredths = at_hundredths;
   shown_->may_differ = differing;

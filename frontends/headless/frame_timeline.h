@@ -14,7 +14,7 @@
 // frame shown.
 //
 // Each poll compares the screen with the last one once, and copies only the
-// rows that changed: most polls see one tile drawn, a small part of the
+// rectangles that changed: most polls see one tile drawn, a small part of the
 // screen. What a frame changed goes along with it, so that the exports look
 // for the exact changes only there.
 #pragma once
