@@ -97,10 +97,19 @@ start_terminal() {
   rm -f "$dir/go" "$dir/rc"
   "$@" >"$dir/terminal.log" 2>&1 &
   terminal_pid=$!
+  terminal_class="$class"
   window_id=""
-  wait_until 20 eval 'window_id="$(xdotool search --class "^$class\$" 2>/dev/null | head -1)"; [ -n "$window_id" ]' ||
+  wait_until 20 find_window ||
     { fail "$class: no window: $(tail -3 "$dir/terminal.log")"; return 1; }
   sleep 1  # the window mapped, the terminal settling in
+}
+
+# find_window: sets window_id to the terminal's mapped window. A terminal may make
+# and drop windows of its class while it starts, so an id found early can go stale:
+# every look at the window asks again.
+find_window() {
+  window_id="$(timeout 5 xdotool search --onlyvisible --class "^$terminal_class\$" 2>/dev/null | tail -1)"
+  [ -n "$window_id" ]
 }
 
 stop_terminal() {
@@ -116,7 +125,10 @@ screenshot() { timeout 10 import -window root "$dir/shot.png" 2>/dev/null; }
 # TOLERANCE. Sets found_scale, found_x and found_y.
 shows_picture() {
   local tolerance="$1" x y scale offset dx dy
-  read -r x y < <(xdotool getwindowgeometry "$window_id" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+  find_window || return 1
+  read -r x y < <(timeout 5 xdotool getwindowgeometry "$window_id" 2>/dev/null |
+    sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+  [ -n "${y:-}" ] || return 1
   screenshot || return 1
   "$convert" "$dir/shot.png" -crop "40x40+$x+$y" +repage "$dir/corner-shot.png"
   for scale in 2 1; do
