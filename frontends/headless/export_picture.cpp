@@ -84,9 +84,9 @@ PixelRect DifferingRect(const Screen& a, const Screen& b, const PixelRect& withi
   const auto row_b = [&](int y) { return pb + static_cast<std::ptrdiff_t>(y) * kScreenWidth_px; };
   // The first differing row from the top gives the rectangle's top and a first span,
   // the first from the bottom its bottom; a row between them can only widen the span,
-  // so only its columns outside the span are compared.
-  // Across the whole width the rows lie one after another, so several are compared at
-  // once, with fewer calls, before the one that differs is sought row by row.
+  // so only its columns outside the span are compared. Across the whole width the rows
+  // lie one after another, so several are compared at once, with fewer calls, before
+  // the one that differs is sought row by row.
   const bool whole_rows = within.left == 0 && within.right == kScreenWidth_px;
   constexpr int kRowsAtOnce = 8;
   const auto same_rows = [&](int y) {
@@ -106,15 +106,36 @@ PixelRect DifferingRect(const Screen& a, const Screen& b, const PixelRect& withi
     --bottom;
   }
   rect.bottom = bottom + 1;
+  const auto widen_right = [&](int y) {
+    if (rect.right < within.right && !SameSpan(row_a(y), row_b(y), rect.right, within.right)) {
+      rect.right = EndOfDifferences(row_a(y), row_b(y), rect.right, within.right);
+    }
+  };
+  if (whole_rows) {
+    // Outside the span, the right part of a row and the left part of the next lie
+    // together in memory: one comparison for both where neither differs. (The top row
+    // differs nowhere outside its span.)
+    for (int y = top + 1; y <= bottom; ++y) {
+      const std::size_t from =
+          static_cast<std::size_t>(y - 1) * kScreenWidth_px + static_cast<std::size_t>(rect.right);
+      const std::size_t to =
+          static_cast<std::size_t>(y) * kScreenWidth_px + static_cast<std::size_t>(rect.left);
+      if (std::memcmp(pa + from, pb + from, to - from) == 0) continue;
+      widen_right(y - 1);
+      if (rect.left > 0 && !SameSpan(row_a(y), row_b(y), 0, rect.left)) {
+        rect.left = FirstDifference(row_a(y), row_b(y), 0, rect.left);
+      }
+    }
+    widen_right(bottom);
+    return rect;
+  }
   for (int y = top + 1; y <= bottom; ++y) {
     const uint8_t* ra = row_a(y);
     const uint8_t* rb = row_b(y);
     if (rect.left > within.left && !SameSpan(ra, rb, within.left, rect.left)) {
       rect.left = FirstDifference(ra, rb, within.left, rect.left);
     }
-    if (rect.right < within.right && !SameSpan(ra, rb, rect.right, within.right)) {
-      rect.right = EndOfDifferences(ra, rb, rect.right, within.right);
-    }
+    widen_right(y);
   }
   return rect;
 }

@@ -68,8 +68,9 @@ int GifEncoderThreads();
 bool PutGifFrame(GifFileType* gif, uint8_t* first_pixel, std::ptrdiff_t stride,
                  const PixelRect& rect, uint32_t delay_hundredths);
 
-// A compressed frame: `header` (the extension and the image descriptor), then `image`,
-// as PutGifFrame writes them; valid until the frame is released.
+// A compressed frame: `header` (the extension, the image descriptor and the code size
+// giflib puts with it), then `image`, the compressed pixels, as PutGifFrame writes them;
+// valid until the frame is released.
 struct EncodedGifFrame {
   std::span<const uint8_t> header;
   std::span<const uint8_t> image;
@@ -107,13 +108,13 @@ class GifFrameEncoders {
   void ReleaseOldest();
 
  private:
-  // A frame's pixels and what giflib makes of them, from the byte after the image
-  // descriptor's on; shared by the frames that show the same pixels.
+  // A frame's pixels and what giflib makes of them, shared by the frames that show the
+  // same pixels.
   struct Image {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;  // the rectangle's rows, one after the other
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;   // the compressed pixels, after the frame's header
   };
   struct Frame {
     PixelRect rect;
