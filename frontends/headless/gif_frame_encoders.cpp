@@ -81,8 +81,12 @@ GifFrameEncoders::GifFrameEncoders(const ColorMapObject& colours, int width_px, 
       width_px_(width_px),
       height_px_(height_px),
       frames_(kMostQueuedFrames) {
+  if (colours_ == nullptr) throw std::bad_alloc();
   int error = 0;
-  if (colours_ == nullptr || !Open(own_encoder_, error)) throw std::bad_alloc();
+  if (!Open(own_encoder_, error)) {
+    if (error == E_GIF_ERR_NOT_ENOUGH_MEM) throw std::bad_alloc();
+    return;  // no workers: the caller compresses each frame itself
+  }
   for (int i = 0; i < threads; ++i) {
     auto worker = std::make_unique<Worker>();
     if (!Open(worker->encoder, error)) {
