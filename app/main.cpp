@@ -4,10 +4,10 @@
 // Without a front-end option it opens a window when a desktop is there, else
 // draws in the terminal when standard output is one that can show the picture;
 // with neither, selecting the screen fails as it would on a machine without
-// the display. --root and --window-id make it a screensaver. The window front
-// end is a module of its own, loaded only when a window may open. An
-// allocation that fails anywhere, start-up included, is reported as "Out of
-// memory" with exit code 255.
+// the display. --root and --window-id make it a screensaver. The window and
+// the screensaver front ends are modules of their own, each loaded only when
+// it may run (app/module_loader.h). An allocation that fails anywhere,
+// start-up included, is reported as "Out of memory" with exit code 255.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,11 +24,14 @@
 #include "frontends/realtime/real_clock.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "platform/base/failure.h"
+#if KALEIDOSCOPE_HAVE_WINDOW || KALEIDOSCOPE_HAVE_SAVER
+#include "app/module_loader.h"
+#endif
 #if KALEIDOSCOPE_HAVE_WINDOW
-#include "app/window_module_loader.h"
+#include "frontends/window/window_module.h"
 #endif
 #if KALEIDOSCOPE_HAVE_SAVER
-#include "frontends/saver/saver_frontend.h"
+#include "frontends/saver/saver_module.h"
 #endif
 
 namespace {
@@ -52,6 +55,11 @@ int WindowUnavailable(const std::string& reason) {
 }
 
 #if KALEIDOSCOPE_HAVE_WINDOW
+constexpr ModuleFile kWindowModule{.name = "window",
+                                   .path = KALEIDOSCOPE_WINDOW_MODULE,
+                                   .symbol = kWindowModuleSymbol,
+                                   .abi = kWindowModuleAbi};
+
 bool IsSet(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && *value != '\0';
@@ -62,7 +70,7 @@ bool IsSet(const char* variable) {
 bool DisplayAvailable() {
   if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return false;
   std::string error;
-  const WindowModule* module = LoadWindowModule(error);
+  const auto* module = LoadModule<WindowModule>(kWindowModule, error);
   if (module == nullptr) {
     std::cerr << "kaleidoscope: no window: " << error << '\n';
     return false;
@@ -72,7 +80,7 @@ bool DisplayAvailable() {
 
 int RunWindow(const Options& options) {
   std::string error;
-  const WindowModule* module = LoadWindowModule(error);
+  const auto* module = LoadModule<WindowModule>(kWindowModule, error);
   if (module == nullptr) return WindowUnavailable(error);
   const std::unique_ptr<Frontend, void (*)(Frontend*)> frontend(
       module->create({.start_hundredths = options.start_hundredths,
@@ -139,6 +147,22 @@ int RunHeadless(const Options& options) {
   return RunProgram(frontend, Settings(options));
 }
 
+#if KALEIDOSCOPE_HAVE_SAVER
+constexpr ModuleFile kSaverModule{.name = "screensaver",
+                                  .path = KALEIDOSCOPE_SAVER_MODULE,
+                                  .symbol = kSaverModuleSymbol,
+                                  .abi = kSaverModuleAbi};
+#endif
+
+// Drawing as a screensaver fails as selecting the screen would, without waiting
+// for a key, since a daemon runs it: one line on standard error saying why, then
+// the program's own failure report.
+int SaverUnavailable(const std::string& reason) {
+  std::cerr << "kaleidoscope: cannot draw as a screensaver: " << reason << "\n\n"
+            << kIllegalFunctionCall << '\n';
+  return kExitCodeFailure;
+}
+
 // A daemon names the window in XSCREENSAVER_WINDOW; --window-id, which a settings
 // dialog adds for its preview, names one too and wins.
 int RunSaver(const Options& options) {
@@ -153,15 +177,15 @@ int RunSaver(const Options& options) {
     }
   }
 #if KALEIDOSCOPE_HAVE_SAVER
-  SaverFrontend frontend({.start_hundredths = options.start_hundredths, .window_id = window_id});
-  return RunProgram(frontend, Settings(options));
+  std::string error;
+  const auto* module = LoadModule<SaverModule>(kSaverModule, error);
+  if (module == nullptr) return SaverUnavailable(error);
+  const std::unique_ptr<Frontend, void (*)(Frontend*)> frontend(
+      module->create({.start_hundredths = options.start_hundredths, .window_id = window_id}),
+      module->destroy);
+  return RunProgram(*frontend, Settings(options));
 #else
-  // Built without Xlib: the screensaver fails as selecting the screen would, and
-  // never waits for a key, since a daemon runs it.
-  std::cerr << "kaleidoscope: cannot draw as a screensaver: this build has no X11 front end\n"
-            << '\n'
-            << kIllegalFunctionCall << '\n';
-  return kExitCodeFailure;
+  return SaverUnavailable("this build has no X11 front end");
 #endif
 }
 

@@ -35,12 +35,12 @@ void BM_FullCycleReference(benchmark::State& state) { FullCycle(state, TilingPat
 BENCHMARK(BM_FullCycle)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(640)
-    ->Repetitions(5)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FullCycleReference)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(640)
-    ->Repetitions(5)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 
 // The first two stages alone, to tell their share from the tiling's.

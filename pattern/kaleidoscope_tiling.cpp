@@ -44,23 +44,20 @@ void AssembleWedgeRowStrings(WedgeRowStrings& rows) {
 
 namespace {
 
-// The texts of one pass, in order: the 81 row strings, then "bu81 TA" and the
-// next angle; "bu81" still moves under the angle of this pass. The turn is at
-// most 10 bytes, which a text holds without the heap.
-template <typename RunText>
-void RunHalfWedgeTexts(const std::array<Text, kWedgeRows>& row_strings, int16_t next_angle_deg,
-                       RunText& run_text) {
-  for (const Text& row_string : row_strings) run_text(row_string.view());
-  const Text turn = JoinText("bu81 TA", NumberDigits(NumberToText(next_angle_deg)));
-  run_text(turn.view());
+// The turn string that ends a pass: "bu81" still moves under the angle of
+// the pass, then "TA" and the next angle. At most 10 bytes, which a text holds
+// without the heap.
+Text TurnString(int16_t next_angle_deg) {
+  return JoinText("bu81 TA", NumberDigits(NumberToText(next_angle_deg)));
 }
 
-// The 656 texts of one tile after its erase, in order.
-template <typename RunText>
-void RunTileTexts(const WedgeRowStrings& rows, RunText& run_text) {
+// The eight passes of one tile after its erase, in order: each runs the 81
+// row strings of a half, then the turn string with the next angle.
+template <typename RunPass>
+void RunTilePasses(RunPass& run_pass) {
   for (int16_t turn = 0; turn <= kLastTurn_deg; turn += kTurnStep_deg) {
-    RunHalfWedgeTexts(rows.true_rows, static_cast<int16_t>(turn - kMirrorTurn_deg), run_text);
-    RunHalfWedgeTexts(rows.mirror_rows, turn, run_text);
+    run_pass(HalfWedge::kTrue, static_cast<int16_t>(turn - kMirrorTurn_deg));
+    run_pass(HalfWedge::kMirror, turn);
   }
 }
 
@@ -75,22 +72,55 @@ struct TilingState {
 
 void DrawHalfWedge(Graphics& graphics, const std::array<Text, kWedgeRows>& row_strings,
                    int16_t next_angle_deg) {
-  auto run = [&graphics](std::string_view text) { RunTurtle(graphics, text); };
-  RunHalfWedgeTexts(row_strings, next_angle_deg, run);
+  for (const Text& row_string : row_strings) RunTurtle(graphics, row_string.view());
+  RunTurtle(graphics, TurnString(next_angle_deg).view());
 }
 
 void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, float y) {
   graphics.SetFirstPoint(x, y);
   graphics.ErasePoint();
-  auto run = [&graphics](std::string_view text) { RunTurtle(graphics, text); };
-  RunTileTexts(rows, run);
+  auto run_pass = [&](HalfWedge half, int16_t next_angle_deg) {
+    DrawHalfWedge(graphics, half == HalfWedge::kTrue ? rows.true_rows : rows.mirror_rows,
+                  next_angle_deg);
+  };
+  RunTilePasses(run_pass);
 }
 
 bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows) {
-  footprint.BeginRecording();
-  auto record = [&footprint](std::string_view text) { footprint.Record(text); };
-  RunTileTexts(rows, record);
-  return footprint.EndRecording();
+  // The last pass runs the mirrored rows under the second pass's angle. When
+  // it starts from the pen the second started from, it draws the second's
+  // lines again, in the same order, after it: every pixel the second sets,
+  // clipped or not, the last pass sets later, so the second is left out, its
+  // texts only moving the pen. That is so for every table tried; otherwise the
+  // tile is recorded again with every pass.
+  constexpr int kSecondPass = 1;
+  constexpr int kLastPass = 7;
+  for (const bool leave_out_second : {true, false}) {
+    // Each row string is read once and run four times: texts 0 to 80 are the
+    // true rows, 81 to 161 the mirrored ones.
+    footprint.BeginRecording();
+    for (const Text& row_string : rows.true_rows) footprint.AddText(row_string.view());
+    for (const Text& row_string : rows.mirror_rows) footprint.AddText(row_string.view());
+    int pass = 0;
+    Pen second_start;
+    bool repeats_second = false;
+    auto run_pass = [&](HalfWedge half, int16_t next_angle_deg) {
+      const std::size_t first_row = half == HalfWedge::kTrue ? 0 : kWedgeRows;
+      if (pass == kSecondPass) second_start = footprint.pen();
+      if (pass == kLastPass) repeats_second = footprint.pen() == second_start;
+      if (leave_out_second && pass == kSecondPass) {
+        footprint.Skip(first_row, first_row + kWedgeRows);
+      } else {
+        footprint.Record(first_row, first_row + kWedgeRows);
+      }
+      const std::size_t turn = footprint.AddText(TurnString(next_angle_deg).view());
+      footprint.Record(turn, turn + 1);
+      ++pass;
+    };
+    RunTilePasses(run_pass);
+    if (!leave_out_second || repeats_second) return footprint.EndRecording();
+  }
+  return false;
 }
 
 bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile) {

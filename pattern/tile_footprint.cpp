@@ -54,26 +54,78 @@ std::size_t CellOf(int x, int y) {
   return static_cast<std::size_t>((y >> kCellShift) * kCellColumns + (x >> kCellShift));
 }
 
-// Copies the drawn bytes of `source` over `target`, leaving the rest as it is:
-// sixteen bytes at a time, each byte's top bit spread into a mask of its own.
-// Written with the compilers' vector types, which become SSE2 on x86-64 and
-// the 128-bit vectors of WebAssembly in the browser build.
-void CopyDrawn(uint8_t* target, const uint8_t* source, int count) {
-  using Bytes = int8_t __attribute__((vector_size(16)));
-  constexpr int kStep = sizeof(Bytes);
-  int at = 0;
-  for (; at + kStep <= count; at += kStep) {
-    Bytes drawn;
-    Bytes old;
-    std::memcpy(&drawn, source + at, kStep);
-    std::memcpy(&old, target + at, kStep);
-    // Signed, an unwritten byte is negative: the shift fills it with its top bit.
-    const Bytes keep = drawn >> 7;
-    const Bytes result = (old & keep) | (drawn & ~keep);
-    std::memcpy(target + at, &result, kStep);
-  }
-  for (; at < count; ++at) {
-    if (source[at] != kUnwritten) target[at] = source[at];
+// The spots of a row as bits, 64 columns to a word, and a word more that
+// stays clear, so that 64 columns from any column can be read as a word.
+constexpr int kSpotWordsPerRow = kScreenWidth_px / 64 + 1;
+
+std::size_t SpotWord(int x, int y) {
+  return static_cast<std::size_t>(y * kSpotWordsPerRow + x / 64);
+}
+
+// Sixteen pixels at a time, with the compilers' vector types, which become
+// SSE2 on x86-64 and the 128-bit vectors of WebAssembly in the browser build.
+using Pixels = int8_t __attribute__((vector_size(16)));
+constexpr int kVectorPixels = sizeof(Pixels);
+
+// Copies the sixteen drawn bytes of `source` over `target`, leaving the rest
+// as they are: each byte's top bit spread into a mask of its own. Copying a
+// byte twice gives what copying it once does, so blocks may overlap.
+void CopyDrawnBlock(uint8_t* target, const uint8_t* source) {
+  Pixels drawn;
+  Pixels old;
+  std::memcpy(&drawn, source, kVectorPixels);
+  std::memcpy(&old, target, kVectorPixels);
+  // Signed, an unwritten byte is negative: the shift fills it with its top bit.
+  const Pixels keep = drawn >> 7;
+  const Pixels result = (old & keep) | (drawn & ~keep);
+  std::memcpy(target, &result, kVectorPixels);
+}
+
+// Eight line boxes at a time.
+using Shorts = int16_t __attribute__((vector_size(16)));
+constexpr std::size_t kVectorBoxes = sizeof(Shorts) / sizeof(int16_t);
+
+Shorts LoadShorts(const int16_t* at) {
+  Shorts loaded;
+  std::memcpy(&loaded, at, sizeof loaded);
+  return loaded;
+}
+
+Shorts Splat(int value) {
+  const auto v = static_cast<int16_t>(value);
+  return Shorts{v, v, v, v, v, v, v, v};
+}
+
+bool AnySet(Shorts mask) {
+  uint64_t halves[2];
+  std::memcpy(halves, &mask, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
+
+// One bit per set lane of a mask, lane 0 lowest.
+unsigned LaneBits(Shorts mask) {
+  // Each lane's low bit, moved to its place and added up across the lanes.
+  const Shorts places{1, 2, 4, 8, 16, 32, 64, 128};
+  const Shorts bits = mask & places;
+  unsigned sum = 0;
+  for (std::size_t lane = 0; lane < kVectorBoxes; ++lane) sum |= static_cast<uint16_t>(bits[lane]);
+  return sum;
+}
+
+// Calls visit(line) in order for every line from 0 to `count` - 1 whose box,
+// read eight at a time from the four arrays, passes `test`, which takes the
+// boxes' left, right, top and bottom sides and gives a lane of ones for each
+// that passes. The arrays hold boxes that pass no test beyond `count`.
+template <typename Test, typename Visit>
+void ForLinesWhoseBox(const int16_t* left, const int16_t* right, const int16_t* top,
+                      const int16_t* bottom, std::size_t count, Test&& test, Visit&& visit) {
+  for (std::size_t first = 0; first < count; first += kVectorBoxes) {
+    const Shorts passes = test(LoadShorts(left + first), LoadShorts(right + first),
+                               LoadShorts(top + first), LoadShorts(bottom + first));
+    if (!AnySet(passes)) continue;
+    for (unsigned lanes = LaneBits(passes); lanes != 0; lanes &= lanes - 1) {
+      visit(first + static_cast<std::size_t>(std::countr_zero(lanes)));
+    }
   }
 }
 
@@ -95,9 +147,11 @@ void TileFootprint::BeginRecording() {
   if (!canvas_clear_) canvas_.Fill(kUnwritten);
   canvas_clear_ = false;
   canvas_.Set(kHomeX, kHomeY, 0);
+  texts_.Clear();
   recording_.Clear();
-  patch_count_ = 0;
+  crossing_set_count_ = 0;
   crossing_count_ = 0;
+  patch_count_ = 0;
   patch_spot_count_ = 0;
   pen_ = Pen{.x = kHomeX,
              .y = kHomeY,
@@ -107,30 +161,48 @@ void TileFootprint::BeginRecording() {
              .colour = 0};
 }
 
-void TileFootprint::Record(std::string_view text) {
-  if (recording_.usable()) RecordTurtle(pen_, canvas_, text, recording_);
+std::size_t TileFootprint::AddText(std::string_view text) {
+  const std::size_t number = texts_.texts();
+  CompileTurtle(text, texts_);
+  return number;
+}
+
+void TileFootprint::Record(std::size_t first_text, std::size_t end_text) {
+  if (!recording_.usable()) return;
+  if (!texts_.usable() || end_text > texts_.texts()) return recording_.MarkUnusable();
+  RecordTurtleProgram(pen_, canvas_, texts_, first_text, end_text, recording_);
+}
+
+void TileFootprint::Skip(std::size_t first_text, std::size_t end_text) {
+  if (!recording_.usable()) return;
+  if (!texts_.usable() || end_text > texts_.texts()) return recording_.MarkUnusable();
+  MoveTurtleProgram(pen_, texts_, first_text, end_text, recording_);
 }
 
 bool TileFootprint::EndRecording() {
   if (!recording_.usable()) return false;
-  drawn_box_ = {kHomeX, kHomeX, kHomeY, kHomeY};
-  std::size_t line = 0;
-  for (std::size_t group = 0; group < recording_.groups(); ++group) {
-    // Ends beyond any line's, so that a group without lines keeps an empty box.
-    int left = kScreenWidth_px, right = -1, top = kScreenHeight_px, bottom = -1;
-    bool slanted = false;
-    for (const std::size_t end = recording_.group_end(group); line < end; ++line) {
-      const RecordedLine& l = recording_.line(line);
-      left = std::min({left, int{l.from_x}, int{l.to_x}});
-      right = std::max({right, int{l.from_x}, int{l.to_x}});
-      top = std::min({top, int{l.from_y}, int{l.to_y}});
-      bottom = std::max({bottom, int{l.from_y}, int{l.to_y}});
-      slanted |= l.from_x != l.to_x && l.from_y != l.to_y;
-    }
-    group_box_[group] = {left, right, top, bottom};
-    group_slanted_[group] = slanted;
-    drawn_box_ = Union(drawn_box_, group_box_[group]);
+  // The lines' boxes side by side, for reading many at once, and the box of
+  // the whole drawing.
+  const std::size_t lines = recording_.size();
+  int left = kHomeX, right = kHomeX, top = kHomeY, bottom = kHomeY;
+  for (std::size_t line = 0; line < lines; ++line) {
+    const RecordedLine& l = recording_.line(line);
+    const int16_t line_left = std::min(l.from_x, l.to_x), line_right = std::max(l.from_x, l.to_x);
+    const int16_t line_top = std::min(l.from_y, l.to_y), line_bottom = std::max(l.from_y, l.to_y);
+    box_left_[line] = line_left;
+    box_right_[line] = line_right;
+    box_top_[line] = line_top;
+    box_bottom_[line] = line_bottom;
+    left = std::min(left, int{line_left});
+    right = std::max(right, int{line_right});
+    top = std::min(top, int{line_top});
+    bottom = std::max(bottom, int{line_bottom});
   }
+  for (std::size_t line = lines; line < lines + kVectorBoxes; ++line) {
+    box_left_[line] = box_top_[line] = INT16_MAX;
+    box_right_[line] = box_bottom_[line] = INT16_MIN;
+  }
+  drawn_box_ = {left, right, top, bottom};
   // Beyond the canvas the lines were clipped, and the canvas is no footprint.
   if (!Inside(drawn_box_, kScreenBox)) return false;
   FindRowExtents();
@@ -144,7 +216,17 @@ void TileFootprint::FindRowExtents() {
     const uint8_t* const pixels = canvas + Offset(0, row);
     int first = drawn_box_.left;
     int last = drawn_box_.right;
+    // Eight unwritten pixels at a time while they last, then one at a time.
+    constexpr uint64_t kAllUnwritten = 0x0101010101010101u * kUnwritten;
+    constexpr int kWord = sizeof(uint64_t);
+    const auto unwritten_word = [pixels](int x) {
+      uint64_t word;
+      std::memcpy(&word, pixels + x, sizeof word);
+      return word == kAllUnwritten;
+    };
+    while (last - first + 1 >= kWord && unwritten_word(first)) first += kWord;
     while (first <= last && pixels[first] == kUnwritten) ++first;
+    while (last - first + 1 >= kWord && unwritten_word(last - kWord + 1)) last -= kWord;
     while (last >= first && pixels[last] == kUnwritten) --last;
     row_first_[static_cast<std::size_t>(row)] = static_cast<int16_t>(first);
     row_last_[static_cast<std::size_t>(row)] = static_cast<int16_t>(last);
@@ -156,13 +238,31 @@ void TileFootprint::CopyRows(Screen& screen, Shift shift) const {
   uint8_t* const pixels = screen.attributes().data();
   const int top = std::max(drawn_box_.top, -shift.y);
   const int bottom = std::min(drawn_box_.bottom, kBottommost - shift.y);
+  // Where a row's screen pixels and canvas pixels both lie, in screen
+  // columns. Beyond a row's first and last drawn pixel the canvas is
+  // unwritten, so a block may reach past them within this span.
+  const int span_left = std::max(0, shift.x);
+  const int span_right = std::min(kRightmost, kRightmost + shift.x);
+  const bool blocks_fit = span_right - span_left + 1 >= kVectorPixels;
   for (int row = top; row <= bottom; ++row) {
     const int left = std::max(row_first_[static_cast<std::size_t>(row)] + shift.x, 0);
     const int right = std::min(row_last_[static_cast<std::size_t>(row)] + shift.x, kRightmost);
-    if (left <= right) {
-      CopyDrawn(pixels + Offset(left, row + shift.y), canvas + Offset(left - shift.x, row),
-                right - left + 1);
+    if (left > right) continue;
+    uint8_t* const target = pixels + Offset(0, row + shift.y);
+    const uint8_t* const source = canvas + Offset(0, row);
+    if (!blocks_fit) {
+      for (int x = left; x <= right; ++x) {
+        if (source[x - shift.x] != kUnwritten) target[x] = source[x - shift.x];
+      }
+      continue;
     }
+    // Whole blocks from the left, and the last one ending at the right,
+    // overlapping the one before; a short row's one block starts early enough
+    // to end within the span.
+    const int last_block = std::max(right - kVectorPixels + 1, span_left);
+    int x = std::min(left, last_block);
+    for (; x < last_block; x += kVectorPixels) CopyDrawnBlock(target + x, source + x - shift.x);
+    CopyDrawnBlock(target + last_block, source + last_block - shift.x);
   }
 }
 
@@ -180,69 +280,50 @@ TileFootprint::EdgePatch* TileFootprint::Patch(const Edge& edge, bool patched) {
     if (patches_[i].edge == edge) patch = &patches_[i];
   }
   if (patch == nullptr) {
-    if (patch_count_ == patches_.size()) return nullptr;
+    const Crossings* const crossings = CrossingsOf(edge);
+    if (crossings == nullptr || patch_count_ == patches_.size()) return nullptr;
     patch = &patches_[patch_count_++];
-    *patch = EdgePatch{.edge = edge};
+    *patch = EdgePatch{.edge = edge,
+                       .crossings = static_cast<std::size_t>(crossings - crossing_sets_.data())};
   }
-  if (!patch->crossing_found) FindCrossings(*patch);
   if (patched && !patch->patched && patch->fits) WorkOutPatch(*patch);
   return patch->fits ? patch : nullptr;
 }
 
-namespace {
-
-// Whether a box reaches from the screen's side of the edge at `at` past it.
-template <int kSide>
-bool Crosses(const PixelBox& box, int at) {
-  if constexpr (kSide == 0) return box.left < at && box.right >= at;
-  if constexpr (kSide == 1) return box.left <= at && box.right > at;
-  if constexpr (kSide == 2) return box.top < at && box.bottom >= at;
-  return box.top <= at && box.bottom > at;
-}
-
-}  // namespace
-
-template <int kSide>
-bool TileFootprint::FindCrossingsOf(int at) {
-  for (std::size_t group = 0; group < recording_.groups(); ++group) {
-    if (!group_slanted_[group] || !Crosses<kSide>(group_box_[group], at)) continue;
-    for (std::size_t line = recording_.group_begin(group); line < recording_.group_end(group);
-         ++line) {
-      const RecordedLine& l = recording_.line(line);
-      if (l.from_x == l.to_x || l.from_y == l.to_y ||
-          !Crosses<kSide>(recording_.line_box(line), at)) {
-        continue;
-      }
-      if (crossing_count_ == crossings_.size()) return false;
-      crossings_[crossing_count_++] = static_cast<uint16_t>(line);
-    }
-  }
-  return true;
-}
-
-void TileFootprint::FindCrossings(EdgePatch& patch) {
+const TileFootprint::Crossings* TileFootprint::CrossingsOf(const Edge& edge) {
   // A line crosses the edge when its box reaches from the screen's side of it
-  // past it; rows and columns are left out, as they keep their pixels.
-  static_assert(kLeft == 0 && kRight == 1 && kTop == 2 && kBottom == 3);
-  patch.crossing_found = true;
-  patch.first_crossing = static_cast<uint32_t>(crossing_count_);
-  bool fits = false;
-  switch (patch.edge.side) {
-    case kLeft:
-      fits = FindCrossingsOf<kLeft>(patch.edge.at);
-      break;
-    case kRight:
-      fits = FindCrossingsOf<kRight>(patch.edge.at);
-      break;
-    case kTop:
-      fits = FindCrossingsOf<kTop>(patch.edge.at);
-      break;
-    case kBottom:
-      fits = FindCrossingsOf<kBottom>(patch.edge.at);
-      break;
+  // past it; rows and columns are left out, as they keep their pixels. The
+  // pixels beyond a left or top edge come before the boundary, those beyond a
+  // right or bottom edge after it.
+  const bool vertical = edge.side == kLeft || edge.side == kRight;
+  const int boundary = edge.side == kLeft || edge.side == kTop ? edge.at : edge.at + 1;
+  for (std::size_t i = 0; i < crossing_set_count_; ++i) {
+    const Crossings& set = crossing_sets_[i];
+    if (set.vertical == vertical && set.boundary == boundary) return set.fits ? &set : nullptr;
   }
-  patch.fits = fits;
-  patch.end_crossing = static_cast<uint32_t>(crossing_count_);
+  if (crossing_set_count_ == crossing_sets_.size()) return nullptr;
+  Crossings& set = crossing_sets_[crossing_set_count_++];
+  set = Crossings{
+      .vertical = vertical, .boundary = boundary, .first = static_cast<uint32_t>(crossing_count_)};
+  // Both ends of a box's side that reaches across the boundary differ, so a
+  // slanted one is a box with both sides longer than a pixel.
+  const Shorts before = Splat(boundary - 1);
+  const Shorts after = Splat(boundary);
+  const auto crosses = [&](Shorts left, Shorts right, Shorts top, Shorts bottom) {
+    return vertical ? (left <= before) & (right >= after) & (top != bottom)
+                    : (top <= before) & (bottom >= after) & (left != right);
+  };
+  const auto add = [&](std::size_t line) {
+    if (crossing_count_ == crossings_.size()) {
+      set.fits = false;
+      return;
+    }
+    crossings_[crossing_count_++] = static_cast<uint16_t>(line);
+  };
+  ForLinesWhoseBox(box_left_.data(), box_right_.data(), box_top_.data(), box_bottom_.data(),
+                   recording_.size(), crosses, add);
+  set.end = static_cast<uint32_t>(crossing_count_);
+  return set.fits ? &set : nullptr;
 }
 
 void TileFootprint::WorkOutPatch(EdgePatch& patch) {
@@ -264,7 +345,8 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   }
   patch.patched = true;
   bool fits = true;
-  for (uint32_t i = patch.first_crossing; i < patch.end_crossing; ++i) {
+  const Crossings& crossings = crossing_sets_[patch.crossings];
+  for (uint32_t i = crossings.first; i < crossings.end; ++i) {
     fits = AddSpots(crossings_[i], alone, {}, false) && fits;
   }
   patch.first_spot = static_cast<uint32_t>(patch_spot_count_);
@@ -288,29 +370,29 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
 bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_clips) {
   const RecordedLine& l = recording_.line(line);
   // The pixels of both walks on the screen, as offsets: the line clipped at
-  // `at`, and the line clipped at `base` and moved over to `at`.
-  std::array<std::size_t, kScreenWidth_px + 1> walked;
+  // `at`, and the line clipped at `base` (or not at all) and moved over to
+  // `at`. Each walk is one pixel per column or row of the screen at most.
+  std::array<uint32_t, 2 * (kScreenWidth_px + 1)> walked;
   std::size_t count = 0;
   int x1 = l.from_x + at.x, y1 = l.from_y + at.y, x2 = l.to_x + at.x, y2 = l.to_y + at.y;
   if (ClipLine(x1, y1, x2, y2)) {
     line_walk::WalkLine(x1, y1, x2, y2, 0,
-                        [&](int offset) { walked[count++] = static_cast<std::size_t>(offset); });
+                        [&](int offset) { walked[count++] = static_cast<uint32_t>(offset); });
   }
   x1 = l.from_x + base.x, y1 = l.from_y + base.y, x2 = l.to_x + base.x, y2 = l.to_y + base.y;
   if (!base_clips || ClipLine(x1, y1, x2, y2)) {
     const int dx = at.x - base.x;
     const int dy = at.y - base.y;
-    line_walk::WalkLine(x1, y1, x2, y2, 0, [&](int offset) {
-      const int x = offset % kScreenWidth_px + dx;
-      const int y = offset / kScreenWidth_px + dy;
-      if (Screen::Contains(x, y)) walked[count++] = static_cast<std::size_t>(Offset(x, y));
+    line_walk::WalkLinePoints(x1 + dx, y1 + dy, x2 + dx, y2 + dy, [&](int x, int y) {
+      walked[count] = static_cast<uint32_t>(Offset(x, y));
+      count += Screen::Contains(x, y) ? 1 : 0;
     });
   }
   // A pixel in both walks toggles its mark twice; the rest are spots.
   for (std::size_t i = 0; i < count; ++i) marks_[walked[i]] ^= kToggled;
   bool fits = true;
   for (std::size_t i = 0; i < count; ++i) {
-    const std::size_t offset = walked[i];
+    const uint32_t offset = walked[i];
     uint8_t& mark = marks_[offset];
     if ((mark & kToggled) == 0) continue;
     mark = static_cast<uint8_t>(mark & ~kToggled);
@@ -320,24 +402,32 @@ bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_c
       continue;
     }
     mark |= kSpot;
-    spots_[spot_count_++] = static_cast<uint32_t>(offset);
+    spots_[spot_count_++] = offset;
     const int x = static_cast<int>(offset % kScreenWidth_px);
     const int y = static_cast<int>(offset / kScreenWidth_px);
     spots_box_ = Union(spots_box_, {x, x, y, y});
     spot_cells_[CellOf(x, y)] = 1;
+    spot_bits_[SpotWord(x, y)] |= uint64_t{1} << (x % 64);
   }
   return fits;
 }
 
 void TileFootprint::RedrawThroughSpots(Shift at) {
-  // A line is drawn again when a spot lies in its box: looked up pixel by pixel
-  // in a small box, cell by cell in a large one. Boxes are compared on the
-  // canvas, where the recording has them.
-  constexpr int kLargestBoxByPixel = 64;
+  // A line is drawn again when a spot lies in its box: looked up in the rows'
+  // bits in a box of up to 4,096 pixels, and in a larger one cell by cell, cells of 8 x 8
+  // pixels that hold a spot, which takes some lines more, which draw nothing
+  // on the spots. Boxes are compared on the canvas, where the recording has
+  // them, first with the box of all spots.
+  constexpr int kLargestBoxByBits = 4'096;
   const PixelBox spots = Shifted(spots_box_, -at.x, -at.y);
-  const auto holds_spot = [this, at](const PixelBox& canvas_box) {
-    const PixelBox part = OnScreenPart(Shifted(canvas_box, at.x, at.y));
-    if ((part.right - part.left + 1) * (part.bottom - part.top + 1) > kLargestBoxByPixel) {
+  const Shorts spots_left = Splat(spots.left), spots_right = Splat(spots.right);
+  const Shorts spots_top = Splat(spots.top), spots_bottom = Splat(spots.bottom);
+  const auto meets_spots = [&](Shorts left, Shorts right, Shorts top, Shorts bottom) {
+    return (right >= spots_left) & (left <= spots_right) & (bottom >= spots_top) &
+           (top <= spots_bottom);
+  };
+  const auto holds_spot = [this](const PixelBox& part) {
+    if ((part.right - part.left + 1) * (part.bottom - part.top + 1) > kLargestBoxByBits) {
       for (int y = part.top >> kCellShift; y <= part.bottom >> kCellShift; ++y) {
         for (int x = part.left >> kCellShift; x <= part.right >> kCellShift; ++x) {
           if (spot_cells_[static_cast<std::size_t>(y * kCellColumns + x)] != 0) return true;
@@ -346,38 +436,30 @@ void TileFootprint::RedrawThroughSpots(Shift at) {
       return false;
     }
     for (int y = part.top; y <= part.bottom; ++y) {
-      const uint8_t* const row = marks_.data() + Offset(0, y);
-      for (int x = part.left; x <= part.right; ++x) {
-        if ((row[x] & kSpot) != 0) return true;
+      const uint64_t* const row = spot_bits_.data() + SpotWord(0, y);
+      for (int x = part.left; x <= part.right; x += 64) {
+        // Columns x to x + 63 of the row, x first, as far as the box reaches.
+        const int word = x / 64;
+        const int bit = x % 64;
+        uint64_t columns = row[word] >> bit;
+        if (bit != 0) columns |= row[word + 1] << (64 - bit);
+        const int width = part.right - x + 1;
+        if (width < 64) columns &= (uint64_t{1} << width) - 1;
+        if (columns != 0) return true;
       }
     }
     return false;
   };
-  for (std::size_t group = 0; group < recording_.groups(); ++group) {
-    const PixelBox& box = group_box_[group];
-    if (box.left > spots.right || box.right < spots.left || box.top > spots.bottom ||
-        box.bottom < spots.top) {
-      continue;
-    }
-    for (std::size_t line = recording_.group_begin(group); line < recording_.group_end(group);
-         ++line) {
-      const PixelBox line_box = recording_.line_box(line);
-      if (line_box.left > spots.right || line_box.right < spots.left ||
-          line_box.top > spots.bottom || line_box.bottom < spots.top) {
-        continue;
-      }
-      if (holds_spot(line_box)) lines_to_redraw_[line / 64] |= uint64_t{1} << (line % 64);
-    }
-  }
-  for (std::size_t word = 0; word < kLineWords; ++word) {
-    for (uint64_t bits = lines_to_redraw_[word]; bits != 0; bits &= bits - 1) {
-      const std::size_t line = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-      const RecordedLine& l = recording_.line(line);
-      DrawLine(redrawn_, l.from_x + at.x, l.from_y + at.y, l.to_x + at.x, l.to_y + at.y,
-               recording_.colour(line));
-    }
-    lines_to_redraw_[word] = 0;
-  }
+  const auto draw_if_through_spots = [&](std::size_t line) {
+    const PixelBox part = OnScreenPart({box_left_[line] + at.x, box_right_[line] + at.x,
+                                        box_top_[line] + at.y, box_bottom_[line] + at.y});
+    if (!holds_spot(part)) return;
+    const RecordedLine& l = recording_.line(line);
+    DrawLine(redrawn_, l.from_x + at.x, l.from_y + at.y, l.to_x + at.x, l.to_y + at.y,
+             recording_.colour(line));
+  };
+  ForLinesWhoseBox(box_left_.data(), box_right_.data(), box_top_.data(), box_bottom_.data(),
+                   recording_.size(), meets_spots, draw_if_through_spots);
 }
 
 void TileFootprint::ClearSpots() {
@@ -385,6 +467,7 @@ void TileFootprint::ClearSpots() {
     const int offset = static_cast<int>(spots_[spot]);
     marks_[static_cast<std::size_t>(offset)] = 0;
     spot_cells_[CellOf(offset % kScreenWidth_px, offset / kScreenWidth_px)] = 0;
+    spot_bits_[SpotWord(offset % kScreenWidth_px, offset / kScreenWidth_px)] = 0;
   }
   spot_count_ = 0;
   spots_box_ = {};
@@ -412,7 +495,8 @@ void TileFootprint::Place(Screen& screen, int cx, int cy) {
     patches[i] = Patch(edges[i], false);
     if (patches[i] == nullptr) return RedrawAll(screen, shift);
     const auto crossings = [&](std::size_t k) {
-      return patches[k]->end_crossing - patches[k]->first_crossing;
+      const Crossings& set = crossing_sets_[patches[k]->crossings];
+      return set.end - set.first;
     };
     if (crossings(i) > crossings(base)) base = i;
   }
@@ -433,7 +517,8 @@ void TileFootprint::Place(Screen& screen, int cx, int cy) {
   bool fits = true;
   for (std::size_t i = 0; i < edge_count; ++i) {
     if (i == base) continue;
-    for (uint32_t k = patches[i]->first_crossing; k < patches[i]->end_crossing; ++k) {
+    const Crossings& set = crossing_sets_[patches[i]->crossings];
+    for (uint32_t k = set.first; k < set.end; ++k) {
       fits = AddSpots(crossings_[k], shift, alone, true) && fits;
     }
   }

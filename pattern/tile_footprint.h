@@ -4,7 +4,9 @@
 //
 //   const auto footprint = std::make_unique<TileFootprint>();   // large: keep one
 //   footprint->BeginRecording();
-//   for (std::string_view text : tile_texts) footprint->Record(text);
+//   const std::size_t row = footprint->AddText("bl1 c3 r2 bd blbl1");   // read once
+//   footprint->Record(row, row + 1);                                   // run as often
+//   footprint->Record(row, row + 1);                                   // as the tile does
 //   if (footprint->EndRecording()) {
 //     graphics.SetFirstPoint(cx, cy);
 //     graphics.ErasePoint();
@@ -22,7 +24,10 @@
 // both ends on the screen takes the same pixels wherever it lies, so a tile
 // whose lines all lie on the screen leaves exactly the recorded pixels, each in
 // the colour of the last line that set it: the footprint, drawn once on a
-// canvas of the screen's size around its middle.
+// canvas of the screen's size around its middle. Texts whose lines the tile
+// draws again later, the same lines in the same order, may be left out of the
+// recording (Skip, which only moves the pen): a line drawn again later with
+// the same ends and colour is never the last to set a pixel, clipped or not.
 //
 // Where a tile reaches past an edge of the screen, the line drawer clips. A
 // row or a column keeps exactly its pixels on the screen, and a line wholly
@@ -39,7 +44,9 @@
 // per wallpaper for that edge: its spots, worked out so at a place where only
 // that edge clips, with the colour each ends with or none. A tile across two
 // edges takes one of them patched as its base and works out the spots of the
-// lines across the others itself. Should the spots not fit their room, the
+// lines across the others itself. The slanted lines across an edge are found
+// once per wallpaper, for the edges on both sides of one boundary between two
+// canvas rows or columns alike. Should the spots not fit their room, the
 // tile's lines are drawn again one by one at the tile, which is exact too.
 // The erase at the centre is the caller's own ErasePoint, before all of it.
 #pragma once
@@ -49,6 +56,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pattern/turtle_program.h"
 #include "pattern/turtle_recording.h"
 #include "platform/frontend/screen.h"
 #include "platform/graphics/pen.h"
@@ -59,8 +67,16 @@ class TileFootprint {
  public:
   // A new recording, from a pen on the centre as ErasePoint leaves it, under 360 degrees.
   void BeginRecording();
-  // Runs one text of the tile from where the last one left the pen.
-  void Record(std::string_view text);
+  // Reads a text the tile runs, once however often it runs: its number.
+  std::size_t AddText(std::string_view text);
+  // Runs texts first_text to end_text - 1, in turn, from where the last
+  // ones left the pen.
+  void Record(std::size_t first_text, std::size_t end_text);
+  // Moves the pen as Record would, drawing and recording nothing: for texts
+  // whose lines the tile draws again later, all of them, in the same order.
+  void Skip(std::size_t first_text, std::size_t end_text);
+  // The pen as the texts so far left it, from the centre (320, 240).
+  const Pen& pen() const { return pen_; }
   // Ends the recording. False when the tile cannot be placed from it: a text
   // failed, a move ended within kRecordReach_px of the 16-bit limits, the
   // texts drew more lines or were more than a recording holds, or the drawing
@@ -90,16 +106,24 @@ class TileFootprint {
     int at = 0;
     friend bool operator==(const Edge&, const Edge&) = default;
   };
-  // What a wallpaper works out once for an edge: the slanted lines across it,
-  // and the spots of the footprint at a place where only it clips (canvas
-  // offsets) with their colours there, kUntouched where no line sets them.
+  // The slanted lines across the line between canvas columns (or rows)
+  // boundary - 1 and boundary, in order: the crossings of a right edge at
+  // boundary - 1 and of a left edge at boundary alike.
+  struct Crossings {
+    bool vertical = false;
+    int boundary = 0;
+    bool fits = true;
+    uint32_t first = 0;
+    uint32_t end = 0;
+  };
+  // What a wallpaper works out once for an edge: the spots of the footprint at
+  // a place where only it clips (canvas offsets) with their colours there,
+  // kUnwritten where no line sets them.
   struct EdgePatch {
     Edge edge;
-    bool crossing_found = false;
+    std::size_t crossings = 0;
     bool patched = false;
     bool fits = true;
-    uint32_t first_crossing = 0;
-    uint32_t end_crossing = 0;
     uint32_t first_spot = 0;
     uint32_t end_spot = 0;
   };
@@ -108,17 +132,17 @@ class TileFootprint {
   static constexpr std::size_t kMaxCrossings = 16'384;
   static constexpr std::size_t kMaxPatchSpots = 32'768;
   static constexpr std::size_t kMaxSpots = 16'384;
-  static constexpr std::size_t kLineWords = TurtleRecording::kCapacity / 64;
   static constexpr std::size_t kCells = (kScreenWidth_px / 8) * (kScreenHeight_px / 8);
+  // Line boxes are read eight at a time.
+  static constexpr std::size_t kBoxes = TurtleRecording::kCapacity + 8;
 
   void FindRowExtents();
   void CopyRows(Screen& screen, Shift shift) const;
   void RedrawAll(Screen& screen, Shift shift) const;
   // The patch of `edge`, worked out as far as `patched` asks; null when out of room.
   EdgePatch* Patch(const Edge& edge, bool patched);
-  void FindCrossings(EdgePatch& patch);
-  template <int kSide>
-  bool FindCrossingsOf(int at);
+  // The crossings of an edge, found once per wallpaper; null when out of room.
+  const Crossings* CrossingsOf(const Edge& edge);
   void WorkOutPatch(EdgePatch& patch);
   // Adds to spots_ the screen pixels in which the line differs between being
   // drawn at `at` and at `base` (moved over to `at`), where it is clipped only
@@ -128,6 +152,7 @@ class TileFootprint {
   void RedrawThroughSpots(Shift at);
   void ClearSpots();
 
+  TurtleProgram texts_;
   TurtleRecording recording_;
   Pen pen_;
   // The footprint, the centre in the middle, kUnwritten where nothing is drawn;
@@ -135,28 +160,33 @@ class TileFootprint {
   Screen canvas_;
   bool canvas_clear_ = false;
   PixelBox drawn_box_;
-  std::array<int16_t, kScreenHeight_px> row_first_;
-  std::array<int16_t, kScreenHeight_px> row_last_;
-  // Per group (text) of the recording: its box, and whether a line of it is slanted.
-  std::array<PixelBox, TurtleRecording::kGroupCapacity> group_box_;
-  std::array<bool, TurtleRecording::kGroupCapacity> group_slanted_;
-  // The edges' patches of this wallpaper.
-  std::array<EdgePatch, kMaxEdges> patches_{};
-  std::size_t patch_count_ = 0;
+  std::array<int16_t, kScreenHeight_px> row_first_{};
+  std::array<int16_t, kScreenHeight_px> row_last_{};
+  // The box of every recorded line, side by side, beyond the last one boxes
+  // that meet nothing.
+  std::array<int16_t, kBoxes> box_left_;
+  std::array<int16_t, kBoxes> box_right_;
+  std::array<int16_t, kBoxes> box_top_;
+  std::array<int16_t, kBoxes> box_bottom_;
+  // The edges' crossings and patches of this wallpaper.
+  std::array<Crossings, kMaxEdges> crossing_sets_{};
+  std::size_t crossing_set_count_ = 0;
   std::array<uint16_t, kMaxCrossings> crossings_;
   std::size_t crossing_count_ = 0;
+  std::array<EdgePatch, kMaxEdges> patches_{};
+  std::size_t patch_count_ = 0;
   std::array<uint32_t, kMaxPatchSpots> patch_spots_;
   std::array<uint8_t, kMaxPatchSpots> patch_colours_;
   std::size_t patch_spot_count_ = 0;
   // Working out spots: marks per screen pixel, the spots as screen offsets,
-  // their cells, the lines to draw again, a screen to draw them on, and the
+  // their cells and their bits row by row, a screen to draw the lines through them on, and the
   // pixels a patch leaves untouched as they were before the tile.
   std::array<uint8_t, kScreenWidth_px * kScreenHeight_px> marks_{};
   std::array<uint32_t, kMaxSpots> spots_;
   std::size_t spot_count_ = 0;
   PixelBox spots_box_;
   std::array<uint8_t, kCells> spot_cells_{};
-  std::array<uint64_t, kLineWords> lines_to_redraw_{};
+  std::array<uint64_t, kScreenHeight_px*(kScreenWidth_px / 64 + 1)> spot_bits_{};
   Screen redrawn_;
   std::array<uint8_t, kMaxPatchSpots> kept_;
 };

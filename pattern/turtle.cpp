@@ -217,6 +217,8 @@ bool InPenRange(int32_t x, int32_t y) {
 // Where the lines of the moves go: onto the screen, for RunTurtle.
 class OntoScreen {
  public:
+  static constexpr bool kCompiles = false;
+
   explicit OntoScreen(Screen& screen) : screen_(screen) {}
 
   void Line(int from_x, int from_y, int to_x, int to_y, uint8_t colour) {
@@ -242,11 +244,12 @@ class OntoScreen {
   Screen& screen_;
 };
 
-// Where the lines go for RecordTurtle: onto the screen, and into the
-// recording; the interpretation ends where RunTurtle would fail or hold a move
-// at the limits.
+// Where the lines go for RecordTurtleProgram: onto the screen, and into the
+// recording; the run ends where RunTurtle would hold a move at the limits.
 class OntoScreenRecorded {
  public:
+  static constexpr bool kRecords = true;
+
   OntoScreenRecorded(Screen& screen, TurtleRecording& recording)
       : screen_(screen),
         recording_(recording),
@@ -273,10 +276,6 @@ class OntoScreenRecorded {
     recording_.MarkUnusable();
     return false;
   }
-  void Fail(Pen& pen, Position position) {
-    StorePosition(pen, position);
-    recording_.MarkUnusable();
-  }
   const RecordedLine* end() const { return next_; }
 
  private:
@@ -289,12 +288,64 @@ class OntoScreenRecorded {
 constexpr uint8_t kNoDraw = 1;  // prefix "B"
 constexpr uint8_t kNoMove = 2;  // prefix "N"
 
-// The interpreter, with the lines of its moves going to `lines`.
+// Carries out a move by n times the command's vector, turned and in 1/256
+// pixel, with the prefixes that came before it: false when the lines stop the
+// interpretation instead of holding the move at the 16-bit limits.
+template <typename Lines>
+[[gnu::always_inline]] inline bool CarryOutMove(Position& position, const Turning& turning,
+                                                CharClass command, int n, uint8_t prefixes,
+                                                Lines& lines) {
+  int32_t nx = 0;
+  int32_t ny = 0;
+  if (turning.whole_unit != 0) {
+    nx = kMoveX[command] * n * turning.whole_unit;
+    ny = kMoveY[command] * n * turning.whole_unit;
+  } else if (command != kLetterF) [[likely]] {
+    nx = RoundHalfEven(n * turning.along_x[command - kFirstMove]);
+    ny = RoundHalfEven(n * turning.along_y[command - kFirstMove]);
+  } else {
+    nx = RoundHalfEven(n * turning.u256 + n * turning.p256);
+    ny = RoundHalfEven(n * turning.u256 + n * turning.m256);
+  }
+  int32_t end_x = position.x + nx;
+  int32_t end_y = position.y + ny;
+  if (!lines.Holds(end_x, end_y)) [[unlikely]] {
+    if (!lines.MayHoldAtLimits()) return false;
+    end_x = std::clamp(end_x, kPositionMin, kPositionMax);
+    end_y = std::clamp(end_y, kPositionMin, kPositionMax);
+  }
+  const int from_x = position.x >> kFractionBits;
+  const int from_y = position.y >> kFractionBits;
+  const int to_x = end_x >> kFractionBits;
+  const int to_y = end_y >> kFractionBits;
+  if (prefixes == 0) [[likely]] {
+    lines.Line(from_x, from_y, to_x, to_y, position.colour);
+    position.x = end_x;
+    position.y = end_y;
+  } else {
+    if ((prefixes & kNoDraw) == 0) lines.LineApart(from_x, from_y, to_x, to_y, position.colour);
+    if ((prefixes & kNoMove) == 0) {
+      position.x = end_x;
+      position.y = end_y;
+    }
+  }
+  return true;
+}
+
+// The colour command's value: the low 8 bits of n, above 15 giving 15.
+uint8_t ColourOf(int n) { return static_cast<uint8_t>(std::min(n & 0xFF, int{kHighestColour})); }
+
+// The interpreter, with the lines of its moves going to `lines`; or, when
+// Lines::kCompiles, with every command going to `lines` as it is read, the
+// pen left alone.
 template <typename Lines>
 [[gnu::always_inline]] inline void Interpret(Pen& pen, std::string_view commands, Lines& lines) {
-  Position position = LoadPosition(pen);
+  Position position{};
   Turning turning;
-  turning.Prepare(pen.turn);
+  if constexpr (!Lines::kCompiles) {
+    position = LoadPosition(pen);
+    turning.Prepare(pen.turn);
+  }
   auto at = reinterpret_cast<Cursor>(commands.data());
   const Cursor end = at + commands.size();
   // Where the count's quick form stops: it reads kLookahead characters from
@@ -374,55 +425,58 @@ template <typename Lines>
     }
 
     if (command >= kFirstMove) [[likely]] {
-      // A move by n times the command's vector, turned and in 1/256 pixel.
-      int32_t nx = 0;
-      int32_t ny = 0;
-      if (turning.whole_unit != 0) {
-        nx = kMoveX[command] * n * turning.whole_unit;
-        ny = kMoveY[command] * n * turning.whole_unit;
-      } else if (command != kLetterF) [[likely]] {
-        nx = RoundHalfEven(n * turning.along_x[command - kFirstMove]);
-        ny = RoundHalfEven(n * turning.along_y[command - kFirstMove]);
-      } else {
-        nx = RoundHalfEven(n * turning.u256 + n * turning.p256);
-        ny = RoundHalfEven(n * turning.u256 + n * turning.m256);
+      if constexpr (Lines::kCompiles) {
+        lines.Add(command, prefixes, n);
+      } else if (!CarryOutMove(position, turning, command, n, prefixes, lines)) [[unlikely]] {
+        return StorePosition(pen, position);
       }
-      int32_t end_x = position.x + nx;
-      int32_t end_y = position.y + ny;
-      if (!lines.Holds(end_x, end_y)) [[unlikely]] {
-        if (!lines.MayHoldAtLimits()) return StorePosition(pen, position);
-        end_x = std::clamp(end_x, kPositionMin, kPositionMax);
-        end_y = std::clamp(end_y, kPositionMin, kPositionMax);
-      }
-      const int from_x = position.x >> kFractionBits;
-      const int from_y = position.y >> kFractionBits;
-      const int to_x = end_x >> kFractionBits;
-      const int to_y = end_y >> kFractionBits;
-      if (prefixes == 0) [[likely]] {
-        lines.Line(from_x, from_y, to_x, to_y, position.colour);
-        position.x = end_x;
-        position.y = end_y;
-      } else {
-        if ((prefixes & kNoDraw) == 0) {
-          lines.LineApart(from_x, from_y, to_x, to_y, position.colour);
-        }
-        if ((prefixes & kNoMove) == 0) {
-          position.x = end_x;
-          position.y = end_y;
-        }
-        prefixes = 0;
-      }
+      prefixes = 0;
     } else if (command == kLetterC) {
-      position.colour = static_cast<uint8_t>(std::min(n & 0xFF, int{kHighestColour}));
+      if constexpr (Lines::kCompiles) {
+        lines.Add(kLetterC, 0, ColourOf(n));
+      } else {
+        position.colour = ColourOf(n);
+      }
     } else {
       const int degrees = n < 0 ? n + kFullTurn_deg : n;
       if (degrees < 0 || degrees > kFullTurn_deg) return lines.Fail(pen, position);
-      pen.turn = TurnAngle::FromDegrees(degrees);
-      turning.Prepare(pen.turn);
+      if constexpr (Lines::kCompiles) {
+        lines.Add(kLetterT, 0, degrees);
+      } else {
+        pen.turn = TurnAngle::FromDegrees(degrees);
+        turning.Prepare(pen.turn);
+      }
     }
   }
-  StorePosition(pen, position);
+  if constexpr (!Lines::kCompiles) StorePosition(pen, position);
 }
+
+// Where the commands go when a text is compiled: into the program.
+class IntoProgram {
+ public:
+  static constexpr bool kCompiles = true;
+
+  explicit IntoProgram(TurtleProgram& program)
+      : next_(program.next_command()), room_end_(next_ + program.room()) {}
+
+  void Add(CharClass kind, uint8_t prefixes, int value) {
+    if (next_ == room_end_) [[unlikely]] {
+      out_of_room_ = true;
+      return;
+    }
+    *next_++ = {static_cast<uint8_t>(kind), prefixes, static_cast<int16_t>(value)};
+  }
+  void Fail(Pen&, Position) { failed_ = true; }
+  const TurtleCommand* end() const { return next_; }
+  bool failed() const { return failed_; }
+  bool out_of_room() const { return out_of_room_; }
+
+ private:
+  TurtleCommand* next_;
+  TurtleCommand* room_end_;
+  bool failed_ = false;
+  bool out_of_room_ = false;
+};
 
 }  // namespace
 
@@ -438,13 +492,107 @@ bool MovesUnturned(const TurnAngle& turn) {
   return turning.whole_unit == kSubpixels;
 }
 
-bool RecordTurtle(Pen& pen, Screen& screen, std::string_view commands, TurtleRecording& recording) {
-  // Every line needs a move's letter, so a text has at most as many lines as characters.
-  if (!recording.Reserve(commands.size())) return false;
-  OntoScreenRecorded lines(screen, recording);
-  Interpret(pen, commands, lines);
-  recording.EndGroup(lines.end());
+bool CompileTurtle(std::string_view commands, TurtleProgram& program) {
+  if (!program.usable()) return false;
+  IntoProgram into(program);
+  Pen unused;
+  Interpret(unused, commands, into);
+  if (into.out_of_room()) {
+    program.MarkUnusable();
+    return false;
+  }
+  program.EndText(into.end(), into.failed());
+  return program.usable();
+}
+
+namespace {
+
+// Where the lines go for MoveTurtleProgram: nowhere. The run ends where
+// RecordTurtleProgram's would.
+class Nowhere {
+ public:
+  static constexpr bool kRecords = false;
+
+  explicit Nowhere(TurtleRecording& recording) : recording_(recording) {}
+
+  void Line(int, int, int, int, uint8_t) {}
+  void LineApart(int, int, int, int, uint8_t) {}
+  static bool Holds(int32_t x, int32_t y) { return OntoScreenRecorded::Holds(x, y); }
+  bool MayHoldAtLimits() {
+    recording_.MarkUnusable();
+    return false;
+  }
+
+ private:
+  TurtleRecording& recording_;
+};
+
+// Runs texts first_text to end_text - 1 of `program` with the lines going to
+// `lines`, a group of the recording per text when Lines::kRecords.
+template <typename Lines>
+bool RunProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,
+                std::size_t end_text, TurtleRecording& recording, Lines& lines) {
+  const auto end_group = [&] {
+    if constexpr (Lines::kRecords) recording.EndGroup(lines.end());
+  };
+  Position position = LoadPosition(pen);
+  Turning turning;
+  turning.Prepare(pen.turn);
+  for (std::size_t text = first_text; text < end_text; ++text) {
+    const TurtleCommand* const end = program.text_end(text);
+    for (const TurtleCommand* command = program.text_begin(text); command != end; ++command) {
+      const auto kind = static_cast<CharClass>(command->kind);
+      if (kind >= kFirstMove) [[likely]] {
+        if (!CarryOutMove(position, turning, kind, command->value, command->prefixes, lines))
+            [[unlikely]] {
+          StorePosition(pen, position);
+          end_group();
+          return false;
+        }
+      } else if (kind == kLetterC) {
+        position.colour = static_cast<uint8_t>(command->value);
+      } else {
+        pen.turn = TurnAngle::FromDegrees(command->value);
+        turning.Prepare(pen.turn);
+      }
+    }
+    end_group();
+    if (program.text_failed(text)) {
+      StorePosition(pen, position);
+      recording.MarkUnusable();
+      return false;
+    }
+  }
+  StorePosition(pen, position);
   return recording.usable();
+}
+
+}  // namespace
+
+bool RecordTurtleProgram(Pen& pen, Screen& screen, const TurtleProgram& program,
+                         std::size_t first_text, std::size_t end_text, TurtleRecording& recording) {
+  if (!program.usable()) {
+    recording.MarkUnusable();
+    return false;
+  }
+  if (first_text == end_text) return recording.usable();
+  // Every line is a move's.
+  const auto commands =
+      static_cast<std::size_t>(program.text_end(end_text - 1) - program.text_begin(first_text));
+  if (!recording.Reserve(commands)) return false;
+  OntoScreenRecorded lines(screen, recording);
+  return RunProgram(pen, program, first_text, end_text, recording, lines);
+}
+
+bool MoveTurtleProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,
+                       std::size_t end_text, TurtleRecording& recording) {
+  if (!program.usable()) {
+    recording.MarkUnusable();
+    return false;
+  }
+  if (!recording.usable()) return false;
+  Nowhere lines(recording);
+  return RunProgram(pen, program, first_text, end_text, recording, lines);
 }
 
 }  // namespace kaleidoscope

@@ -20,14 +20,13 @@ class RowEntries {
   void StartRun(int colour) {
     if (size_ > 0) Add(" ");
     Add("c");
-    Add(NumberDigits(NumberToText(static_cast<int16_t>(colour))));
+    AddNumber(colour);
   }
   // The run's length, closing it.
   void EndRun(int16_t length) {
-    const NumberText text = NumberToText(length);
     const std::size_t at = size_;
     Add(" r");
-    Add(NumberDigits(text));
+    AddNumber(length);
     left_[at + 1] = 'l';
   }
   void Finish() { Add(" "); }
@@ -41,6 +40,17 @@ class RowEntries {
     bytes.copy(right_.data() + size_, bytes.size());
     bytes.copy(left_.data() + size_, bytes.size());
     size_ += bytes.size();
+  }
+
+  // The digits NumberToText gives a number of 0 or more, written directly for
+  // the colours and run lengths, which are below 100.
+  void AddNumber(int n) {
+    if (n < 0 || n >= 100) {
+      Add(NumberDigits(NumberToText(static_cast<int16_t>(n))));
+      return;
+    }
+    const char digits[2] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+    Add(n < 10 ? std::string_view(digits + 1, 1) : std::string_view(digits, 2));
   }
 
   std::array<char, kLongest> right_;

@@ -7,17 +7,16 @@
 #include <vector>
 
 #include "app/cli/quoted.h"
+#include "frontends/headless/export_layout.h"
+#include "frontends/headless/y4m_writer.h"
+#include "pattern/draw_pace.h"
+#include "platform/frontend/time_of_day.h"
 
 namespace kaleidoscope {
 
 namespace {
 
-constexpr uint32_t kHundredthsPerDayLimit = 8'640'000;
-constexpr uint64_t kLongestDrawTime_hundredths = 1100;
 constexpr int kLargestScale = 16;
-constexpr int kLargestImageSide_px = 16384;
-constexpr int kLowestFrameRate = 1;
-constexpr int kHighestFrameRate = 60;
 constexpr int kExitUsage = 2;
 // X servers hand out resource ids below 2^29.
 constexpr uint32_t kLargestWindowId = 0x1FFF'FFFF;
@@ -285,7 +284,7 @@ std::optional<uint32_t> ParseTimeOfDay(std::string_view text) {
     if (h > 23 || m > 59 || *seconds >= 6000) return std::nullopt;
     hundredths = static_cast<uint64_t>(h * 3600 + m * 60) * 100 + *seconds;
   }
-  if (!hundredths || *hundredths >= kHundredthsPerDayLimit) return std::nullopt;
+  if (!hundredths || *hundredths >= kHundredthsPerDay) return std::nullopt;
   return static_cast<uint32_t>(*hundredths);
 }
 
@@ -312,7 +311,7 @@ std::optional<ImageSize> ParseImageSize(std::string_view text) {
   if (x == std::string_view::npos) return std::nullopt;
   const auto width = ParsePositive(text.substr(0, x));
   const auto height = ParsePositive(text.substr(x + 1));
-  if (!width || !height || *width > kLargestImageSide_px || *height > kLargestImageSide_px) {
+  if (!width || !height || *width > kLargestExport_px || *height > kLargestExport_px) {
     return std::nullopt;
   }
   return ImageSize{*width, *height};

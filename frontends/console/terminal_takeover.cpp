@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "frontends/console/signals_held.h"
+
 namespace kaleidoscope {
 
 namespace {
@@ -213,25 +215,10 @@ void RestoreHandlers() {
   }
 }
 
-// Blocks the handled signals for its lifetime, so that no handler sees half a change.
-class HandlersHeldOff {
- public:
-  HandlersHeldOff() {
-    const sigset_t handled = HandledSignals();
-    sigprocmask(SIG_BLOCK, &handled, &previous_);
-  }
-  ~HandlersHeldOff() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  HandlersHeldOff(const HandlersHeldOff&) = delete;
-  HandlersHeldOff& operator=(const HandlersHeldOff&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
 }  // namespace
 
 TerminalTakeover::TerminalTakeover(const TakeoverModes& modes) {
-  const HandlersHeldOff held_off;
+  const SignalsHeld held(HandledSignals());
   g_enter = modes.enter.data();
   g_enter_size = modes.enter.size();
   g_leave = modes.leave.data();
@@ -255,7 +242,7 @@ TerminalTakeover::TerminalTakeover(const TakeoverModes& modes) {
 }
 
 TerminalTakeover::~TerminalTakeover() {
-  const HandlersHeldOff held_off;
+  const SignalsHeld held(HandledSignals());
   GiveBack(kNone);
   RestoreHandlers();
 }

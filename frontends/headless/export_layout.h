@@ -7,8 +7,10 @@
 //
 // At or above 640 x 480 the screen is enlarged by the largest whole factor
 // that fits, each screen pixel a square of pixels, so nothing is blurred or
-// distorted. Below that it is reduced to the largest size of its proportions
-// that fits (frontends/picture/majority_vote.h says how each pixel is chosen).
+// distorted: the window's letterbox (frontends/picture/letterbox_view.h).
+// Below that it is reduced to the largest size of its proportions that fits,
+// at least one pixel (frontends/picture/majority_vote.h says how each pixel is
+// chosen).
 // Either way the picture is centred; an odd margin puts the extra pixel on
 // the right and at the bottom.
 #pragma once

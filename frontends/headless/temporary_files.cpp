@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "frontends/console/signals_held.h"
+
 namespace kaleidoscope {
 
 namespace {
@@ -53,22 +55,12 @@ void InstallHandlersOnce() {
   }
 }
 
-// Holds the ending signals off, so that no file is created without being registered.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal : kEndingSignals) sigaddset(&set, signal);
-    sigprocmask(SIG_BLOCK, &set, &previous_);
-  }
-  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
+sigset_t EndingSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kEndingSignals) sigaddset(&set, signal);
+  return set;
+}
 
 }  // namespace
 
@@ -78,7 +70,8 @@ int CreateTemporaryFile(std::string& name, int& slot) {
     errno = ENAMETOOLONG;
     return -1;
   }
-  const SignalsHeld held;
+  // No file is created without being registered.
+  const SignalsHeld held(EndingSignalSet());
   slot = -1;
   for (int i = 0; i < kSlots && slot < 0; ++i) {
     if (!slot_used[i]) slot = i;

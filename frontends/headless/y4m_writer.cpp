@@ -33,9 +33,7 @@ bool Y4mWriter::ShowUntil(const ExportPicture& picture, const PixelRect& changed
                           const Palette& palette, uint64_t end_hundredths) {
   if (!converted_ || palette != converted_palette_) {
     for (int a = 0; a < kAttributeCount; ++a) {
-      const Rgb18& c = palette[a];
-      colours_[static_cast<std::size_t>(a)] =
-          LimitedRangeBt601({ToEightBit(c.red), ToEightBit(c.green), ToEightBit(c.blue)});
+      colours_[static_cast<std::size_t>(a)] = LimitedRangeBt601(ToRgb24(palette[a]));
     }
     converted_palette_ = palette;
     converted_ = true;

@@ -33,12 +33,7 @@ void ScaleDownByMajority(const Screen& screen, const Palette& palette, const Ter
   const int height = layout.height_px;
   picture.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   if (width == 0 || height == 0) return;
-  std::array<Rgb24, kAttributeCount> colours{};
-  for (int a = 0; a < kAttributeCount; ++a) {
-    const Rgb18& c = palette[a];
-    colours[static_cast<std::size_t>(a)] =
-        Rgb24{ToEightBit(c.red), ToEightBit(c.green), ToEightBit(c.blue)};
-  }
+  const std::array<Rgb24, kAttributeCount> colours = EightBitColours(palette);
   const MajorityVote vote(palette);
   for (int j = 0; j < height; ++j) {
     for (int i = 0; i < width; ++i) {

@@ -44,7 +44,7 @@ class ImagePainter {
   bool through_tmux_;
   int scale_ = 1;
   bool clear_first_ = true;
-  PngEncoder png_encoder_;
+  ScreenPngEncoder png_encoder_;
   SixelEncoder sixel_encoder_;
   std::vector<uint8_t> png_;
   std::string image_;  // the frame's sequence before it is wrapped for tmux

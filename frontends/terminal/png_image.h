@@ -2,24 +2,25 @@
 // PNG pictures: 4 bits per pixel, the attributes' colours at 8 bits per
 // channel, each screen pixel a scale x scale square (nearest neighbour).
 //
-//   PngEncoder encoder;
+//   ScreenPngEncoder encoder;
 //   std::vector<uint8_t> png;
 //   if (!encoder.Encode(screen, palette, 2, png)) return;   // a 1280 x 960 picture
 //
 // A terminal decodes the picture at every presentation, so the encoder trades
-// size for speed: no row filters and zlib's fastest level, which still packs
-// a wallpaper's long runs tightly.
+// size for speed: zlib's fastest level, which still packs a wallpaper's long
+// runs tightly.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "frontends/png/png_encoder.h"
 #include "platform/frontend/palette.h"
 #include "platform/frontend/screen.h"
 
 namespace kaleidoscope {
 
-class PngEncoder {
+class ScreenPngEncoder {
  public:
   // Replaces `png` with the picture at `scale` (1 or more). False, with `png` empty, if
   // libpng fails otherwise than for memory; throws std::bad_alloc when memory runs out,
@@ -27,7 +28,7 @@ class PngEncoder {
   bool Encode(const Screen& screen, const Palette& palette, int scale, std::vector<uint8_t>& png);
 
  private:
-  std::vector<uint8_t> row_;  // one packed picture row, kept between calls
+  PngEncoder encoder_;  // keeps its row between pictures
 };
 
 }  // namespace kaleidoscope

@@ -16,7 +16,7 @@ void Destroy(Frontend* frontend) { delete frontend; }
 
 }  // namespace
 
-// The module is built with hidden symbols; this is the one it shows.
+// The module exports this symbol only (its version script hides the rest).
 extern "C"
     [[gnu::visibility("default")]] const kaleidoscope::WindowModule kaleidoscope_window_module{
         kaleidoscope::kWindowModuleAbi, DisplayAvailable, Create, Destroy};

@@ -2,9 +2,8 @@
 // when it opens a window: SDL2 and the many libraries it pulls in are then
 // loaded with it, and a headless or terminal run never loads them.
 //
-//   void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-//   const auto* module = static_cast<const WindowModule*>(dlsym(handle, kWindowModuleSymbol));
-//   if (module->abi == kWindowModuleAbi) {
+//   const auto* module = LoadModule<WindowModule>(file, error);   // app/module_loader.h
+//   if (module != nullptr && module->display_available()) {
 //     Frontend* frontend = module->create(settings);
 //     RunProgram(*frontend, ...);
 //     module->destroy(frontend);

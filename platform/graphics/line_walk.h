@@ -63,6 +63,43 @@ template <typename Position, typename Visit>
   }
 }
 
+// Calls visit(x, y) for the pixels WalkLine visits, in the same order, with
+// their coordinates rather than offsets: for lines that may reach past the
+// screen, whose pixels the caller sorts out itself.
+template <typename Visit>
+[[gnu::always_inline]] inline void WalkLinePoints(int x1, int y1, int x2, int y2, Visit&& visit) {
+  if (x2 < x1) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1;
+  const int ady = std::abs(y2 - y1);
+  const int y_step = y2 < y1 ? -1 : 1;
+  int x = x1;
+  int y = y1;
+  if (ady < dx) {
+    int error = 3 * dx;
+    for (int left = dx; left >= 0; --left, ++x) {
+      visit(x, y);
+      error += 4 * ady;
+      if (error >= 4 * dx) {
+        error -= 4 * dx;
+        y += y_step;
+      }
+    }
+  } else {
+    int error = 3 * ady;
+    for (int left = ady; left >= 0; --left, y += y_step) {
+      visit(x, y);
+      error += 4 * dx;
+      if (error >= 4 * ady) {
+        error -= 4 * ady;
+        ++x;
+      }
+    }
+  }
+}
+
 // Lines of at most this many pixels take this many stores, the ones past the
 // line's end repeating its last pixel. Most of the turtle's runs are this
 // short, and their lengths vary from one to the next, so a loop over their

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/graphics/line_walk.h"
 #include "support/allocation_counter.h"
 
 namespace kaleidoscope {
@@ -152,6 +153,26 @@ TEST_F(LineTest, OnScreenLinesMatchTheFormula) {
     }
     ASSERT_EQ(Draw(x1, y1, x2, y2), FormulaLine(x1, y1, x2, y2))
         << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
+  }
+}
+
+// The walk by coordinates visits the formula's pixels once each, in walking
+// order, also for lines that lie partly or wholly off the screen.
+TEST_F(LineTest, WalkingByCoordinatesVisitsTheFormulaPixelsAnywhere) {
+  std::mt19937 random(4242);
+  std::uniform_int_distribution<int> any(-700, 1300);
+  std::uniform_int_distribution<int> short_offset(-6, 6);
+  for (int i = 0; i < 2000; ++i) {
+    const int x1 = any(random), y1 = any(random);
+    const int x2 = i % 2 == 0 ? any(random) : x1 + short_offset(random);
+    const int y2 = i % 2 == 0 ? any(random) : y1 + short_offset(random);
+    std::vector<std::pair<int, int>> visited;
+    line_walk::WalkLinePoints(x1, y1, x2, y2, [&](int x, int y) { visited.emplace_back(x, y); });
+    const PixelSet pixels(visited.begin(), visited.end());
+    ASSERT_EQ(pixels, FormulaLine(x1, y1, x2, y2))
+        << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
+    ASSERT_EQ(pixels.size(), visited.size());
+    ASSERT_EQ(visited.front().first, std::min(x1, x2));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "pattern/turtle_program.h"
 #include "pattern/turtle_recording.h"
 #include "platform/base/failure.h"
 #include "platform/graphics/line.h"
@@ -410,40 +411,64 @@ TEST_F(TurtleTest, AllocatesNothing) {
   EXPECT_EQ(testing::AllocationsSoFar() - before, 0);
 }
 
-// RecordTurtle runs on a pen and screen of its own what RunTurtle runs on the
-// graphics' and keeps the lines it drew, one group per call; it stops where
-// RunTurtle fails, and where a move ends within kRecordReach_px of the 16-bit
-// limits, which RunTurtle would carry out.
-TEST_F(TurtleTest, RecordingDrawsAsRunningAndKeepsTheLines) {
+// A compiled program runs on a pen and screen of its own what RunTurtle runs
+// on the graphics' and keeps the lines it drew, one group per text, however
+// often a text runs; it stops where RunTurtle fails, and where a move ends
+// within kRecordReach_px of the 16-bit limits, which RunTurtle would carry out.
+// Moving by the program alone leaves the pen where recording leaves it.
+TEST_F(TurtleTest, RecordingAProgramDrawsAsRunningItsTextsAndKeepsTheLines) {
   struct Case {
     const char* what;
-    std::vector<std::string> recorded;
+    std::vector<std::string> texts;
+    std::vector<std::size_t> runs;  // the texts run, in turn
     bool usable;
     std::vector<std::string> run;  // what RunTurtle must run to match
   };
   const Case cases[] = {
-      {"runs", {"c3 r2 c5 r1"}, true, {"c3 r2 c5 r1"}},
-      {"turned runs and prefixes, over several calls",
-       {"TA60 c4 r7 bd c9 nr5 l3", "TA300 f6 TA0", "c2 u4 bl2 d1"},
+      {"runs", {"c3 r2 c5 r1"}, {0}, true, {"c3 r2 c5 r1"}},
+      {"turned runs, prefixes and counts of every form, texts run again",
+       {"TA60 c4 r7 bd c9 nr5 l3", "TA300 f6 TA0 c 1 2 r+ +3 l-2", "c2 u4 bl2 d1 B\tN R"},
+       {0, 1, 0, 2, 1},
        true,
-       {"TA60 c4 r7 bd c9 nr5 l3", "TA300 f6 TA0", "c2 u4 bl2 d1"}},
+       {"TA60 c4 r7 bd c9 nr5 l3", "TA300 f6 TA0 c 1 2 r+ +3 l-2", "TA60 c4 r7 bd c9 nr5 l3",
+        "c2 u4 bl2 d1 B\tN R", "TA300 f6 TA0 c 1 2 r+ +3 l-2"}},
+      {"colours beyond 15 and turns written as negatives",
+       {"c300 r1 TA-60 c15 r2 TA-0"},
+       {0},
+       true,
+       {"c300 r1 TA-60 c15 r2 TA-0"}},
       // RunTurtle fails in the same place, keeping what came before.
-      {"a failure", {"c3 r2", "c5 r1 x r4"}, false, {"c3 r2", "c5 r1 x r4"}},
+      {"a failure", {"c3 r2", "c5 r1 x r4"}, {0, 1, 0}, false, {"c3 r2", "c5 r1 x r4"}},
+      {"a turn out of range", {"c3 r2 TA361 r1"}, {0}, false, {"c3 r2 TA361 r1"}},
+      {"a number beyond 16 bits", {"c3 r2 r32768"}, {0}, false, {"c3 r2 r32768"}},
       // Where RunTurtle would move on, the recording stops before the move.
-      {"a move near the limits", {"c6 r3", "c2 r1 br16500 r1"}, false, {"c6 r3", "c2 r1"}},
+      {"a move near the limits", {"c6 r3", "c2 r1 br16500 r1"}, {0, 1}, false, {"c6 r3", "c2 r1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     graphics_.screen().Fill(0);
     Place(320, 240, 0);
     Pen recorded_pen = graphics_.pen();
+    const auto program = std::make_unique<TurtleProgram>();
     const auto recording = std::make_unique<TurtleRecording>();
     const auto screen = std::make_unique<Screen>();
+    program->Clear();
     recording->Clear();
-    for (const std::string& text : c.recorded) {
-      if (!RecordTurtle(recorded_pen, *screen, text, *recording)) break;
+    for (const std::string& text : c.texts) ASSERT_TRUE(CompileTurtle(text, *program));
+    for (const std::size_t text : c.runs) {
+      if (!RecordTurtleProgram(recorded_pen, *screen, *program, text, text + 1, *recording)) break;
     }
     EXPECT_EQ(recording->usable(), c.usable);
+    // Moving alone leaves the same pen and stops in the same place, with no line.
+    Pen moved_pen = graphics_.pen();
+    const auto unrecorded = std::make_unique<TurtleRecording>();
+    unrecorded->Clear();
+    for (const std::size_t text : c.runs) {
+      if (!MoveTurtleProgram(moved_pen, *program, text, text + 1, *unrecorded)) break;
+    }
+    EXPECT_EQ(moved_pen, recorded_pen);
+    EXPECT_EQ(unrecorded->usable(), c.usable);
+    EXPECT_EQ(unrecorded->size(), 0u);
     try {
       for (const std::string& text : c.run) Run(text);
     } catch (const RuntimeFailure&) {
@@ -458,21 +483,54 @@ TEST_F(TurtleTest, RecordingDrawsAsRunningAndKeepsTheLines) {
     }
     EXPECT_EQ(SetPixels(*again), Drawn());
   }
-  // The lines of one text, as the line drawer was given them.
+  // The lines of one text, as the line drawer was given them, and the texts
+  // of a program run in one call, a group each.
   Place(320, 240, 0);
   Pen pen = graphics_.pen();
+  const auto program = std::make_unique<TurtleProgram>();
   const auto recording = std::make_unique<TurtleRecording>();
   const auto screen = std::make_unique<Screen>();
+  program->Clear();
   recording->Clear();
-  ASSERT_TRUE(RecordTurtle(pen, *screen, "c3 r2 c5 r1", *recording));
-  ASSERT_EQ(recording->size(), 2u);
-  EXPECT_EQ(recording->groups(), 1u);
+  ASSERT_TRUE(CompileTurtle("c3 r2 c5 r1", *program));
+  ASSERT_TRUE(CompileTurtle("bd c7 l1", *program));
+  EXPECT_EQ(program->texts(), 2u);
+  ASSERT_TRUE(RecordTurtleProgram(pen, *screen, *program, 0, 2, *recording));
+  ASSERT_EQ(recording->size(), 3u);
+  EXPECT_EQ(recording->groups(), 2u);
   EXPECT_EQ(recording->group_end(0), 2u);
+  EXPECT_EQ(recording->group_end(1), 3u);
   EXPECT_EQ((std::vector<int>{recording->from_x(0), recording->from_y(0), recording->to_x(0),
                               recording->to_y(0), recording->colour(0)}),
             (std::vector<int>{320, 240, 322, 240, 3}));
   EXPECT_EQ((std::vector<int>{recording->from_x(1), recording->to_x(1), recording->colour(1)}),
             (std::vector<int>{322, 323, 5}));
+  EXPECT_EQ((std::vector<int>{recording->from_x(2), recording->from_y(2), recording->to_x(2),
+                              recording->to_y(2), recording->colour(2)}),
+            (std::vector<int>{323, 241, 322, 241, 7}));
+}
+
+// A program has fixed room: texts beyond it make it unusable, and so does
+// recording from it.
+TEST_F(TurtleTest, AProgramOutOfRoomIsUnusable) {
+  const auto program = std::make_unique<TurtleProgram>();
+  program->Clear();
+  ASSERT_TRUE(CompileTurtle("r1", *program));
+  const std::string many_moves(TurtleProgram::kCapacity, 'r');
+  EXPECT_FALSE(CompileTurtle(many_moves, *program));
+  EXPECT_FALSE(program->usable());
+  Pen pen;
+  const auto recording = std::make_unique<TurtleRecording>();
+  const auto screen = std::make_unique<Screen>();
+  recording->Clear();
+  EXPECT_FALSE(RecordTurtleProgram(pen, *screen, *program, 0, 1, *recording));
+  EXPECT_FALSE(recording->usable());
+  program->Clear();
+  for (std::size_t text = 0; text < TurtleProgram::kTextCapacity; ++text) {
+    ASSERT_TRUE(CompileTurtle("r1", *program));
+  }
+  EXPECT_FALSE(CompileTurtle("r1", *program));
+  EXPECT_FALSE(program->usable());
 }
 
 TEST_F(TurtleTest, MovesUnturnedOnlyForNoneZeroAndAFullTurn) {

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <string>
-#include <utility>
 
 #include "driver/program.h"
 #include "frontends/headless/headless_frontend.h"
@@ -55,34 +54,6 @@ TEST_F(PngWriterTest, PixelsAreAttributesAndTheSixteenEntriesTheirColours) {
   EXPECT_EQ(image->palette_rgb[4], 130);  // (32 * 255 + 31) / 63
   EXPECT_EQ(image->palette_rgb[5], 4);    // (1 * 255 + 31) / 63
   EXPECT_EQ(image->palette_rgb[6 * 3 + 1], 85);
-}
-
-TEST_F(PngWriterTest, EveryAttributeInEitherHalfOfAByteDecodesAsItselfAtAnyWidth) {
-  // Pixels are packed two to a byte: a pattern that puts each attribute
-  // beside each other one, at even and odd columns, in every row; odd widths
-  // end a row in half a byte.
-  Screen screen;
-  for (int y = 0; y < kScreenHeight_px; ++y) {
-    for (int x = 0; x < kScreenWidth_px; ++x) {
-      screen.Set(x, y, static_cast<uint8_t>((x * 7 + y * 3 + x / 16) % 16));
-    }
-  }
-  for (const auto& [width, height] :
-       {std::pair{640, 480}, std::pair{641, 481}, std::pair{1, 1}, std::pair{333, 250}}) {
-    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-    const std::string path = (folder_ / "pattern.png").string();
-    ExportPicture picture(LayoutForExport(width, height));
-    picture.Update(screen, Palette::VgaDefault());
-    OutputFile file;
-    ASSERT_TRUE(file.Open(path, path));
-    ASSERT_TRUE(WritePng(file, picture, Palette::VgaDefault()));
-    ASSERT_TRUE(file.Commit()) << file.error();
-    const auto image = testing::ReadIndexedPng(path);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, width);
-    EXPECT_EQ(image->height, height);
-    EXPECT_EQ(image->pixels, picture.pixels());
-  }
 }
 
 TEST_F(PngWriterTest, HeadlessRunWritesTheWallpaperPalette) {

@@ -117,7 +117,7 @@ TEST(Base64, StandardVectors) {
 }
 
 TEST_F(TerminalImages, PngIsTheScreenAtEachScale) {
-  PngEncoder encoder;
+  ScreenPngEncoder encoder;
   std::vector<uint8_t> png;
   for (const int scale : {1, 2, 3}) {
     ASSERT_TRUE(encoder.Encode(*screen, palette, scale, png));
@@ -156,7 +156,7 @@ std::vector<KittyCommand> ParseKitty(std::string_view text) {
 }
 
 TEST_F(TerminalImages, KittySendsThePngInChunksUnderOneIdAndDeletesIt) {
-  PngEncoder encoder;
+  ScreenPngEncoder encoder;
   std::vector<uint8_t> png;
   ASSERT_TRUE(encoder.Encode(*screen, palette, 2, png));
   std::string out;
@@ -197,7 +197,7 @@ TEST_F(TerminalImages, KittySendsThePngInChunksUnderOneIdAndDeletesIt) {
 }
 
 TEST_F(TerminalImages, ItermInlineImageCarriesThePngAtItsPixelSize) {
-  PngEncoder encoder;
+  ScreenPngEncoder encoder;
   std::vector<uint8_t> png;
   ASSERT_TRUE(encoder.Encode(*screen, palette, 1, png));
   std::string out;

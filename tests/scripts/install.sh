@@ -25,9 +25,15 @@ version="$("$KALEIDOSCOPE_EXE" --version | sed -n 's/^kaleidoscope //p')"
 [ -n "$version" ] || fail "--version printed no version"
 saver=""
 [ -f "$KALEIDOSCOPE_ROOT/frontends/saver/kaleidoscope.xml" ] && saver=1
-# The window's module, where the build put it beside bin/: the same place below the prefix.
-window_module="$(cd "$build" && find . -path ./_CPack_Packages -prune -o -name kaleidoscope-window.so -print |
-  sed 's|^\./||' | head -1)"
+# The front ends' modules, where the build put them beside bin/: the same place below
+# the prefix.
+module_in_build() {
+  (cd "$build" && find . -path ./_CPack_Packages -prune -o -name "kaleidoscope-$1.so" -print |
+    sed 's|^\./||' | head -1)
+}
+window_module="$(module_in_build window)"
+saver_module="$(module_in_build saver)"
+[ -n "$saver" ] && [ -z "$saver_module" ] && fail "the build has the screensaver but not its module"
 "$KALEIDOSCOPE_EXE" --headless --time 12:00:01 --png "$dir/build.png" || fail "the build's program failed"
 
 # expected_files APP_ID GZ: "MODE PATH" of every file below the prefix, sorted; GZ is
@@ -37,6 +43,7 @@ expected_files() {
   {
     echo "-rwxr-xr-x bin/kaleidoscope"
     [ -z "$window_module" ] || echo "-rw-r--r-- $window_module"
+    [ -z "$saver_module" ] || echo "-rw-r--r-- $saver_module"
     echo "-rw-r--r-- share/applications/$id.desktop"
     echo "-rw-r--r-- share/doc/kaleidoscope/changelog$gz"
     echo "-rw-r--r-- share/doc/kaleidoscope/copyright"
@@ -150,6 +157,11 @@ check_tree() {
       [ -z "$output" ] || fail "$what: xmllint on the screensaver's configuration: $output"
     [ "$("$root/libexec/xscreensaver/kaleidoscope" --version)" = "kaleidoscope $version" ] ||
       fail "$what: the screensaver's link does not run the program"
+    # Run through the daemon's link, the program finds its module beside itself and
+    # gets as far as the display, which is not there.
+    env -u DISPLAY "$root/libexec/xscreensaver/kaleidoscope" --root >/dev/null 2>"$dir/saver.err" </dev/null
+    grep -q '^kaleidoscope: cannot open the X display' "$dir/saver.err" ||
+      fail "$what: the screensaver through its link: $(cat "$dir/saver.err")"
   fi
 }
 
@@ -187,7 +199,10 @@ if [ -f "$deb" ]; then
     [ "$(dpkg-deb -f "$deb" "${field%%: *}")" = "${field#*: }" ] || fail "package: not $field"
   done
   depends="$(dpkg-deb -f "$deb" Depends)"
-  for library in libc6 libpng16-16 libsdl2-2.0-0 libstdc++6; do
+  libraries=(libc6 libpng16-16 libstdc++6)
+  [ -z "$window_module" ] || libraries+=(libsdl2-2.0-0)
+  [ -z "$saver_module" ] || libraries+=(libx11-6 libxext6)
+  for library in "${libraries[@]}"; do
     tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF "$library" ||
       fail "package: Depends lacks $library: $depends"
   done

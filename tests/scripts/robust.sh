@@ -2,11 +2,11 @@
 # The program started, stopped, starved and cut off the way a hostile or
 # unlucky user would do it, each case for real: in tmux panes for the terminal
 # (keys with send-keys, hang-ups with kill-window, the restored modes read
-# with stty -a -F on the pane's tty), on a virtual X display for the window,
-# under ulimit -v and an allocator that fails on cue for memory. Each case
-# checks what the user sees: the process gone within two seconds, its exit
-# code and message, the terminal in line mode with echo, the cursor shown and
-# the main screen back. (A browser's ?time=%00 is checked in web.sh.)
+# with stty -a -F on the pane's tty), on a virtual X display for the window
+# and the screensaver, under ulimit -v and an allocator that fails on cue for
+# memory. Each case checks what the user sees: the process gone within two
+# seconds, its exit code and message, the terminal in line mode with echo, the
+# cursor shown and the main screen back. (A browser's ?time=%00 is checked in web.sh.)
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
@@ -526,6 +526,40 @@ if start_display; then
     fi
     out_of_memory_or_success "window under ulimit -v $kib" "$code" "$dir/window$kib.err"
   done
+
+  # The screensaver on the root window likewise, from the limit where its module or
+  # Xlib cannot be mapped up to where it draws: a run still going ends quietly with 0
+  # on SIGTERM, as a daemon ends it.
+  pids=()
+  for step in $(seq 0 15); do
+    kib=$((start_kib + step * 512))
+    (ulimit -v "$kib" && ulimit -c 0 && exec "$exe" --root --time "$QUIET_TIME" \
+      </dev/null >/dev/null 2>"$dir/saver$kib.err") &
+    pids+=("$!:$kib")
+  done
+  sleep 3
+  reports=0
+  for entry in "${pids[@]}"; do
+    pid="${entry%%:*}" kib="${entry##*:}"
+    if kill -0 "$pid" 2>/dev/null; then
+      kill -TERM "$pid"
+      wait "$pid"
+      code=$?
+      [ "$code" = 0 ] && [ ! -s "$dir/saver$kib.err" ] ||
+        fail "screensaver under ulimit -v $kib, ended: exit code $code: $(head -c 300 "$dir/saver$kib.err")"
+      continue
+    fi
+    wait "$pid"
+    code=$?
+    # Where the X library cannot even connect, it cannot tell why.
+    if [ "$code" = 255 ] && grep -q "cannot open the X display" "$dir/saver$kib.err"; then
+      continue
+    fi
+    [ "$code" != 255 ] || reports=$((reports + 1))
+    out_of_memory_or_success "screensaver under ulimit -v $kib" "$code" "$dir/saver$kib.err"
+  done
+  [ "$reports" -gt 0 ] || fail "screensaver: no limit ran out of memory"
+  echo "screensaver under ulimit -v: $reports of ${#pids[@]} limits ran out of memory"
   kill "$xvfb_pid"
 fi
 

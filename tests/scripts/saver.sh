@@ -28,10 +28,14 @@ cleanup() {
 trap cleanup EXIT
 
 # The daemon refuses to run as root, so it runs as nobody, with a home of its
-# own and a copy of the program that nobody may run.
+# own and a copy of the program that nobody may run, with the screensaver's
+# module where the program looks for it, as in the build tree.
 chmod 755 "$dir"
 mkdir -p "$dir/bin" "$dir/home"
 install -m 755 "$KALEIDOSCOPE_EXE" "$dir/bin/kaleidoscope"
+module="$(cd "$KALEIDOSCOPE_BUILD/release" && find lib -name kaleidoscope-saver.so)"
+[ -n "$module" ] || { echo "FAIL: the build made no kaleidoscope-saver.so"; exit 1; }
+install -D -m 644 "$KALEIDOSCOPE_BUILD/release/$module" "$dir/$module"
 exe="$dir/bin/kaleidoscope"
 if [ "$(id -u)" -eq 0 ]; then
   chown nobody "$dir/home"

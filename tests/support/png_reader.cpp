@@ -6,8 +6,10 @@
 
 namespace kaleidoscope::testing {
 
-std::optional<IndexedPng> ReadIndexedPng(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+namespace {
+
+// Reads `file` to its end and closes it.
+std::optional<IndexedPng> ReadAndClose(FILE* file) {
   if (file == nullptr) return std::nullopt;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -54,6 +56,17 @@ std::optional<IndexedPng> ReadIndexedPng(const std::string& path) {
   IndexedPng result = std::move(*image);
   delete image;
   return result;
+}
+
+}  // namespace
+
+std::optional<IndexedPng> ReadIndexedPng(const std::string& path) {
+  return ReadAndClose(std::fopen(path.c_str(), "rb"));
+}
+
+std::optional<IndexedPng> ReadIndexedPng(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return std::nullopt;
+  return ReadAndClose(fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb"));
 }
 
 }  // namespace kaleidoscope::testing

@@ -1,5 +1,5 @@
-// Reads back a PNG as written by the headless front end (indexed) or the icon
-// maker (RGB), without transforming its samples but for indices below 8 bits,
+// Reads back a PNG as the program writes them (indexed or RGB), from a file or
+// from memory, without transforming its samples but for indices below 8 bits,
 // which come one to a byte.
 #pragma once
 
@@ -19,6 +19,8 @@ struct IndexedPng {
   std::vector<uint8_t> palette_rgb;  // three bytes per entry
 };
 
+// Nothing if the file or the bytes are not a PNG that libpng reads.
 std::optional<IndexedPng> ReadIndexedPng(const std::string& path);
+std::optional<IndexedPng> ReadIndexedPng(const std::vector<uint8_t>& bytes);
 
 }  // namespace kaleidoscope::testing

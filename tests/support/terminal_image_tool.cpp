@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   }
   std::string out;
   std::vector<uint8_t> picture;
-  PngEncoder encoder;
+  ScreenPngEncoder encoder;
   if (protocol == "sixel") {
     SixelEncoder().Append(*screen, palette, scale, out);
   } else if (protocol == "kitty" && encoder.Encode(*screen, palette, scale, picture)) {

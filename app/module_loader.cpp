@@ -1,4 +1,4 @@
-#include "app/window_module_loader.h"
+#include "app/module_loader.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -35,17 +35,17 @@ bool OutOfMemory(std::string_view reason) {
   return false;
 }
 
-struct Loaded {
-  const WindowModule* module = nullptr;
-  std::string error;
-};
+}  // namespace
 
-Loaded Load() {
+// dlopen counts the loads of a file and maps it only the first time, and a
+// module that loaded is never closed, so asking again costs a look-up only.
+const void* LoadModuleSymbol(const ModuleFile& file, std::string& error) {
   const std::string folder = ExecutableFolder();
   if (folder.empty()) {
-    return {nullptr, std::string("cannot tell where the program is: ") + std::strerror(errno)};
+    error = std::string("cannot tell where the program is: ") + std::strerror(errno);
+    return nullptr;
   }
-  const std::string path = folder + KALEIDOSCOPE_WINDOW_MODULE;
+  const std::string path = folder + file.path;
   void* const handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     // The reason names the file that failed, which may be one the module needs.
@@ -53,22 +53,19 @@ Loaded Load() {
     std::string_view why = reason != nullptr ? reason : "unknown error";
     if (OutOfMemory(why)) throw std::bad_alloc();
     if (why.starts_with(path + ": ")) why.remove_prefix(path.size() + 2);
-    return {nullptr, "cannot load the window module " + path + ": " + std::string(why)};
+    error =
+        "cannot load the " + std::string(file.name) + " module " + path + ": " + std::string(why);
+    return nullptr;
   }
-  const auto* const module = static_cast<const WindowModule*>(dlsym(handle, kWindowModuleSymbol));
-  if (module == nullptr || module->abi != kWindowModuleAbi) {
+  const void* const symbol = dlsym(handle, file.symbol);
+  if (symbol == nullptr || *static_cast<const uint32_t*>(symbol) != file.abi) {
     dlclose(handle);
-    return {nullptr, "the window module " + path + " belongs to another build of the program"};
+    error = "the " + std::string(file.name) + " module " + path +
+            " belongs to another build of the program";
+    return nullptr;
   }
-  return {module, {}};
-}
-
-}  // namespace
-
-const WindowModule* LoadWindowModule(std::string& error) {
-  static const Loaded loaded = Load();
-  error = loaded.error;
-  return loaded.module;
+  error.clear();
+  return symbol;
 }
 
 }  // namespace kaleidoscope

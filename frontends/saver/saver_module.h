@@ -1,0 +1,40 @@
+// The screensaver front end as a module of its own, which the program loads
+// only to draw as a screensaver: Xlib, its shared-memory extension and the
+// libraries they pull in are then loaded with it, and no other run loads them.
+//
+//   const auto* module = LoadModule<SaverModule>(file, error);   // app/module_loader.h
+//   if (module != nullptr) {
+//     Frontend* frontend = module->create(settings);
+//     RunProgram(*frontend, ...);
+//     module->destroy(frontend);
+//   }
+//
+// The module is the file kaleidoscope-saver.so beside the window's module, in
+// lib/kaleidoscope/modules/ below the installation's libraries' folder. It
+// holds its own copy of the native program end, which unwinds, so that the end
+// of the saver's window reaches RunProgram in the executable as any ending does.
+#pragma once
+
+#include <cstdint>
+
+#include "frontends/saver/saver_frontend.h"
+#include "platform/frontend/frontend.h"
+
+namespace kaleidoscope {
+
+// The name of the module's one exported symbol, a SaverModule.
+inline constexpr char kSaverModuleSymbol[] = "kaleidoscope_saver_module";
+
+// Changes whenever SaverModule, SaverSettings or Frontend change, so that a
+// module from another build is refused instead of misread.
+inline constexpr uint32_t kSaverModuleAbi = 1;
+
+struct SaverModule {
+  uint32_t abi;  // kSaverModuleAbi of the module's build
+  // A new SaverFrontend; never null.
+  Frontend* (*create)(const SaverSettings& settings);
+  // Deletes what create returned.
+  void (*destroy)(Frontend* frontend);
+};
+
+}  // namespace kaleidoscope
