@@ -62,14 +62,18 @@ uint64_t CellBit(int x) { return uint64_t{1} << ((x >> kCellShift) % 64); }
 using Pixels = int8_t __attribute__((vector_size(16)));
 constexpr int kVectorPixels = sizeof(Pixels);
 
-// Copies the sixteen drawn bytes of `source` over `target`, leaving the rest
-// as they are: each byte's top bit spread into a mask of its own. Copying a
-// byte twice gives what copying it once does, so blocks may overlap.
-void CopyDrawnBlock(uint8_t* target, const uint8_t* source) {
-  Pixels drawn;
-  Pixels old;
-  std::memcpy(&drawn, source, kVectorPixels);
-  std::memcpy(&old, target, kVectorPixels);
+// The sixteen bytes at `at`.
+Pixels LoadPixels(const uint8_t* at) {
+  Pixels loaded;
+  std::memcpy(&loaded, at, kVectorPixels);
+  return loaded;
+}
+
+// Stores at `target` the sixteen bytes of `source` where they are drawn and
+// of `old` elsewhere: each byte's top bit spread into a mask of its own.
+// Copying a byte twice gives what copying it once does, so blocks may overlap.
+void CopyDrawnBlock(uint8_t* target, const uint8_t* source, Pixels old) {
+  const Pixels drawn = LoadPixels(source);
   // Signed, an unwritten byte is negative: the shift fills it with its top bit.
   const Pixels keep = drawn >> 7;
   const Pixels result = (old & keep) | (drawn & ~keep);
@@ -282,8 +286,14 @@ void TileFootprint::CopyRows(Screen& screen, Shift shift) const {
     // to end within the span.
     const int last_block = std::max(right - kVectorPixels + 1, span_left);
     int x = std::min(left, last_block);
-    for (; x < last_block; x += kVectorPixels) CopyDrawnBlock(target + x, source + x - shift.x);
-    CopyDrawnBlock(target + last_block, source + last_block - shift.x);
+    // The last block's pixels as they were before the row, read before the
+    // stores it overlaps, so that the read waits for none of them: where it
+    // overlaps, it stores what the block before stored.
+    const Pixels last_old = LoadPixels(target + last_block);
+    for (; x < last_block; x += kVectorPixels) {
+      CopyDrawnBlock(target + x, source + x - shift.x, LoadPixels(target + x));
+    }
+    CopyDrawnBlock(target + last_block, source + last_block - shift.x, last_old);
   }
 }
 
