@@ -171,8 +171,8 @@ class TileFootprint {
   Screen canvas_;
   bool canvas_clear_ = false;
   PixelBox drawn_box_;
-  std::array<int16_t, kScreenHeight_px> row_first_;
-  std::array<int16_t, kScreenHeight_px> row_last_;
+  std::array<int16_t, kScreenHeight_px> row_first_{};
+  std::array<int16_t, kScreenHeight_px> row_last_{};
   // The box of every recorded line, side by side, and the box around each
   // eight of them; beyond the last ones boxes that meet nothing.
   Boxes<kLineBoxes> boxes_;

@@ -33,6 +33,10 @@ class ExportPicture {
   // empty when nothing did.
   PixelRect Update(const Screen& screen, const Palette& palette);
 
+  // The same for a screen known to equal the last update's outside `may_differ` (what a
+  // frame timeline saw change): only that part is compared.
+  PixelRect Update(const Screen& screen, const Palette& palette, const PixelRect& may_differ);
+
   const ExportLayout& layout() const { return layout_; }
 
   // layout().width_px * layout().height_px attributes, row by row.
@@ -50,6 +54,9 @@ class ExportPicture {
 };
 
 // The smallest rectangle holding every pixel in which `a` and `b` differ; empty if none.
+// The second form looks only within `within` (a part of the screen), for screens known to
+// agree outside it.
 PixelRect DifferingRect(const Screen& a, const Screen& b);
+PixelRect DifferingRect(const Screen& a, const Screen& b, const PixelRect& within);
 
 }  // namespace kaleidoscope

@@ -12,11 +12,17 @@
 // same hundredth show one picture, the last (with no draw time, a wallpaper
 // comes as one frame); a poll that finds the picture unchanged lengthens the
 // frame shown.
+//
+// Each poll compares the screen with the last one once, and copies only the
+// rectangles that changed: most polls see one tile drawn, a small part of the
+// screen. What a frame changed goes along with it, so that the exports look
+// for the exact changes only there.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "frontends/headless/pixel_rect.h"
 #include "platform/frontend/palette.h"
 #include "platform/frontend/screen.h"
 
@@ -27,6 +33,8 @@ struct TimedFrame {
   Palette palette;
   uint64_t start_hundredths = 0;  // after the run's start
   uint64_t end_hundredths = 0;
+  // Outside this the screen is that of the frame before (all of it for the first frame).
+  PixelRect may_differ;
 };
 
 class FrameTimeline {

@@ -26,6 +26,7 @@ bool PutLoopForever(GifFileType* gif) {
 }  // namespace
 
 GifWriter::~GifWriter() {
+  encoders_.reset();
   if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
 }
 
@@ -48,8 +49,17 @@ bool GifWriter::Start(const ExportPicture& picture, const Palette& palette) {
   ColorMapObject* map = GifMakeMapObject(kAttributeCount, colours);
   if (map == nullptr) return Failed(E_GIF_ERR_NOT_ENOUGH_MEM);
   EGifSetGifVersion(gif_, true);
-  const int described =
-      EGifPutScreenDesc(gif_, picture.layout().width_px, picture.layout().height_px, 8, 0, map);
+  const int width = picture.layout().width_px;
+  const int height = picture.layout().height_px;
+  const int described = EGifPutScreenDesc(gif_, width, height, 8, 0, map);
+  if (described == GIF_OK && encoder_threads_ > 0) {
+    try {
+      encoders_ = std::make_unique<GifFrameEncoders>(*map, width, height, encoder_threads_);
+    } catch (...) {
+      GifFreeMapObject(map);
+      throw;
+    }
+  }
   GifFreeMapObject(map);
   if (described != GIF_OK || !PutLoopForever(gif_)) return Failed(gif_->Error);
   return true;
@@ -60,25 +70,18 @@ bool GifWriter::AddFrame(const ExportPicture& picture, const PixelRect& changed,
   if (gif_ == nullptr && !Start(picture, palette)) return false;
   // A frame that changes nothing still holds its time: one pixel, as it was.
   const PixelRect rect = changed.empty() ? PixelRect{0, 0, 1, 1} : changed;
-  GraphicsControlBlock control{};
-  control.DisposalMode = DISPOSE_DO_NOT;
-  control.DelayTime = static_cast<int>(delay_hundredths);
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
-  GifByteType extension[4];
-  const std::size_t length = EGifGCBToExtension(&control, extension);
-  if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) !=
-          GIF_OK ||
-      EGifPutImageDesc(gif_, rect.left, rect.top, rect.width(), rect.height(), false, nullptr) !=
-          GIF_OK) {
-    return Failed(gif_->Error);
-  }
-  const int stride = picture.layout().width_px;
-  // giflib masks each pixel to the colour table's four bits in place, which leaves
-  // attributes as they are.
-  auto* pixels = const_cast<GifPixelType*>(picture.pixels().data());
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    if (EGifPutLine(gif_, pixels + static_cast<std::ptrdiff_t>(y) * stride + rect.left,
-                    rect.width()) != GIF_OK) {
+  const std::ptrdiff_t stride = picture.layout().width_px;
+  const uint8_t* first_pixel = picture.pixels().data() + rect.top * stride + rect.left;
+  if (encoders_ && encoders_->Takes(rect)) {
+    while (!encoders_->HasRoomFor(rect)) {
+      if (!WriteEncodedFrames(encoders_->queued() - 1)) return false;
+    }
+    encoders_->Add(first_pixel, stride, rect, delay_hundredths);
+    if (!WriteEncodedFrames(encoders_->queued())) return false;
+  } else {
+    if (encoders_ && !WriteEncodedFrames(0)) return false;
+    // giflib's masking leaves the picture's attributes as they are.
+    if (!PutGifFrame(gif_, const_cast<uint8_t*>(first_pixel), stride, rect, delay_hundredths)) {
       return Failed(gif_->Error);
     }
   }
@@ -86,8 +89,25 @@ bool GifWriter::AddFrame(const ExportPicture& picture, const PixelRect& changed,
   return true;
 }
 
+bool GifWriter::WriteEncodedFrames(std::size_t most_queued) {
+  while (const std::optional<EncodedGifFrame> frame =
+             encoders_->Oldest(encoders_->queued() > most_queued)) {
+    if (frame->gif_error != 0) return Failed(frame->gif_error);
+    if (!file_.Write(frame->header.data(), frame->header.size()) ||
+        !file_.Write(frame->image.data(), frame->image.size())) {
+      return false;
+    }
+    encoders_->ReleaseOldest();
+  }
+  return true;
+}
+
 bool GifWriter::Finish() {
   if (gif_ == nullptr) return file_.Fail("no frame to write");
+  if (encoders_) {
+    if (!WriteEncodedFrames(0)) return false;
+    encoders_.reset();
+  }
   int error = 0;
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;

@@ -97,7 +97,7 @@ void HeadlessFrontend::WallpaperFinished() {
 
 void HeadlessFrontend::ShowFrame(const TimedFrame& frame) {
   Exports& e = *exports_;
-  const PixelRect changed = e.picture.Update(frame.screen, frame.palette);
+  const PixelRect changed = e.picture.Update(frame.screen, frame.palette, frame.may_differ);
   // Frames end at polls, and polls come at most a wait of one period apart: the
   // delay fits a GIF's 16 bits many times over.
   const auto delay = static_cast<uint32_t>(frame.end_hundredths - frame.start_hundredths);

@@ -141,43 +141,62 @@ bool OutputFile::Write(const void* data, std::size_t size) {
 }
 
 bool OutputFile::WriteBlock(const void* data, std::size_t size, bool same_as_last) {
+  if (!error_.empty()) return false;
   if (!writes_to_pipe_) return Write(data, size);
   if (!Flush()) return false;
   const auto* bytes = static_cast<const uint8_t*>(data);
   if (!same_as_last || held_block_[0] < 0) HoldBlock(bytes, size);
   if (held_block_[0] < 0) return WriteAll(bytes, size);
-  // tee duplicates from the start of the held block, as much as the output pipe has room
-  // for; the rest, if any, goes by copy.
+  // tee duplicates the held block whole into the empty relay, which splice then moves
+  // into the output as the reader makes room: the pages go by reference, never copied.
+  // (tee straight into the output would duplicate only what fits at that moment, and
+  // always from the block's start, so the rest would have to be copied.)
   ssize_t duplicated = 0;
   do {
-    duplicated = tee(held_block_[0], descriptor_, size, 0);
+    duplicated = tee(held_block_[0], relay_[1], size, SPLICE_F_NONBLOCK);
   } while (duplicated < 0 && errno == EINTR);
   if (duplicated < 0) return FailWithErrno(errno);
-  const auto done = static_cast<std::size_t>(duplicated);
-  return WriteAll(bytes + done, size - done);
+  const auto relayed = static_cast<std::size_t>(duplicated);
+  for (std::size_t moved = 0; moved < relayed;) {
+    const ssize_t spliced = splice(relay_[0], nullptr, descriptor_, nullptr, relayed - moved, 0);
+    if (spliced < 0 && errno == EINTR) continue;
+    if (spliced < 0) return FailWithErrno(errno);
+    if (spliced == 0) return FailWithErrno(EIO);  // the relay cannot run dry before this
+    moved += static_cast<std::size_t>(spliced);
+  }
+  return WriteAll(bytes + relayed, size - relayed);
 }
 
-// Copies the block into a pipe of its own, which keeps it for tee; a block too large for
-// one pipe is not held.
+// Copies the block into a pipe of its own, which keeps it for tee, and opens the relay
+// once; a block too large for one pipe is not held.
 void OutputFile::HoldBlock(const uint8_t* data, std::size_t size) {
-  ReleaseBlock();
+  ClosePipe(held_block_);
   if (size > static_cast<std::size_t>(kWidePipe_bytes)) return;
-  if (pipe2(held_block_, O_CLOEXEC) != 0) {
-    held_block_[0] = held_block_[1] = -1;
-    return;
-  }
-  // Filling the pipe must not wait for a reader that never comes; tee, reading from it,
-  // must wait for room in the output like a write.
-  const int capacity = fcntl(held_block_[1], F_SETPIPE_SZ, kWidePipe_bytes);
-  if (capacity < 0 || static_cast<std::size_t>(capacity) < size ||
-      fcntl(held_block_[1], F_SETFL, O_NONBLOCK) != 0 ||
+  if (relay_[0] < 0 && !OpenPipe(relay_, size)) return;
+  if (!OpenPipe(held_block_, size) ||
       write(held_block_[1], data, size) != static_cast<ssize_t>(size)) {
-    ReleaseBlock();
+    ClosePipe(held_block_);
   }
 }
 
-void OutputFile::ReleaseBlock() {
-  for (int& end : held_block_) {
+// A pipe that takes `size` bytes; filling it must not wait for a reader that never
+// comes. False, with the pipe closed, if there is none such.
+bool OutputFile::OpenPipe(int (&ends)[2], std::size_t size) {
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    ends[0] = ends[1] = -1;
+    return false;
+  }
+  const int capacity = fcntl(ends[1], F_SETPIPE_SZ, kWidePipe_bytes);
+  if (capacity < 0 || static_cast<std::size_t>(capacity) < size ||
+      fcntl(ends[1], F_SETFL, O_NONBLOCK) != 0) {
+    ClosePipe(ends);
+    return false;
+  }
+  return true;
+}
+
+void OutputFile::ClosePipe(int (&ends)[2]) {
+  for (int& end : ends) {
     if (end >= 0) close(end);
     end = -1;
   }

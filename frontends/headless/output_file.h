@@ -33,7 +33,8 @@ class OutputFile {
   OutputFile() = default;
   ~OutputFile() {
     Discard();
-    ReleaseBlock();
+    ClosePipe(held_block_);
+    ClosePipe(relay_);
   }
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -46,8 +47,9 @@ class OutputFile {
   bool Write(const void* data, std::size_t size);
 
   // Appends a block that, when `same_as_last`, holds the same bytes as the block given
-  // here last (a video's frame while the picture stands still). A pipe takes such a
-  // block by reference from a pipe of the file's own (tee) instead of a fresh copy.
+  // here last (a video's frame while the picture stands still). Into a pipe, every
+  // block up to a pipe's size is copied once into a pipe of the file's own, and each
+  // time it is written it goes from there by reference (tee, splice), not copied again.
   bool WriteBlock(const void* data, std::size_t size, bool same_as_last);
 
   // Puts everything written in place: flushed, closed and, for a replacement, renamed
@@ -71,7 +73,8 @@ class OutputFile {
   bool WriteAll(const uint8_t* data, std::size_t size);
   bool Flush();
   void HoldBlock(const uint8_t* data, std::size_t size);
-  void ReleaseBlock();
+  static bool OpenPipe(int (&ends)[2], std::size_t size);
+  static void ClosePipe(int (&ends)[2]);
 
   int descriptor_ = -1;
   bool owns_descriptor_ = false;
@@ -85,6 +88,7 @@ class OutputFile {
   gid_t group_ = 0;
   bool writes_to_pipe_ = false;
   int held_block_[2] = {-1, -1};  // a pipe holding the last block, when it holds one
+  int relay_[2] = {-1, -1};       // an empty pipe between writes, through which it goes
   std::vector<uint8_t> buffer_;
   std::string error_;
 };

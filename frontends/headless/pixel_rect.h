@@ -2,7 +2,10 @@
 //
 //   PixelRect r{.left = 10, .top = 0, .right = 20, .bottom = 5};   // 10 x 5 pixels
 //   if (!r.empty()) ...
+//   PixelRect both = Bounding(r, PixelRect{0, 8, 2, 9});          // {0, 0, 20, 9}
 #pragma once
+
+#include <algorithm>
 
 namespace kaleidoscope {
 
@@ -17,5 +20,13 @@ struct PixelRect {
   int height() const { return bottom - top; }
   friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
+
+// The smallest rectangle holding both; an empty one adds nothing.
+inline PixelRect Bounding(const PixelRect& a, const PixelRect& b) {
+  if (a.empty()) return b.empty() ? PixelRect{} : b;
+  if (b.empty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
 
 }  // namespace kaleidoscope

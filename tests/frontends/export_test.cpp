@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -120,6 +121,57 @@ TEST(ExportPicture, ARectangleOfScaledPixelsIsExactlyTheChangedScreenPixels) {
   EXPECT_EQ(DifferingRect(*screen, Screen{}), (PixelRect{10, 20, 13, 22}));
 }
 
+// The rectangle by looking at every pixel.
+PixelRect DifferingRectByEveryPixel(const Screen& a, const Screen& b, const PixelRect& within) {
+  PixelRect rect;
+  for (int y = within.top; y < within.bottom; ++y) {
+    for (int x = within.left; x < within.right; ++x) {
+      if (a.Get(x, y) != b.Get(x, y)) rect = Bounding(rect, PixelRect{x, y, x + 1, y + 1});
+    }
+  }
+  return rect;
+}
+
+TEST(ExportPicture, DifferingRectFindsEveryDifferenceWithinWhereItLooks) {
+  std::mt19937 random(19);
+  const auto a = std::make_unique<Screen>();
+  const auto b = std::make_unique<Screen>();
+  const auto coordinate = [&](int extent) {
+    // Often at the edges and at either side of an 8-pixel word, where the search changes
+    // from words to single pixels.
+    constexpr int kEdges[] = {0, 1, 7, 8, 9, 15, 16, 631, 632, 633, 638, 639};
+    const int pick = static_cast<int>(random() % 24);
+    if (pick < 12) return std::min(kEdges[pick] * extent / 640, extent - 1);
+    return static_cast<int>(random() % static_cast<unsigned>(extent));
+  };
+  for (int round = 0; round < 3000; ++round) {
+    *b = *a;
+    const int differences = static_cast<int>(random() % 5);
+    for (int i = 0; i < differences; ++i) {
+      const int x = coordinate(kScreenWidth_px), y = coordinate(kScreenHeight_px);
+      b->Set(x, y, static_cast<uint8_t>(a->Get(x, y) ^ (1 + random() % 15)));
+    }
+    if (round % 3 == 0) {  // a run of changed pixels along a row
+      const int y = coordinate(kScreenHeight_px), x0 = coordinate(kScreenWidth_px);
+      const int x1 = std::min(kScreenWidth_px, x0 + 1 + static_cast<int>(random() % 30));
+      for (int x = x0; x < x1; ++x) b->Set(x, y, static_cast<uint8_t>(a->Get(x, y) ^ 3));
+    }
+    PixelRect within{0, 0, kScreenWidth_px, kScreenHeight_px};
+    if (round % 2 == 1) {
+      const int x0 = coordinate(kScreenWidth_px), x1 = coordinate(kScreenWidth_px);
+      const int y0 = coordinate(kScreenHeight_px), y1 = coordinate(kScreenHeight_px);
+      within = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1};
+    }
+    ASSERT_EQ(DifferingRect(*a, *b, within), DifferingRectByEveryPixel(*a, *b, within))
+        << "round " << round;
+    if (within.width() == kScreenWidth_px && within.height() == kScreenHeight_px) {
+      ASSERT_EQ(DifferingRect(*a, *b), DifferingRect(*a, *b, within));
+    }
+    if (round % 7 == 0) *a = *b;
+  }
+  EXPECT_TRUE(DifferingRect(*a, *a, PixelRect{}).empty());
+}
+
 TEST(FrameTimeline, AFrameAtEachNewPictureShownUntilTheNextPollsOfOneHundredthMerged) {
   FrameTimeline timeline;
   auto screen = std::make_unique<Screen>();
@@ -155,6 +207,56 @@ TEST(FrameTimeline, AFrameAtEachNewPictureShownUntilTheNextPollsOfOneHundredthMe
   EXPECT_EQ(last->start_hundredths, 19u);
   EXPECT_EQ(last->end_hundredths, 1200u);
   EXPECT_EQ(last->screen.Get(0, 0), 4);
+}
+
+TEST(FrameTimeline, EachFrameShowsItsLastPollAndDiffersFromTheOneBeforeOnlyWhereItSays) {
+  std::mt19937 random(12);
+  FrameTimeline timeline;
+  auto screen = std::make_unique<Screen>();
+  auto last_poll = std::make_unique<Screen>();  // the screen at the poll before
+  auto before = std::make_unique<Screen>();     // the frame that ended before
+  Palette palette = Palette::VgaDefault();
+  Palette last_palette = palette;
+  int frames = 0;
+  const auto check = [&](const TimedFrame& frame) {
+    ASSERT_TRUE(std::equal(frame.screen.attributes().begin(), frame.screen.attributes().end(),
+                           last_poll->attributes().begin()))
+        << "frame " << frames;
+    ASSERT_EQ(frame.palette, last_palette);
+    const PixelRect& r = frame.may_differ;
+    for (int y = 0; y < kScreenHeight_px; ++y) {
+      for (int x = 0; x < kScreenWidth_px; ++x) {
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) continue;
+        ASSERT_EQ(frame.screen.Get(x, y), before->Get(x, y))
+            << "frame " << frames << " at (" << x << ", " << y << ")";
+      }
+    }
+    *before = frame.screen;
+    ++frames;
+  };
+  uint64_t at = 0;
+  for (int poll = 0; poll < 400; ++poll) {
+    const int kind = static_cast<int>(random() % 6);
+    if (kind > 0) {  // drawn since the last poll: a blot, now and then the last frame's pixels
+      const int x0 = static_cast<int>(random() % 640), y0 = static_cast<int>(random() % 480);
+      const int x1 = std::min(640, x0 + 1 + static_cast<int>(random() % 90));
+      const int y1 = std::min(480, y0 + 1 + static_cast<int>(random() % 90));
+      const auto a = static_cast<uint8_t>(random() % 16);
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) screen->Set(x, y, kind == 5 ? before->Get(x, y) : a);
+    }
+    if (poll == 200) palette[2] = palette[7];        // a new palette alone makes a new frame
+    if (random() % 3 != 0) at += 1 + random() % 20;  // else one more poll of the same hundredth
+    if (const TimedFrame* ended = timeline.Observe(at, *screen, palette)) {
+      ASSERT_NO_FATAL_FAILURE(check(*ended));
+    }
+    *last_poll = *screen;
+    last_palette = palette;
+  }
+  const TimedFrame* last = timeline.Finish(at + 50);
+  ASSERT_NE(last, nullptr);
+  ASSERT_NO_FATAL_FAILURE(check(*last));
+  EXPECT_GT(frames, 150);
 }
 
 TEST(VideoColour, Bt601LimitedRange) {
@@ -320,6 +422,70 @@ TEST_F(ExportFiles, AnimationFramesAreTheChangedRectanglesWithTheirDelaysLooping
     }
   }
   EXPECT_TRUE(loops);
+}
+
+// The same animation compressed frame after frame and by workers, every byte the same:
+// through frames too large to queue between queued ones, frames that change nothing,
+// and frames with the pixels of earlier ones (a stamp put down and wiped away again at
+// other places, as a wallpaper's tiles come out alike).
+TEST_F(ExportFiles, FramesCompressedByWorkersMakeTheFileThatOneAfterAnotherMakes) {
+  const auto write = [&](int threads) {
+    const std::string path = Path("threads" + std::to_string(threads) + ".gif");
+    // At scale 2 a whole frame is more than a queue takes.
+    const ExportLayout layout = LayoutForExport(1920, 1080);
+    ExportPicture picture(layout);
+    auto screen = std::make_unique<Screen>();
+    const Palette palette = Palette::VgaDefault();
+    std::mt19937 random(7);
+    OutputFile file;
+    EXPECT_TRUE(file.Open(path, path));
+    GifWriter gif(file, threads);
+    constexpr int kStamp = 24;
+    Screen under_stamp;  // what the stamp covers, at the same place
+    int stamp_x = 0, stamp_y = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+      if (frame == 30) {
+        for (uint8_t& a : screen->attributes()) a = static_cast<uint8_t>(random() % 16);
+      } else if (frame % 6 == 0) {  // the stamp, in the band above the blots
+        stamp_x = static_cast<int>(random() % (640 - kStamp));
+        stamp_y = static_cast<int>(random() % (100 - kStamp));
+        for (int y = stamp_y; y < stamp_y + kStamp; ++y) {
+          for (int x = stamp_x; x < stamp_x + kStamp; ++x) {
+            under_stamp.Set(x, y, screen->Get(x, y));
+            screen->Set(x, y, static_cast<uint8_t>(1 + (x - stamp_x + 3 * (y - stamp_y)) % 15));
+          }
+        }
+      } else if (frame % 6 == 1) {
+        for (int y = stamp_y; y < stamp_y + kStamp; ++y)
+          for (int x = stamp_x; x < stamp_x + kStamp; ++x) screen->Set(x, y, under_stamp.Get(x, y));
+      } else if (frame % 6 != 4) {
+        const int x0 = static_cast<int>(random() % 600);
+        const int y0 = 100 + static_cast<int>(random() % 340);
+        const int size = 1 + static_cast<int>(random() % 40);
+        const auto a = static_cast<uint8_t>(random() % 16);
+        for (int y = y0; y < y0 + size; ++y)
+          for (int x = x0; x < x0 + size; ++x) screen->Set(x, y, a);
+      }
+      EXPECT_TRUE(gif.AddFrame(picture, picture.Update(*screen, palette), palette,
+                               static_cast<uint32_t>(1 + frame)));
+    }
+    EXPECT_TRUE(gif.Finish());
+    EXPECT_TRUE(file.Commit()) << file.error();
+    return Contents(path);
+  };
+  const std::string one_after_another = write(0);
+  for (int threads : {1, 3}) {
+    EXPECT_TRUE(write(threads) == one_after_another) << threads << " threads";
+  }
+  const DecodedGif decoded(Path("threads0.gif"));
+  ASSERT_NE(decoded.gif, nullptr);
+  EXPECT_EQ(decoded.gif->ImageCount, 60);
+  // Workers do start here, so the files above did come from them.
+  GifColorType colours[16] = {};
+  ColorMapObject* map = GifMakeMapObject(16, colours);
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(GifFrameEncoders(*map, 1920, 1080, 3).threads(), 3);
+  GifFreeMapObject(map);
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // Writing an output: replaced whole or written through, never left half done.
 #include "frontends/headless/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace kaleidoscope {
 namespace {
@@ -144,6 +149,56 @@ TEST_F(OutputFileTest, APipeIsWrittenThroughNotReplaced) {
   EXPECT_EQ(reader.get(), "through the pipe");
   EXPECT_TRUE(fs::is_fifo(path));
   EXPECT_EQ(Entries(), 2u);
+}
+
+// Blocks go into a pipe by reference from pipes of the file's own; whatever the reader
+// takes at a time, they arrive whole, in order, between the bytes written around them.
+TEST_F(OutputFileTest, BlocksIntoAPipeArriveWholeAndInOrderHoweverTheReaderTakesThem) {
+  const std::string path = Path("pipe");
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  std::mt19937 random(5);
+  const auto block = [&](std::size_t size) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+  };
+  // A video frame's size, a small block, and one larger than a pipe holds.
+  const std::string frame = block(921'606), small = block(10), large = block(3'000'000);
+  struct Step {
+    const std::string* bytes;
+    bool same_as_last;
+  };
+  const std::vector<Step> steps = {
+      {&frame, false}, {&frame, true}, {&frame, true},  {&small, false}, {&small, true},
+      {&frame, false}, {&frame, true}, {&large, false}, {&large, true},  {&frame, false},
+      {&frame, true},  {&frame, true}, {&frame, true},  {&frame, true},  {&frame, true}};
+  auto reader = std::async(std::launch::async, [&] {
+    // Slowly, in pieces of any size, so that the writer often finds the pipe full.
+    std::mt19937 pieces(6);
+    std::string read;
+    std::vector<char> buffer(1 << 20);
+    const int descriptor = open(path.c_str(), O_RDONLY);
+    for (ssize_t n = 1; n > 0;) {
+      n = ::read(descriptor, buffer.data(), 1 + pieces() % buffer.size());
+      if (n > 0) read.append(buffer.data(), static_cast<std::size_t>(n));
+      if (pieces() % 8 == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    close(descriptor);
+    return read;
+  });
+  std::string expected;
+  OutputFile file;
+  ASSERT_TRUE(file.Open(path, "'pipe'"));
+  for (const Step& step : steps) {
+    ASSERT_TRUE(file.Write("FRAME\n", 6));
+    ASSERT_TRUE(file.WriteBlock(step.bytes->data(), step.bytes->size(), step.same_as_last))
+        << file.error();
+    expected += "FRAME\n" + *step.bytes;
+  }
+  ASSERT_TRUE(file.Commit()) << file.error();
+  const std::string read = reader.get();
+  ASSERT_EQ(read.size(), expected.size());
+  EXPECT_TRUE(read == expected);
 }
 
 TEST_F(OutputFileTest, AReadOnlyFileIsRefusedAsCpRefusesIt) {

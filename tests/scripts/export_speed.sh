@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # Exporting is not the slow part: a GIF of 10 wallpapers and a Y4M video of one
-# wallpaper at 640 x 480 each take less than 30 times the headless run without
-# the export. (The bound was 10 when a wallpaper took three times as long as
-# it does since it is drawn from one tile's footprint; 30 keeps the time it
-# allows an export.) The runs are timed side by side, round after round, and
-# each compared by its median; the table goes to the README.
+# wallpaper at 640 x 480 each take less than 10 times the headless run without
+# the export. The runs are timed side by side, round after round, and each
+# compared by its median; the table goes to the README.
 #
 #   tests/scripts/export_speed.sh [ROUNDS]   # default 9
 #
@@ -57,7 +55,7 @@ echo "| --cycles 1 --y4m FILE (new, $(df -T "$dir" | awk 'NR == 2 { print $2 }')
 failures=0
 for pair in "gif-10 plain-10" "y4m-1-pipe plain-1" "y4m-1-null plain-1"; do
   read -r export plain <<<"$pair"
-  if awk -v r="$(ratio "$export" "$plain")" 'BEGIN { exit !(r >= 30) }'; then
+  if awk -v r="$(ratio "$export" "$plain")" 'BEGIN { exit !(r >= 10) }'; then
     echo "FAIL: $export takes $(ratio "$export" "$plain") times $plain"
     failures=$((failures + 1))
   fi
