@@ -40,15 +40,15 @@
 // colour. On the spots, every line whose box holds a spot is drawn again, in
 // order and clipped as at the tile, onto the spots as they were before the
 // tile; every line that sets a spot is among them, so the last one wins as it
-// would. A tile across one edge takes as its base the footprint patched once
-// per wallpaper for that edge: its spots, worked out so at a place where only
-// that edge clips, with the colour each ends with or none. A tile across two
-// edges takes one of them patched as its base and works out the spots of the
-// lines across the others itself. The slanted lines across an edge are found
-// once per wallpaper, for the edges on both sides of one boundary between two
-// canvas rows or columns alike. Should the spots not fit their room, the
-// tile's lines are drawn again one by one at the tile, which is exact too.
-// The erase at the centre is the caller's own ErasePoint, before all of it.
+// would, and the lines drawn again that set no spot (looked up coarsely, some
+// are) change nothing that is read back. A tile across one edge takes as its base the footprint
+// patched once per wallpaper for that edge: its spots, worked out so at a place where only that
+// edge clips, with the colour each ends with or none. A tile across two edges takes one of them
+// patched as its base and works out the spots of the lines across the others itself. The slanted
+// lines across an edge are found once per wallpaper, for the edges on both sides of one boundary
+// between two canvas rows or columns alike. Should the spots not fit their room, the tile's lines
+// are drawn again one by one at the tile, which is exact too. The erase at the centre is the
+// caller's own ErasePoint, before all of it.
 #pragma once
 
 #include <array>
