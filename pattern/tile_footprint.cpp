@@ -46,35 +46,34 @@ PixelBox OnScreenPart(const PixelBox& box) {
 
 int Offset(int x, int y) { return y * kScreenWidth_px + x; }
 
-// Cells of 8 x 8 pixels, for telling quickly whether a large box holds a spot.
-constexpr int kCellShift = 3;
-constexpr int kCellColumns = kScreenWidth_px >> kCellShift;
+// Cells of 4 x 4 pixels, for telling quickly whether a box may hold a spot:
+// a row of cells as bits, 64 cells to a word.
+constexpr int kCellShift = 2;
+constexpr int kCellWords = ((kScreenWidth_px >> kCellShift) + 63) / 64;
 
-std::size_t CellOf(int x, int y) {
-  return static_cast<std::size_t>((y >> kCellShift) * kCellColumns + (x >> kCellShift));
+std::size_t CellWord(int x, int y) {
+  return static_cast<std::size_t>((y >> kCellShift) * kCellWords + (x >> kCellShift) / 64);
 }
 
-// The spots of a row as bits, 64 columns to a word, and a word more that
-// stays clear, so that 64 columns from any column can be read as a word.
-constexpr int kSpotWordsPerRow = kScreenWidth_px / 64 + 1;
-
-std::size_t SpotWord(int x, int y) {
-  return static_cast<std::size_t>(y * kSpotWordsPerRow + x / 64);
-}
+uint64_t CellBit(int x) { return uint64_t{1} << ((x >> kCellShift) % 64); }
 
 // Sixteen pixels at a time, with the compilers' vector types, which become
 // SSE2 on x86-64 and the 128-bit vectors of WebAssembly in the browser build.
 using Pixels = int8_t __attribute__((vector_size(16)));
 constexpr int kVectorPixels = sizeof(Pixels);
 
-// Copies the sixteen drawn bytes of `source` over `target`, leaving the rest
-// as they are: each byte's top bit spread into a mask of its own. Copying a
-// byte twice gives what copying it once does, so blocks may overlap.
-void CopyDrawnBlock(uint8_t* target, const uint8_t* source) {
-  Pixels drawn;
-  Pixels old;
-  std::memcpy(&drawn, source, kVectorPixels);
-  std::memcpy(&old, target, kVectorPixels);
+// The sixteen bytes at `at`.
+Pixels LoadPixels(const uint8_t* at) {
+  Pixels loaded;
+  std::memcpy(&loaded, at, kVectorPixels);
+  return loaded;
+}
+
+// Stores at `target` the sixteen bytes of `source` where they are drawn and
+// of `old` elsewhere: each byte's top bit spread into a mask of its own.
+// Copying a byte twice gives what copying it once does, so blocks may overlap.
+void CopyDrawnBlock(uint8_t* target, const uint8_t* source, Pixels old) {
+  const Pixels drawn = LoadPixels(source);
   // Signed, an unwritten byte is negative: the shift fills it with its top bit.
   const Pixels keep = drawn >> 7;
   const Pixels result = (old & keep) | (drawn & ~keep);
@@ -112,19 +111,29 @@ unsigned LaneBits(Shorts mask) {
   return sum;
 }
 
-// Calls visit(line) in order for every line from 0 to `count` - 1 whose box,
-// read eight at a time from the four arrays, passes `test`, which takes the
-// boxes' left, right, top and bottom sides and gives a lane of ones for each
-// that passes. The arrays hold boxes that pass no test beyond `count`.
-template <typename Test, typename Visit>
-void ForLinesWhoseBox(const int16_t* left, const int16_t* right, const int16_t* top,
-                      const int16_t* bottom, std::size_t count, Test&& test, Visit&& visit) {
-  for (std::size_t first = 0; first < count; first += kVectorBoxes) {
-    const Shorts passes = test(LoadShorts(left + first), LoadShorts(right + first),
-                               LoadShorts(top + first), LoadShorts(bottom + first));
-    if (!AnySet(passes)) continue;
-    for (unsigned lanes = LaneBits(passes); lanes != 0; lanes &= lanes - 1) {
-      visit(first + static_cast<std::size_t>(std::countr_zero(lanes)));
+// Calls visit(line) in order for every line from 0 to `count` - 1 whose box
+// passes `test`, which takes eight boxes' left, right, top and bottom sides and
+// gives a lane of ones for each that passes. The boxes of eight lines at a
+// time are read only where the box around them passes, so `test` must pass a
+// box that holds one that passes. Beyond `count` the boxes pass no test.
+template <typename Lines, typename Blocks, typename Test, typename Visit>
+void ForLinesWhoseBox(const Lines& lines, const Blocks& blocks, std::size_t count, Test&& test,
+                      Visit&& visit) {
+  const auto passing = [&test](const auto& boxes, std::size_t first) {
+    const Shorts passes =
+        test(LoadShorts(boxes.left.data() + first), LoadShorts(boxes.right.data() + first),
+             LoadShorts(boxes.top.data() + first), LoadShorts(boxes.bottom.data() + first));
+    return AnySet(passes) ? LaneBits(passes) : 0u;
+  };
+  const std::size_t block_count = (count + kVectorBoxes - 1) / kVectorBoxes;
+  for (std::size_t first_block = 0; first_block < block_count; first_block += kVectorBoxes) {
+    for (unsigned block_lanes = passing(blocks, first_block); block_lanes != 0;
+         block_lanes &= block_lanes - 1) {
+      const std::size_t first =
+          (first_block + static_cast<std::size_t>(std::countr_zero(block_lanes))) * kVectorBoxes;
+      for (unsigned lanes = passing(lines, first); lanes != 0; lanes &= lanes - 1) {
+        visit(first + static_cast<std::size_t>(std::countr_zero(lanes)));
+      }
     }
   }
 }
@@ -189,18 +198,34 @@ bool TileFootprint::EndRecording() {
     const RecordedLine& l = recording_.line(line);
     const int16_t line_left = std::min(l.from_x, l.to_x), line_right = std::max(l.from_x, l.to_x);
     const int16_t line_top = std::min(l.from_y, l.to_y), line_bottom = std::max(l.from_y, l.to_y);
-    box_left_[line] = line_left;
-    box_right_[line] = line_right;
-    box_top_[line] = line_top;
-    box_bottom_[line] = line_bottom;
+    boxes_.left[line] = line_left;
+    boxes_.right[line] = line_right;
+    boxes_.top[line] = line_top;
+    boxes_.bottom[line] = line_bottom;
     left = std::min(left, int{line_left});
     right = std::max(right, int{line_right});
     top = std::min(top, int{line_top});
     bottom = std::max(bottom, int{line_bottom});
   }
-  for (std::size_t line = lines; line < lines + kVectorBoxes; ++line) {
-    box_left_[line] = box_top_[line] = INT16_MAX;
-    box_right_[line] = box_bottom_[line] = INT16_MIN;
+  const std::size_t blocks = (lines + kVectorBoxes - 1) / kVectorBoxes;
+  for (std::size_t line = lines; line < blocks * kVectorBoxes; ++line) {
+    boxes_.left[line] = boxes_.top[line] = INT16_MAX;
+    boxes_.right[line] = boxes_.bottom[line] = INT16_MIN;
+  }
+  for (std::size_t block = 0; block < blocks + kVectorBoxes; ++block) {
+    int16_t block_left = INT16_MAX, block_right = INT16_MIN;
+    int16_t block_top = INT16_MAX, block_bottom = INT16_MIN;
+    for (std::size_t line = block * kVectorBoxes;
+         block < blocks && line < (block + 1) * kVectorBoxes; ++line) {
+      block_left = std::min(block_left, boxes_.left[line]);
+      block_right = std::max(block_right, boxes_.right[line]);
+      block_top = std::min(block_top, boxes_.top[line]);
+      block_bottom = std::max(block_bottom, boxes_.bottom[line]);
+    }
+    block_boxes_.left[block] = block_left;
+    block_boxes_.right[block] = block_right;
+    block_boxes_.top[block] = block_top;
+    block_boxes_.bottom[block] = block_bottom;
   }
   drawn_box_ = {left, right, top, bottom};
   // Beyond the canvas the lines were clipped, and the canvas is no footprint.
@@ -261,8 +286,14 @@ void TileFootprint::CopyRows(Screen& screen, Shift shift) const {
     // to end within the span.
     const int last_block = std::max(right - kVectorPixels + 1, span_left);
     int x = std::min(left, last_block);
-    for (; x < last_block; x += kVectorPixels) CopyDrawnBlock(target + x, source + x - shift.x);
-    CopyDrawnBlock(target + last_block, source + last_block - shift.x);
+    // The last block's pixels as they were before the row, read before the
+    // stores it overlaps, so that the read waits for none of them: where it
+    // overlaps, it stores what the block before stored.
+    const Pixels last_old = LoadPixels(target + last_block);
+    for (; x < last_block; x += kVectorPixels) {
+      CopyDrawnBlock(target + x, source + x - shift.x, LoadPixels(target + x));
+    }
+    CopyDrawnBlock(target + last_block, source + last_block - shift.x, last_old);
   }
 }
 
@@ -320,8 +351,7 @@ const TileFootprint::Crossings* TileFootprint::CrossingsOf(const Edge& edge) {
     }
     crossings_[crossing_count_++] = static_cast<uint16_t>(line);
   };
-  ForLinesWhoseBox(box_left_.data(), box_right_.data(), box_top_.data(), box_bottom_.data(),
-                   recording_.size(), crosses, add);
+  ForLinesWhoseBox(boxes_, block_boxes_, recording_.size(), crosses, add);
   set.end = static_cast<uint32_t>(crossing_count_);
   return set.fits ? &set : nullptr;
 }
@@ -406,19 +436,15 @@ bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_c
     const int x = static_cast<int>(offset % kScreenWidth_px);
     const int y = static_cast<int>(offset / kScreenWidth_px);
     spots_box_ = Union(spots_box_, {x, x, y, y});
-    spot_cells_[CellOf(x, y)] = 1;
-    spot_bits_[SpotWord(x, y)] |= uint64_t{1} << (x % 64);
+    spot_cells_[CellWord(x, y)] |= CellBit(x);
   }
   return fits;
 }
 
 void TileFootprint::RedrawThroughSpots(Shift at) {
-  // A line is drawn again when a spot lies in its box: looked up in the rows'
-  // bits in a box of up to 4,096 pixels, and in a larger one cell by cell, cells of 8 x 8
-  // pixels that hold a spot, which takes some lines more, which draw nothing
-  // on the spots. Boxes are compared on the canvas, where the recording has
-  // them, first with the box of all spots.
-  constexpr int kLargestBoxByBits = 4'096;
+  // A line is drawn again when a cell of its box holds a spot, which takes
+  // some lines more, which draw nothing on the spots. Boxes are compared on the
+  // canvas, where the recording has them, first with the box of all spots.
   const PixelBox spots = Shifted(spots_box_, -at.x, -at.y);
   const Shorts spots_left = Splat(spots.left), spots_right = Splat(spots.right);
   const Shorts spots_top = Splat(spots.top), spots_bottom = Splat(spots.bottom);
@@ -427,47 +453,36 @@ void TileFootprint::RedrawThroughSpots(Shift at) {
            (top <= spots_bottom);
   };
   const auto holds_spot = [this](const PixelBox& part) {
-    if ((part.right - part.left + 1) * (part.bottom - part.top + 1) > kLargestBoxByBits) {
-      for (int y = part.top >> kCellShift; y <= part.bottom >> kCellShift; ++y) {
-        for (int x = part.left >> kCellShift; x <= part.right >> kCellShift; ++x) {
-          if (spot_cells_[static_cast<std::size_t>(y * kCellColumns + x)] != 0) return true;
-        }
-      }
-      return false;
+    // The box's cell columns as bits of each word of a row of cells.
+    std::array<uint64_t, kCellWords> columns{};
+    const int first = part.left >> kCellShift, last = part.right >> kCellShift;
+    for (int word = first / 64; word <= last / 64; ++word) {
+      const int low = std::max(first - word * 64, 0), high = std::min(last - word * 64, 63);
+      columns[static_cast<std::size_t>(word)] = (~uint64_t{0} >> (63 - high + low)) << low;
     }
-    for (int y = part.top; y <= part.bottom; ++y) {
-      const uint64_t* const row = spot_bits_.data() + SpotWord(0, y);
-      for (int x = part.left; x <= part.right; x += 64) {
-        // Columns x to x + 63 of the row, x first, as far as the box reaches.
-        const int word = x / 64;
-        const int bit = x % 64;
-        uint64_t columns = row[word] >> bit;
-        if (bit != 0) columns |= row[word + 1] << (64 - bit);
-        const int width = part.right - x + 1;
-        if (width < 64) columns &= (uint64_t{1} << width) - 1;
-        if (columns != 0) return true;
-      }
+    uint64_t any = 0;
+    for (int y = part.top >> kCellShift; y <= part.bottom >> kCellShift; ++y) {
+      const uint64_t* const row = spot_cells_.data() + static_cast<std::size_t>(y * kCellWords);
+      for (int word = 0; word < kCellWords; ++word) any |= row[word] & columns[word];
     }
-    return false;
+    return any != 0;
   };
   const auto draw_if_through_spots = [&](std::size_t line) {
-    const PixelBox part = OnScreenPart({box_left_[line] + at.x, box_right_[line] + at.x,
-                                        box_top_[line] + at.y, box_bottom_[line] + at.y});
-    if (!holds_spot(part)) return;
+    const PixelBox box{boxes_.left[line] + at.x, boxes_.right[line] + at.x, boxes_.top[line] + at.y,
+                       boxes_.bottom[line] + at.y};
+    if (!holds_spot(OnScreenPart(box))) return;
     const RecordedLine& l = recording_.line(line);
     DrawLine(redrawn_, l.from_x + at.x, l.from_y + at.y, l.to_x + at.x, l.to_y + at.y,
              recording_.colour(line));
   };
-  ForLinesWhoseBox(box_left_.data(), box_right_.data(), box_top_.data(), box_bottom_.data(),
-                   recording_.size(), meets_spots, draw_if_through_spots);
+  ForLinesWhoseBox(boxes_, block_boxes_, recording_.size(), meets_spots, draw_if_through_spots);
 }
 
 void TileFootprint::ClearSpots() {
   for (std::size_t spot = 0; spot < spot_count_; ++spot) {
     const int offset = static_cast<int>(spots_[spot]);
     marks_[static_cast<std::size_t>(offset)] = 0;
-    spot_cells_[CellOf(offset % kScreenWidth_px, offset / kScreenWidth_px)] = 0;
-    spot_bits_[SpotWord(offset % kScreenWidth_px, offset / kScreenWidth_px)] = 0;
+    spot_cells_[CellWord(offset % kScreenWidth_px, offset / kScreenWidth_px)] = 0;
   }
   spot_count_ = 0;
   spots_box_ = {};

@@ -40,15 +40,15 @@
 // colour. On the spots, every line whose box holds a spot is drawn again, in
 // order and clipped as at the tile, onto the spots as they were before the
 // tile; every line that sets a spot is among them, so the last one wins as it
-// would. A tile across one edge takes as its base the footprint patched once
-// per wallpaper for that edge: its spots, worked out so at a place where only
-// that edge clips, with the colour each ends with or none. A tile across two
-// edges takes one of them patched as its base and works out the spots of the
-// lines across the others itself. The slanted lines across an edge are found
-// once per wallpaper, for the edges on both sides of one boundary between two
-// canvas rows or columns alike. Should the spots not fit their room, the
-// tile's lines are drawn again one by one at the tile, which is exact too.
-// The erase at the centre is the caller's own ErasePoint, before all of it.
+// would, and the lines drawn again that set no spot (looked up coarsely, some
+// are) change nothing that is read back. A tile across one edge takes as its base the footprint
+// patched once per wallpaper for that edge: its spots, worked out so at a place where only that
+// edge clips, with the colour each ends with or none. A tile across two edges takes one of them
+// patched as its base and works out the spots of the lines across the others itself. The slanted
+// lines across an edge are found once per wallpaper, for the edges on both sides of one boundary
+// between two canvas rows or columns alike. Should the spots not fit their room, the tile's lines
+// are drawn again one by one at the tile, which is exact too. The erase at the centre is the
+// caller's own ErasePoint, before all of it.
 #pragma once
 
 #include <array>
@@ -92,6 +92,17 @@ class TileFootprint {
   // The pen the texts leave from the centre (cx, cy).
   Pen PenAfter(int cx, int cy) const;
 
+  // Boxes side by side, read eight at a time.
+  template <std::size_t kCount>
+  struct Boxes {
+    std::array<int16_t, kCount> left;
+    std::array<int16_t, kCount> right;
+    std::array<int16_t, kCount> top;
+    std::array<int16_t, kCount> bottom;
+  };
+  static constexpr std::size_t kLineBoxes = TurtleRecording::kCapacity + 8;
+  static constexpr std::size_t kBlockBoxes = TurtleRecording::kCapacity / 8 + 8;
+
  private:
   // Where a canvas pixel goes on the screen: screen = canvas + shift.
   struct Shift {
@@ -132,9 +143,9 @@ class TileFootprint {
   static constexpr std::size_t kMaxCrossings = 16'384;
   static constexpr std::size_t kMaxPatchSpots = 32'768;
   static constexpr std::size_t kMaxSpots = 16'384;
-  static constexpr std::size_t kCells = (kScreenWidth_px / 8) * (kScreenHeight_px / 8);
-  // Line boxes are read eight at a time.
-  static constexpr std::size_t kBoxes = TurtleRecording::kCapacity + 8;
+  // Rows of 4 x 4 cells as bits, 64 to a word.
+  static constexpr std::size_t kSpotCellWords =
+      (kScreenHeight_px / 4) * ((kScreenWidth_px / 4 + 63) / 64);
 
   void FindRowExtents();
   void CopyRows(Screen& screen, Shift shift) const;
@@ -162,12 +173,10 @@ class TileFootprint {
   PixelBox drawn_box_;
   std::array<int16_t, kScreenHeight_px> row_first_{};
   std::array<int16_t, kScreenHeight_px> row_last_{};
-  // The box of every recorded line, side by side, beyond the last one boxes
-  // that meet nothing.
-  std::array<int16_t, kBoxes> box_left_;
-  std::array<int16_t, kBoxes> box_right_;
-  std::array<int16_t, kBoxes> box_top_;
-  std::array<int16_t, kBoxes> box_bottom_;
+  // The box of every recorded line, side by side, and the box around each
+  // eight of them; beyond the last ones boxes that meet nothing.
+  Boxes<kLineBoxes> boxes_;
+  Boxes<kBlockBoxes> block_boxes_;
   // The edges' crossings and patches of this wallpaper.
   std::array<Crossings, kMaxEdges> crossing_sets_{};
   std::size_t crossing_set_count_ = 0;
@@ -179,14 +188,13 @@ class TileFootprint {
   std::array<uint8_t, kMaxPatchSpots> patch_colours_;
   std::size_t patch_spot_count_ = 0;
   // Working out spots: marks per screen pixel, the spots as screen offsets,
-  // their cells and their bits row by row, a screen to draw the lines through them on, and the
+  // the cells that hold them, a screen to draw the lines through them on, and the
   // pixels a patch leaves untouched as they were before the tile.
   std::array<uint8_t, kScreenWidth_px * kScreenHeight_px> marks_{};
   std::array<uint32_t, kMaxSpots> spots_;
   std::size_t spot_count_ = 0;
   PixelBox spots_box_;
-  std::array<uint8_t, kCells> spot_cells_{};
-  std::array<uint64_t, kScreenHeight_px*(kScreenWidth_px / 64 + 1)> spot_bits_{};
+  std::array<uint64_t, kSpotCellWords> spot_cells_{};
   Screen redrawn_;
   std::array<uint8_t, kMaxPatchSpots> kept_;
 };

@@ -97,14 +97,51 @@ echo "|---|---|---|---|"
 in_turn "one wallpaper to a PNG against /bin/true" \
   "$exe --headless --time 12:00:00 --png $dir/noon.png" /bin/true
 in_turn "--version against /bin/true" "$exe --version" /bin/true
+# per_wallpaper A B: RUNS rounds of four processes, 201 and 1 wallpapers of
+# A, then of B; a wallpaper takes the difference divided by 200, which leaves
+# out start-up. Prints "A's | B's | A/B median (lowest-highest)".
+per_wallpaper() {
+  local a="$1" b="$2" i t0 t1 t2 t3 t4
+  : >"$dir/rounds"
+  for ((i = 0; i < runs + 3; ++i)); do
+    t0=$EPOCHREALTIME
+    $a --cycles 201 >/dev/null 2>&1
+    t1=$EPOCHREALTIME
+    $a --cycles 1 >/dev/null 2>&1
+    t2=$EPOCHREALTIME
+    $b --cycles 201 >/dev/null 2>&1
+    t3=$EPOCHREALTIME
+    $b --cycles 1 >/dev/null 2>&1
+    t4=$EPOCHREALTIME
+    [ "$i" -lt 3 ] || echo "$t0 $t1 $t2 $t3 $t4" >>"$dir/rounds"
+  done
+  awk '
+    function median(v, n,    i, j, t) {
+      for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      return v[int((n + 1) / 2)]
+    }
+    {
+      a[NR] = ($2 - $1 - ($3 - $2)) / 200; b[NR] = ($4 - $3 - ($5 - $4)) / 200
+      r[NR] = a[NR] / b[NR]
+    }
+    END {
+      ma = median(a, NR); mb = median(b, NR); mr = median(r, NR)
+      printf "| one wallpaper ((201 - 1) / 200) against the other build | %.3f ms | %.3f ms | %.3f (%.3f-%.3f) |\n",
+             1000 * ma, 1000 * mb, mr, r[1], r[NR]
+    }' "$dir/rounds"
+}
+
 if [ -n "${BENCH_BASELINE:-}" ]; then
+  # A build from before the draw time draws without pacing anyway.
+  baseline_instant="$BENCH_BASELINE --headless --time 12:00:00"
+  "$BENCH_BASELINE" --help 2>/dev/null | grep -q -- --draw-time && baseline_instant+=" --draw-time 0"
   in_turn "one wallpaper to a PNG against the other build" \
     "$exe --headless --time 12:00:00 --png $dir/noon.png" \
     "$BENCH_BASELINE --headless --time 12:00:00 --png $dir/other.png"
   in_turn "--version against the other build" "$exe --version" "$BENCH_BASELINE --version"
   in_turn "201 wallpapers against the other build" \
-    "$exe --headless --time 12:00:00 --draw-time 0 --cycles 201" \
-    "$BENCH_BASELINE --headless --time 12:00:00 --draw-time 0 --cycles 201"
+    "$exe --headless --time 12:00:00 --draw-time 0 --cycles 201" "$baseline_instant --cycles 201"
+  per_wallpaper "$exe --headless --time 12:00:00 --draw-time 0" "$baseline_instant"
 fi
 
 # Peak memory: one wallpaper, and 5,000 (scripts/soak.sh checks the growth).
