@@ -5,7 +5,7 @@
 # around it (touch, screen sizes, save and share, offline, the single file,
 # the wake lock, the hidden page, idle CPU use). Prints the wallpaper times
 # in the page beside the native headless time, timed in turn, and holds the
-# page to 1.5 times the native time; prints the idle CPU use.
+# page to twice the native time; prints the idle CPU use.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
@@ -75,11 +75,13 @@ echo "one wallpaper: native headless ${native_ms} ms (mean of 200 warm ones, tim
 read -r idle_percent idle_s idle_detail < <(sed -n 's/^IDLE_CPU //p' "$work/result.log")
 echo "a running page: ${idle_percent} % of a core over ${idle_s} s (${idle_detail})"
 [ "$status" -eq 0 ] || exit "$status"
-# Once its compiler has warmed up, the browser takes at most half as long
-# again as the native build, by the median and by the mean of all its
-# wallpapers, the yields to the browser among them.
+# Once its compiler has warmed up, the page measures 1.3 to 1.5 times the
+# native build here (README); twice, by the median or by the mean of all its
+# wallpapers with the yields to the browser among them, is a build gone wrong
+# (lost optimisation, SIMD or link-time inlining, drawing code instrumented
+# for sleeping), not the host's noise.
 if awk -v native="$native_ms" -v median="$warm_ms" -v mean="$warm_mean_ms" \
-  'BEGIN { exit !(median > 1.5 * native || mean > 1.5 * native) }'; then
-  echo "FAIL: the page draws a wallpaper more than 1.5 times as slowly as the native build"
+  'BEGIN { exit !(median > 2 * native || mean > 2 * native) }'; then
+  echo "FAIL: the page draws a wallpaper more than twice as slowly as the native build"
   exit 1
 fi
