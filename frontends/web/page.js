@@ -79,6 +79,11 @@
     if (page.pendingPaint) page.paintNow();
   });
 
+  // The turns page.giveTurn waits for, each a message through this channel.
+  const turns = new MessageChannel();
+  const turnTakers = [];
+  turns.port1.onmessage = () => turnTakers.shift()();
+
   const page = {
     openGraphics() {
       const context = canvas && canvas.getContext('2d', { alpha: false });
@@ -121,6 +126,21 @@
         }
         wakeSleeper = done;
         if (!document.hidden) sleepTimer = setTimeout(done, ms);
+      });
+    },
+    // Resolves once the browser has had a turn. A message the page posts to
+    // itself comes back as a task after what the browser has waiting (input, a
+    // frame), without the 4 ms by which browsers delay a timer set from a timer.
+    // A hidden page takes a timer, which browsers there slow down, so that a
+    // page nobody sees does not draw at full speed.
+    giveTurn() {
+      return new Promise((resolve) => {
+        if (document.hidden) {
+          setTimeout(resolve, 0);
+          return;
+        }
+        turnTakers.push(resolve);
+        turns.port2.postMessage(null);
       });
     },
     // The oldest key event not yet taken, or null.

@@ -1,6 +1,7 @@
 #include "frontends/web/web_frontend.h"
 
 #include <emscripten.h>
+#include <wasm_simd128.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,16 +16,19 @@
 // Lets the page run for up to `ms` milliseconds; a key typed meanwhile ends the
 // sleep (page_sleep.js).
 extern "C" void kaleidoscope_page_sleep(double ms);
+// Lets the browser have one turn (paint, take keys) and comes back at once (page_sleep.js).
+extern "C" void kaleidoscope_page_yield();
 
 namespace kaleidoscope {
 
 namespace {
 
 // While the program draws, a key poll lets the page run (paint, take keys)
-// at most this often. A yield costs the browser's timer delay, about 4 ms,
-// so yielding at each of a wallpaper's 21 polls would more than double the
-// time of a wallpaper that takes 15 ms; a twentieth of a second still feels
-// immediate for a key and keeps a slow machine's page alive.
+// at most this often, by the clock rather than by the count of polls, whose
+// pace depends on the machine. A yield costs the browser's turn, a millisecond
+// or two for painting the canvas, several wallpapers' time on a fast machine;
+// a twentieth of a second still feels immediate for a key and keeps a slow
+// machine's page alive.
 constexpr double kYieldInterval_ms = 50.0;
 
 constexpr double kLongestSleep_ms = 1000.0;
@@ -62,6 +66,51 @@ uint32_t Rgba(const Rgb18& colour) {
   return static_cast<uint32_t>(ToEightBit(colour.red)) |
          static_cast<uint32_t>(ToEightBit(colour.green)) << 8 |
          static_cast<uint32_t>(ToEightBit(colour.blue)) << 16 | 0xFF000000u;
+}
+
+// The canvas's pixels for the screen's attributes, sixteen at a time: a
+// colour is 16 entries of one byte per channel, so one swizzle looks up a
+// channel for sixteen attributes, and shuffles weave the channels into RGBA.
+// The canvas is painted at every tile, every yield and every wallpaper's end,
+// and pixel by pixel this took longer than the comparison and copy around it.
+void FillRgba(std::span<const uint8_t> attributes, const Palette& palette, uint32_t* rgba) {
+  constexpr std::size_t kBlock = 16;
+  std::array<uint8_t, kAttributeCount> red{};
+  std::array<uint8_t, kAttributeCount> green{};
+  std::array<uint8_t, kAttributeCount> blue{};
+  std::array<uint32_t, kAttributeCount> colours{};
+  for (std::size_t i = 0; i < kAttributeCount; ++i) {
+    colours[i] = Rgba(palette[static_cast<int>(i)]);
+    red[i] = static_cast<uint8_t>(colours[i]);
+    green[i] = static_cast<uint8_t>(colours[i] >> 8);
+    blue[i] = static_cast<uint8_t>(colours[i] >> 16);
+  }
+  const v128_t reds = wasm_v128_load(red.data());
+  const v128_t greens = wasm_v128_load(green.data());
+  const v128_t blues = wasm_v128_load(blue.data());
+  const v128_t opaque = wasm_u8x16_splat(0xFF);
+  const v128_t low_bits = wasm_u8x16_splat(kHighestAttribute);
+  std::size_t i = 0;
+  for (; i + kBlock <= attributes.size(); i += kBlock) {
+    const v128_t index = wasm_v128_and(wasm_v128_load(attributes.data() + i), low_bits);
+    const v128_t r = wasm_i8x16_swizzle(reds, index);
+    const v128_t g = wasm_i8x16_swizzle(greens, index);
+    const v128_t b = wasm_i8x16_swizzle(blues, index);
+    const v128_t rg_low =
+        wasm_i8x16_shuffle(r, g, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const v128_t rg_high =
+        wasm_i8x16_shuffle(r, g, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    const v128_t ba_low =
+        wasm_i8x16_shuffle(b, opaque, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const v128_t ba_high =
+        wasm_i8x16_shuffle(b, opaque, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    uint32_t* const out = rgba + i;
+    wasm_v128_store(out, wasm_i16x8_shuffle(rg_low, ba_low, 0, 8, 1, 9, 2, 10, 3, 11));
+    wasm_v128_store(out + 4, wasm_i16x8_shuffle(rg_low, ba_low, 4, 12, 5, 13, 6, 14, 7, 15));
+    wasm_v128_store(out + 8, wasm_i16x8_shuffle(rg_high, ba_high, 0, 8, 1, 9, 2, 10, 3, 11));
+    wasm_v128_store(out + 12, wasm_i16x8_shuffle(rg_high, ba_high, 4, 12, 5, 13, 6, 14, 7, 15));
+  }
+  for (; i < attributes.size(); ++i) rgba[i] = colours[attributes[i] & kHighestAttribute];
 }
 
 }  // namespace
@@ -102,7 +151,7 @@ KeyBytes WebFrontend::PollKey() {
   const double now_ms = emscripten_get_now();
   if (now_ms - last_yield_ms_ >= kYieldInterval_ms) {
     Present();
-    emscripten_sleep(0);
+    kaleidoscope_page_yield();
     last_yield_ms_ = emscripten_get_now();
   }
   // Key events that are no keystroke (Shift alone, say) are passed over.
@@ -172,11 +221,7 @@ void WebFrontend::Present() {
                  shown_attributes_.end())) {
     return;
   }
-  std::array<uint32_t, kAttributeCount> colours{};
-  for (int i = 0; i < kAttributeCount; ++i)
-    colours[static_cast<std::size_t>(i)] = Rgba((*palette_)[i]);
-  for (std::size_t i = 0; i < attributes.size(); ++i)
-    rgba_[i] = colours[attributes[i] & kHighestAttribute];
+  FillRgba(attributes, *palette_, rgba_.data());
   shown_attributes_.assign(attributes.begin(), attributes.end());
   shown_palette_ = *palette_;
   PagePaint(rgba_.data(), kScreenWidth_px, kScreenHeight_px);

@@ -6,7 +6,7 @@
 //
 // The page (page.js) owns the elements and the key queue; this class calls it
 // through Module.page. The program's loop never returns to the browser by
-// itself, so the front end yields to it (emscripten_sleep, under ASYNCIFY) at
+// itself, so the front end yields to it (page_sleep.js, under ASYNCIFY) at
 // key polls and in the wait; each yield first shows what has been drawn.
 #pragma once
 

@@ -4,7 +4,8 @@
 # pixel, a key ends it with the credits, a failure is reported) and the page
 # around it (touch, screen sizes, save and share, offline, the single file,
 # the wake lock, the hidden page, idle CPU use). Prints the wallpaper times
-# in the page beside the native headless time, and the idle CPU use.
+# in the page beside the native headless time, timed in turn, and holds the
+# page to twice the native time; prints the idle CPU use.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
@@ -14,9 +15,10 @@ command -v npm >/dev/null || ensure_packages npm
 command -v python3 >/dev/null || ensure_packages python3
 
 work="$(mktemp -d)"
-server_pid=""
+server_pids=()
 cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
+  local pid
+  for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,21 +30,6 @@ build_kaleidoscope release kaleidoscope
 # The first wallpaper from the quiet time stands for ten seconds before the
 # next twelve-second mark, time enough to read the canvas.
 time_of_day="$QUIET_TIME"
-# A warm native wallpaper, as the page's are: the difference between a run of
-# 1 and one of 1 + $cycles wallpapers, the quicker of three each.
-cycles=200
-run_ns() {
-  local best="" start elapsed
-  for _ in 1 2 3; do
-    start="$(date +%s%N)"
-    "$KALEIDOSCOPE_EXE" --headless --time "$time_of_day" --draw-time 0 --cycles "$1"
-    elapsed=$(($(date +%s%N) - start))
-    [ -z "$best" ] || [ "$elapsed" -lt "$best" ] && best="$elapsed"
-  done
-  echo "$best"
-}
-native_us="$(( ($(run_ns $((cycles + 1))) - $(run_ns 1)) / cycles / 1000 ))"
-native_ms="$(printf '%d.%03d' $((native_us / 1000)) $((native_us % 1000)))"
 
 # The test and its npm packages run from the build root, so nothing lands in the sources.
 tests_dir="$KALEIDOSCOPE_BUILD/web-test"
@@ -50,34 +37,51 @@ mkdir -p "$tests_dir"
 cp "$KALEIDOSCOPE_ROOT"/tests/web/{package.json,package-lock.json,*.mjs} "$tests_dir/"
 (cd "$tests_dir" && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
 
-python3 -u -m http.server --bind 127.0.0.1 --directory "$work/site" 0 >"$work/server.log" 2>&1 &
-server_pid=$!
-port=""
-for _ in $(seq 100); do
-  port="$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$work/server.log" | head -n 1)"
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "FAIL: the file server did not start"; cat "$work/server.log"; exit 1; }
+# serve FOLDER COMMAND...: starts the file server COMMAND on FOLDER at a free
+# port; sets server_port, and appends the server to server_pids.
+serve() {
+  local folder="$1" log
+  shift
+  log="$(mktemp -p "$work")"
+  "$@" "$folder" >"$log" 2>&1 &
+  server_pids+=($!)
+  server_port=""
+  for _ in $(seq 100); do
+    server_port="$(sed -n 's/.* port \([0-9]*\).*/\1/p' "$log" | head -n 1)"
+    [ -n "$server_port" ] && return 0
+    sleep 0.1
+  done
+  echo "FAIL: the file server did not start"
+  cat "$log"
+  exit 1
+}
+serve "$work/site" python3 -u -m http.server --bind 127.0.0.1 0 --directory
+port="$server_port"
+# The same site isolated from other origins, for the page's finer clock in the timing.
+serve "$work/site" python3 -u "$KALEIDOSCOPE_ROOT/tests/web/isolated_server.py"
+timing_port="$server_port"
 
 CHROMIUM="$(command -v chromium)" KALEIDOSCOPE="$KALEIDOSCOPE_EXE" SITE="$work/site" \
   SINGLE_FILE="$work/kaleidoscope.html" CREDIT_LINE_1="$CREDIT_LINE_1" \
   CREDIT_LINE_2="$CREDIT_LINE_2" FAILURE_MESSAGE="$FAILURE_MESSAGE" \
   PRESS_ANY_KEY="$PRESS_ANY_KEY" node "$tests_dir/web_test.mjs" \
-  "http://127.0.0.1:$port" "$time_of_day" | tee "$work/result.log"
+  "http://127.0.0.1:$port" "http://127.0.0.1:$timing_port" "$time_of_day" | tee "$work/result.log"
 status="${PIPESTATUS[0]}"
-read -r first_ms warm_ms warm_count warm_mean_ms quickest_mean_ms < \
+read -r first_ms warm_ms warm_count warm_mean_ms quickest_mean_ms native_ms < \
   <(sed -n 's/^WALLPAPER_MS //p' "$work/result.log")
-echo "one wallpaper: native headless ${native_ms} ms (mean of $cycles warm ones);" \
+echo "one wallpaper: native headless ${native_ms} ms (mean of 200 warm ones, timed on either side);" \
   "in the page ${first_ms} ms for the first, then ${warm_ms} ms (median of ${warm_count})," \
   "${warm_mean_ms} ms (their mean), ${quickest_mean_ms} ms (the quickest 95 %'s mean)"
 read -r idle_percent idle_s idle_detail < <(sed -n 's/^IDLE_CPU //p' "$work/result.log")
 echo "a running page: ${idle_percent} % of a core over ${idle_s} s (${idle_detail})"
 [ "$status" -eq 0 ] || exit "$status"
-# The browser may take at most three times as long as the native build, once
-# its compiler has warmed up: a bound that catches a build gone wrong, not a
-# speed figure (those are in the README).
-if awk -v native="$native_ms" -v page="$warm_mean_ms" 'BEGIN { exit !(page > 3 * native) }'; then
-  echo "FAIL: the page draws a wallpaper more than three times slower than the native build"
+# Once its compiler has warmed up, the page measures 1.3 to 1.5 times the
+# native build here (README); twice, by the median or by the mean of all its
+# wallpapers with the yields to the browser among them, is a build gone wrong
+# (lost optimisation, SIMD or link-time inlining, drawing code instrumented
+# for sleeping), not the host's noise.
+if awk -v native="$native_ms" -v median="$warm_ms" -v mean="$warm_mean_ms" \
+  'BEGIN { exit !(median > 2 * native || mean > 2 * native) }'; then
+  echo "FAIL: the page draws a wallpaper more than twice as slowly as the native build"
   exit 1
 fi

@@ -132,6 +132,24 @@ export function nativePicture(exe, options) {
   }
 }
 
+// A warm native headless wallpaper from time of day `time`, as the page's are,
+// in ms: the difference between a run of 1 and one of 201 wallpapers, the
+// quicker of three each.
+export function nativeWallpaperMs(exe, time) {
+  const kCycles = 200;
+  const quickest_ns = (cycles) => {
+    let best = Infinity;
+    for (let i = 0; i < 3; ++i) {
+      const start = process.hrtime.bigint();
+      execFileSync(exe, ['--headless', '--time', time, '--draw-time', '0', '--cycles',
+                         String(cycles)]);
+      best = Math.min(best, Number(process.hrtime.bigint() - start));
+    }
+    return best;
+  };
+  return (quickest_ns(kCycles + 1) - quickest_ns(1)) / kCycles / 1e6;
+}
+
 // Shows the control bar the way a mouse does, and waits until its buttons take clicks.
 export async function revealControls(page) {
   await page.mouse.move(5, 5);

@@ -2,8 +2,8 @@
 // for pixel, the draw time paces it, a key ends it with the credits, a
 // failure is reported, bad parameters are refused, a missing program is told.
 import {
-  calls, canvasPixels, check, compareWithPicture, openPage, status, textRows, waitForState,
-  waitForWallpapers,
+  calls, canvasPixels, check, compareWithPicture, nativeWallpaperMs, openPage, status, textRows,
+  waitForState, waitForWallpapers,
 } from './harness.mjs';
 
 // The first wallpaper matches the native one, and a key ends the program with the credits.
@@ -61,28 +61,57 @@ async function testWallpaperAndCredits({ browser, base, time, expected, credits 
 
 // Without a draw time the clock decides alone: the next mark brings the next
 // wallpaper, and those that end within the mark's one-second window are
-// followed by the next at once. Their times are the speed figure.
-async function testInstantDrawing({ browser, base, time }) {
-  const { context, page, errors } = await openPage(browser,
-                                                   `${base}/index.html?time=${time}&draw-time=0`);
+// followed by the next at once. Their times are the speed figure, on a page
+// isolated from other origins (timingBase), whose clock counts in microseconds
+// rather than tenths of a millisecond.
+async function drawInstantly({ browser, timingBase, time }) {
+  const { context, page, errors } = await openPage(
+    browser, `${timingBase}/index.html?time=${time}&draw-time=0`);
   await waitForWallpapers(page, 2, 20_000);
   await page.waitForTimeout(1500);
   const timings = (await status(page)).wallpaperMs;
-  check(timings.length > 2, 'with ?draw-time=0 wallpapers follow each other within the clock mark',
-        `${timings.length} wallpapers`);
-  // The first wallpaper runs partly on the browser's baseline compiler.
-  // The median, so that a wallpaper that waited for the machine does not decide;
-  // and means, finer than the page's clock, which counts in steps of about a
-  // tenth of a millisecond: of all, and of the quickest 95 %, which leaves out
-  // the wallpapers during which the page gave the browser its turn (every 50 ms).
-  const warm = timings.slice(1).sort((a, b) => a - b);
-  const median = warm[Math.floor(warm.length / 2)];
-  const mean = (values) => values.reduce((sum, ms) => sum + ms, 0) / values.length;
-  const quickest = warm.slice(0, Math.ceil(warm.length * 0.95));
-  console.log(`WALLPAPER_MS ${timings[0].toFixed(1)} ${median.toFixed(1)} ${warm.length} ` +
-              `${mean(warm).toFixed(3)} ${mean(quickest).toFixed(3)}`);
-  check(errors.length === 0, 'the page reported no errors', errors.join('; '));
+  const isolated = await page.evaluate(() => window.crossOriginIsolated);
   await context.close();
+  // The first wallpaper runs partly on the browser's baseline compiler. The
+  // median, so that a wallpaper that waited for the machine does not decide;
+  // the mean of all, the yields to the browser every 50 ms among them; and
+  // that of the quickest 95 %, which leaves those out.
+  const warm = timings.slice(1).sort((a, b) => a - b);
+  const mean = (values) => values.reduce((sum, ms) => sum + ms, 0) / values.length;
+  return { first: timings[0], count: warm.length, median: warm[Math.floor(warm.length / 2)],
+           mean: mean(warm), quickest: mean(warm.slice(0, Math.ceil(warm.length * 0.95))),
+           isolated, errors };
+}
+
+// The page's wallpapers against the native ones, timed in turn on a machine
+// whose speed swings: native, page, native, page, native, page, native; each
+// page run against the mean of the native runs on either side. The run whose
+// mean stands in the middle of the three is reported (WALLPAPER_MS), and
+// tests/scripts/web.sh holds it to its bound.
+async function testInstantDrawing(setup) {
+  const kRuns = 3;
+  const natives = [nativeWallpaperMs(setup.exe, setup.time)];
+  const runs = [];
+  for (let i = 0; i < kRuns; ++i) {
+    const run = await drawInstantly(setup);
+    natives.push(nativeWallpaperMs(setup.exe, setup.time));
+    runs.push({ ...run, native: (natives[i] + natives[i + 1]) / 2 });
+  }
+  check(runs.every((run) => run.count > 2),
+        'with ?draw-time=0 wallpapers follow each other within the clock mark',
+        runs.map((run) => `${run.count} wallpapers`).join(', '));
+  check(runs.every((run) => run.isolated), 'the timed page is isolated from other origins');
+  check(runs.every((run) => run.errors.length === 0), 'the page reported no errors',
+        runs.flatMap((run) => run.errors).join('; '));
+  for (const run of runs) {
+    console.log(`   (native ${run.native.toFixed(3)} ms, the page ${run.median.toFixed(3)} ms ` +
+                `median, ${run.mean.toFixed(3)} ms mean: ${(run.median / run.native).toFixed(2)}x, ` +
+                `${(run.mean / run.native).toFixed(2)}x)`);
+  }
+  const middle = [...runs].sort((a, b) => a.mean / a.native - b.mean / b.native)[kRuns >> 1];
+  console.log(`WALLPAPER_MS ${middle.first.toFixed(1)} ${middle.median.toFixed(3)} ` +
+              `${middle.count} ${middle.mean.toFixed(3)} ${middle.quickest.toFixed(3)} ` +
+              `${middle.native.toFixed(3)}`);
 }
 
 // ?draw-time= spreads the tiles over that many seconds: the build-up takes D
