@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "frontends/picture/terminal_picture.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/terminal/cell_painter.h"
-#include "frontends/picture/terminal_picture.h"
 
 namespace kaleidoscope {
 namespace {

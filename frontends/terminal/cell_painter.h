@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/terminal/terminal_colour.h"
 #include "frontends/picture/terminal_picture.h"
+#include "frontends/terminal/terminal_colour.h"
 
 namespace kaleidoscope {
 
