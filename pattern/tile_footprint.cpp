@@ -39,11 +39,6 @@ PixelBox Shifted(const PixelBox& box, int dx, int dy) {
   return {box.left + dx, box.right + dx, box.top + dy, box.bottom + dy};
 }
 
-PixelBox OnScreenPart(const PixelBox& box) {
-  return {std::max(box.left, 0), std::min(box.right, kRightmost), std::max(box.top, 0),
-          std::min(box.bottom, kBottommost)};
-}
-
 int Offset(int x, int y) { return y * kScreenWidth_px + x; }
 
 // Cells of 4 x 4 pixels, for telling quickly whether a box may hold a spot:
@@ -452,25 +447,43 @@ void TileFootprint::RedrawThroughSpots(Shift at) {
     return (right >= spots_left) & (left <= spots_right) & (bottom >= spots_top) &
            (top <= spots_bottom);
   };
-  const auto holds_spot = [this](const PixelBox& part) {
-    // The box's cell columns as bits of each word of a row of cells.
-    std::array<uint64_t, kCellWords> columns{};
-    const int first = part.left >> kCellShift, last = part.right >> kCellShift;
-    for (int word = first / 64; word <= last / 64; ++word) {
-      const int low = std::max(first - word * 64, 0), high = std::min(last - word * 64, 63);
-      columns[static_cast<std::size_t>(word)] = (~uint64_t{0} >> (63 - high + low)) << low;
+  // The spots' cells counted over every rectangle from the first cell of the
+  // spots' box, a row and a column of zeros before them: any box's count is
+  // then four reads, however many cells it covers.
+  const int cell_left = spots_box_.left >> kCellShift, cell_top = spots_box_.top >> kCellShift;
+  const int columns = (spots_box_.right >> kCellShift) - cell_left + 1;
+  const int rows = (spots_box_.bottom >> kCellShift) - cell_top + 1;
+  const int stride = columns + 1;
+  uint16_t* const sums = spot_sums_.data();
+  std::fill_n(sums, stride, uint16_t{0});
+  for (int row = 0; row < rows; ++row) {
+    const uint64_t* const cells =
+        spot_cells_.data() + static_cast<std::size_t>((cell_top + row) * kCellWords);
+    const uint16_t* const above = sums + row * stride;
+    uint16_t* const sum = sums + (row + 1) * stride;
+    sum[0] = 0;
+    int in_row = 0;
+    for (int column = 0; column < columns; ++column) {
+      const int cell = cell_left + column;
+      in_row += static_cast<int>((cells[cell / 64] >> (cell % 64)) & 1);
+      sum[column + 1] = static_cast<uint16_t>(above[column + 1] + in_row);
     }
-    uint64_t any = 0;
-    for (int y = part.top >> kCellShift; y <= part.bottom >> kCellShift; ++y) {
-      const uint64_t* const row = spot_cells_.data() + static_cast<std::size_t>(y * kCellWords);
-      for (int word = 0; word < kCellWords; ++word) any |= row[word] & columns[word];
-    }
-    return any != 0;
+  }
+  const auto holds_spot = [&](const PixelBox& box) {
+    const int left = std::max(box.left, spots_box_.left) >> kCellShift;
+    const int right = std::min(box.right, spots_box_.right) >> kCellShift;
+    const int top = std::max(box.top, spots_box_.top) >> kCellShift;
+    const int bottom = std::min(box.bottom, spots_box_.bottom) >> kCellShift;
+    if (left > right || top > bottom) return false;
+    const uint16_t* const first = sums + (top - cell_top) * stride;
+    const uint16_t* const end = sums + (bottom - cell_top + 1) * stride;
+    const int from = left - cell_left, to = right - cell_left + 1;
+    return end[to] - end[from] - first[to] + first[from] > 0;
   };
   const auto draw_if_through_spots = [&](std::size_t line) {
     const PixelBox box{boxes_.left[line] + at.x, boxes_.right[line] + at.x, boxes_.top[line] + at.y,
                        boxes_.bottom[line] + at.y};
-    if (!holds_spot(OnScreenPart(box))) return;
+    if (!holds_spot(box)) return;
     const RecordedLine& l = recording_.line(line);
     DrawLine(redrawn_, l.from_x + at.x, l.from_y + at.y, l.to_x + at.x, l.to_y + at.y,
              recording_.colour(line));
