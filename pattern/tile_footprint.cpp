@@ -41,16 +41,8 @@ PixelBox Shifted(const PixelBox& box, int dx, int dy) {
 
 int Offset(int x, int y) { return y * kScreenWidth_px + x; }
 
-// Cells of 4 x 4 pixels, for telling quickly whether a box may hold a spot:
-// a row of cells as bits, 64 cells to a word.
-constexpr int kCellShift = 2;
-constexpr int kCellWords = ((kScreenWidth_px >> kCellShift) + 63) / 64;
-
-std::size_t CellWord(int x, int y) {
-  return static_cast<std::size_t>((y >> kCellShift) * kCellWords + (x >> kCellShift) / 64);
-}
-
-uint64_t CellBit(int x) { return uint64_t{1} << ((x >> kCellShift) % 64); }
+// Cells of 4 x 4 pixels, for telling quickly whether a box may hold a spot.
+constexpr int kSumShift = 2;
 
 // Sixteen pixels at a time, with the compilers' vector types, which become
 // SSE2 on x86-64 and the 128-bit vectors of WebAssembly in the browser build.
@@ -431,7 +423,6 @@ bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_c
     const int x = static_cast<int>(offset % kScreenWidth_px);
     const int y = static_cast<int>(offset / kScreenWidth_px);
     spots_box_ = Union(spots_box_, {x, x, y, y});
-    spot_cells_[CellWord(x, y)] |= CellBit(x);
   }
   return fits;
 }
@@ -447,33 +438,33 @@ void TileFootprint::RedrawThroughSpots(Shift at) {
     return (right >= spots_left) & (left <= spots_right) & (bottom >= spots_top) &
            (top <= spots_bottom);
   };
-  // The spots' cells counted over every rectangle from the first cell of the
-  // spots' box, a row and a column of zeros before them: any box's count is
-  // then four reads, however many cells it covers.
-  const int cell_left = spots_box_.left >> kCellShift, cell_top = spots_box_.top >> kCellShift;
-  const int columns = (spots_box_.right >> kCellShift) - cell_left + 1;
-  const int rows = (spots_box_.bottom >> kCellShift) - cell_top + 1;
+  // The spots counted over every rectangle of cells from the first cell of
+  // the spots' box, after a row and a column of zeros: any box's count is then
+  // four reads, however many cells it covers.
+  const int cell_left = spots_box_.left >> kSumShift, cell_top = spots_box_.top >> kSumShift;
+  const int columns = (spots_box_.right >> kSumShift) - cell_left + 1;
+  const int rows = (spots_box_.bottom >> kSumShift) - cell_top + 1;
   const int stride = columns + 1;
   uint16_t* const sums = spot_sums_.data();
-  std::fill_n(sums, stride, uint16_t{0});
-  for (int row = 0; row < rows; ++row) {
-    const uint64_t* const cells =
-        spot_cells_.data() + static_cast<std::size_t>((cell_top + row) * kCellWords);
-    const uint16_t* const above = sums + row * stride;
-    uint16_t* const sum = sums + (row + 1) * stride;
-    sum[0] = 0;
+  std::fill_n(sums, (rows + 1) * stride, uint16_t{0});
+  for (std::size_t spot = 0; spot < spot_count_; ++spot) {
+    const int x = static_cast<int>(spots_[spot] % kScreenWidth_px) >> kSumShift;
+    const int y = static_cast<int>(spots_[spot] / kScreenWidth_px) >> kSumShift;
+    ++sums[(y - cell_top + 1) * stride + x - cell_left + 1];
+  }
+  for (int row = 1; row <= rows; ++row) {
+    uint16_t* const sum = sums + row * stride;
     int in_row = 0;
-    for (int column = 0; column < columns; ++column) {
-      const int cell = cell_left + column;
-      in_row += static_cast<int>((cells[cell / 64] >> (cell % 64)) & 1);
-      sum[column + 1] = static_cast<uint16_t>(above[column + 1] + in_row);
+    for (int column = 1; column <= columns; ++column) {
+      in_row += sum[column];
+      sum[column] = static_cast<uint16_t>(sum[column - stride] + in_row);
     }
   }
   const auto holds_spot = [&](const PixelBox& box) {
-    const int left = std::max(box.left, spots_box_.left) >> kCellShift;
-    const int right = std::min(box.right, spots_box_.right) >> kCellShift;
-    const int top = std::max(box.top, spots_box_.top) >> kCellShift;
-    const int bottom = std::min(box.bottom, spots_box_.bottom) >> kCellShift;
+    const int left = std::max(box.left, spots_box_.left) >> kSumShift;
+    const int right = std::min(box.right, spots_box_.right) >> kSumShift;
+    const int top = std::max(box.top, spots_box_.top) >> kSumShift;
+    const int bottom = std::min(box.bottom, spots_box_.bottom) >> kSumShift;
     if (left > right || top > bottom) return false;
     const uint16_t* const first = sums + (top - cell_top) * stride;
     const uint16_t* const end = sums + (bottom - cell_top + 1) * stride;
@@ -493,9 +484,7 @@ void TileFootprint::RedrawThroughSpots(Shift at) {
 
 void TileFootprint::ClearSpots() {
   for (std::size_t spot = 0; spot < spot_count_; ++spot) {
-    const int offset = static_cast<int>(spots_[spot]);
-    marks_[static_cast<std::size_t>(offset)] = 0;
-    spot_cells_[CellWord(offset % kScreenWidth_px, offset / kScreenWidth_px)] = 0;
+    marks_[spots_[spot]] = 0;
   }
   spot_count_ = 0;
   spots_box_ = {};

@@ -143,9 +143,6 @@ class TileFootprint {
   static constexpr std::size_t kMaxCrossings = 16'384;
   static constexpr std::size_t kMaxPatchSpots = 32'768;
   static constexpr std::size_t kMaxSpots = 16'384;
-  // Rows of 4 x 4 cells as bits, 64 to a word.
-  static constexpr std::size_t kSpotCellWords =
-      (kScreenHeight_px / 4) * ((kScreenWidth_px / 4 + 63) / 64);
 
   void FindRowExtents();
   void CopyRows(Screen& screen, Shift shift) const;
@@ -188,14 +185,13 @@ class TileFootprint {
   std::array<uint8_t, kMaxPatchSpots> patch_colours_;
   std::size_t patch_spot_count_ = 0;
   // Working out spots: marks per screen pixel, the spots as screen offsets,
-  // the cells that hold them and their counts over rectangles, a screen to draw
+  // their counts over rectangles of cells, a screen to draw
   // the lines through them on, and the pixels a patch leaves untouched as they
   // were before the tile.
   std::array<uint8_t, kScreenWidth_px * kScreenHeight_px> marks_{};
   std::array<uint32_t, kMaxSpots> spots_;
   std::size_t spot_count_ = 0;
   PixelBox spots_box_;
-  std::array<uint64_t, kSpotCellWords> spot_cells_{};
   std::array<uint16_t, (kScreenHeight_px / 4 + 1) * (kScreenWidth_px / 4 + 1)> spot_sums_;
   Screen redrawn_;
   std::array<uint8_t, kMaxPatchSpots> kept_;
