@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "pattern/turtle.h"
 #include "platform/graphics/line.h"
 #include "platform/graphics/line_walk.h"
@@ -66,6 +70,29 @@ void CopyDrawnBlock(uint8_t* target, const uint8_t* source, Pixels old) {
   const Pixels result = (old & keep) | (drawn & ~keep);
   std::memcpy(target, &result, kVectorPixels);
 }
+
+#if defined(__x86_64__)
+// Copies the drawn ones of the `count` bytes at `source` to `target`, 64 at a
+// time under a mask of the drawn ones: the store leaves the others as they
+// are, so the screen is never read, and the mask of the last bytes stops
+// loads and stores alike at the row's end. Only where the processor has
+// these instructions.
+[[gnu::target("avx512bw")]] void CopyDrawnMasked(uint8_t* target, const uint8_t* source,
+                                                 int count) {
+  for (int x = 0; x < count; x += 64) {
+    const int left = count - x;
+    const __mmask64 within = left >= 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
+    const __m512i drawn = _mm512_maskz_loadu_epi8(within, source + x);
+    // Unwritten bytes have their top bit set.
+    _mm512_mask_storeu_epi8(target + x, within & ~_mm512_movepi8_mask(drawn), drawn);
+  }
+}
+
+bool HasMaskedBytes() {
+  static const bool has = __builtin_cpu_supports("avx512bw");
+  return has;
+}
+#endif
 
 // Eight line boxes at a time.
 using Shorts = int16_t __attribute__((vector_size(16)));
@@ -256,6 +283,19 @@ void TileFootprint::CopyRows(Screen& screen, Shift shift) const {
   const int span_left = std::max(0, shift.x);
   const int span_right = std::min(kRightmost, kRightmost + shift.x);
   const bool blocks_fit = span_right - span_left + 1 >= kVectorPixels;
+#if defined(__x86_64__)
+  if (HasMaskedBytes()) {
+    for (int row = top; row <= bottom; ++row) {
+      const int left = std::max(row_first_[static_cast<std::size_t>(row)] + shift.x, 0);
+      const int right = std::min(row_last_[static_cast<std::size_t>(row)] + shift.x, kRightmost);
+      if (left <= right) {
+        CopyDrawnMasked(pixels + Offset(left, row + shift.y), canvas + Offset(left - shift.x, row),
+                        right - left + 1);
+      }
+    }
+    return;
+  }
+#endif
   for (int row = top; row <= bottom; ++row) {
     const int left = std::max(row_first_[static_cast<std::size_t>(row)] + shift.x, 0);
     const int right = std::min(row_last_[static_cast<std::size_t>(row)] + shift.x, kRightmost);
