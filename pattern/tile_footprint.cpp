@@ -403,8 +403,10 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   patch.patched = true;
   bool fits = true;
   const Crossings& crossings = crossing_sets_[patch.crossings];
+  walk_pixel_count_ = 0;
+  walks_fit_ = true;
   for (uint32_t i = crossings.first; i < crossings.end; ++i) {
-    fits = AddSpots(crossings_[i], alone, {}, false) && fits;
+    fits = AddSpots(crossings_[i], alone, {}, false, &walk_ends_[i - crossings.first]) && fits;
   }
   patch.first_spot = static_cast<uint32_t>(patch_spot_count_);
   if (!fits || spot_count_ > patch_spots_.size() - patch_spot_count_) {
@@ -414,7 +416,7 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   }
   uint8_t* const redrawn = redrawn_.attributes().data();
   for (std::size_t spot = 0; spot < spot_count_; ++spot) redrawn[spots_[spot]] = kUnwritten;
-  if (spot_count_ > 0) RedrawThroughSpots(alone);
+  if (spot_count_ > 0) RedrawThroughSpots(alone, walks_fit_ ? &crossings : nullptr);
   for (std::size_t spot = 0; spot < spot_count_; ++spot) {
     const int offset = static_cast<int>(spots_[spot]);
     patch_spots_[patch_spot_count_] = static_cast<uint32_t>(offset - Offset(alone.x, alone.y));
@@ -424,50 +426,66 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   ClearSpots();
 }
 
-bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_clips) {
+bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_clips,
+                             uint32_t* walk_end) {
   const RecordedLine& l = recording_.line(line);
   // The pixels of both walks on the screen, as offsets: the line clipped at
-  // `at`, and the line clipped at `base` (or not at all) and moved over to
-  // `at`. Each walk is one pixel per column or row of the screen at most.
-  std::array<uint32_t, 2 * (kScreenWidth_px + 1)> walked;
-  std::size_t count = 0;
+  // `at` (straight into walk_pixels_ when kept), and the line clipped at
+  // `base` (or not at all) and moved over to `at`. Each walk is one pixel per
+  // column or row of the screen at most.
+  constexpr std::size_t kMostPixels = kScreenWidth_px + 1;
+  std::array<uint32_t, 2 * kMostPixels> walked;
+  const bool keep = walk_end != nullptr && walk_pixels_.size() - walk_pixel_count_ >= kMostPixels;
+  if (walk_end != nullptr && !keep) walks_fit_ = false;
+  uint32_t* const clipped = keep ? walk_pixels_.data() + walk_pixel_count_ : walked.data();
+  std::size_t clipped_count = 0;
   int x1 = l.from_x + at.x, y1 = l.from_y + at.y, x2 = l.to_x + at.x, y2 = l.to_y + at.y;
   if (ClipLine(x1, y1, x2, y2)) {
-    line_walk::WalkLine(x1, y1, x2, y2, 0,
-                        [&](int offset) { walked[count++] = static_cast<uint32_t>(offset); });
+    line_walk::WalkLine(x1, y1, x2, y2, 0, [&](int offset) {
+      clipped[clipped_count++] = static_cast<uint32_t>(offset);
+    });
   }
+  if (keep) walk_pixel_count_ += clipped_count;
+  if (walk_end != nullptr) *walk_end = static_cast<uint32_t>(walk_pixel_count_);
+  uint32_t* const moved = keep ? walked.data() : walked.data() + clipped_count;
+  std::size_t moved_count = 0;
   x1 = l.from_x + base.x, y1 = l.from_y + base.y, x2 = l.to_x + base.x, y2 = l.to_y + base.y;
   if (!base_clips || ClipLine(x1, y1, x2, y2)) {
     const int dx = at.x - base.x;
     const int dy = at.y - base.y;
     line_walk::WalkLinePoints(x1 + dx, y1 + dy, x2 + dx, y2 + dy, [&](int x, int y) {
-      walked[count] = static_cast<uint32_t>(Offset(x, y));
-      count += Screen::Contains(x, y) ? 1 : 0;
+      moved[moved_count] = static_cast<uint32_t>(Offset(x, y));
+      moved_count += Screen::Contains(x, y) ? 1 : 0;
     });
   }
   // A pixel in both walks toggles its mark twice; the rest are spots.
-  for (std::size_t i = 0; i < count; ++i) marks_[walked[i]] ^= kToggled;
+  for (std::size_t i = 0; i < clipped_count; ++i) marks_[clipped[i]] ^= kToggled;
+  for (std::size_t i = 0; i < moved_count; ++i) marks_[moved[i]] ^= kToggled;
   bool fits = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    const uint32_t offset = walked[i];
-    uint8_t& mark = marks_[offset];
-    if ((mark & kToggled) == 0) continue;
-    mark = static_cast<uint8_t>(mark & ~kToggled);
-    if ((mark & kSpot) != 0) continue;
-    if (spot_count_ == spots_.size()) {
-      fits = false;
-      continue;
+  const auto add_spots = [&](const uint32_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const uint32_t offset = pixels[i];
+      uint8_t& mark = marks_[offset];
+      if ((mark & kToggled) == 0) continue;
+      mark = static_cast<uint8_t>(mark & ~kToggled);
+      if ((mark & kSpot) != 0) continue;
+      if (spot_count_ == spots_.size()) {
+        fits = false;
+        continue;
+      }
+      mark |= kSpot;
+      spots_[spot_count_++] = offset;
+      const int x = static_cast<int>(offset % kScreenWidth_px);
+      const int y = static_cast<int>(offset / kScreenWidth_px);
+      spots_box_ = Union(spots_box_, {x, x, y, y});
     }
-    mark |= kSpot;
-    spots_[spot_count_++] = offset;
-    const int x = static_cast<int>(offset % kScreenWidth_px);
-    const int y = static_cast<int>(offset / kScreenWidth_px);
-    spots_box_ = Union(spots_box_, {x, x, y, y});
-  }
+  };
+  add_spots(clipped, clipped_count);
+  add_spots(moved, moved_count);
   return fits;
 }
 
-void TileFootprint::RedrawThroughSpots(Shift at) {
+void TileFootprint::RedrawThroughSpots(Shift at, const Crossings* walked) {
   // A line is drawn again when a cell of its box holds a spot, which takes
   // some lines more, which draw nothing on the spots. Boxes are compared on the
   // canvas, where the recording has them, first with the box of all spots.
@@ -511,10 +529,24 @@ void TileFootprint::RedrawThroughSpots(Shift at) {
     const int from = left - cell_left, to = right - cell_left + 1;
     return end[to] - end[from] - first[to] + first[from] > 0;
   };
+  uint8_t* const redrawn = redrawn_.attributes().data();
+  std::size_t next_crossing = walked != nullptr ? walked->first : 0;
   const auto draw_if_through_spots = [&](std::size_t line) {
     const PixelBox box{boxes_.left[line] + at.x, boxes_.right[line] + at.x, boxes_.top[line] + at.y,
                        boxes_.bottom[line] + at.y};
     if (!holds_spot(box)) return;
+    if (walked != nullptr) {
+      // A crossing's pixels as AddSpots walked them, clipped as here.
+      while (next_crossing < walked->end && crossings_[next_crossing] < line) ++next_crossing;
+      if (next_crossing < walked->end && crossings_[next_crossing] == line) {
+        const std::size_t k = next_crossing - walked->first;
+        const uint8_t colour = recording_.colour(line);
+        for (std::size_t pixel = k == 0 ? 0 : walk_ends_[k - 1]; pixel < walk_ends_[k]; ++pixel) {
+          redrawn[walk_pixels_[pixel]] = colour;
+        }
+        return;
+      }
+    }
     const RecordedLine& l = recording_.line(line);
     DrawLine(redrawn_, l.from_x + at.x, l.from_y + at.y, l.to_x + at.x, l.to_y + at.y,
              recording_.colour(line));
@@ -576,7 +608,7 @@ void TileFootprint::Place(Screen& screen, int cx, int cy) {
     if (i == base) continue;
     const Crossings& set = crossing_sets_[patches[i]->crossings];
     for (uint32_t k = set.first; k < set.end; ++k) {
-      fits = AddSpots(crossings_[k], shift, alone, true) && fits;
+      fits = AddSpots(crossings_[k], shift, alone, true, nullptr) && fits;
     }
   }
   if (!fits) {
@@ -589,7 +621,7 @@ void TileFootprint::Place(Screen& screen, int cx, int cy) {
     for (std::size_t spot = 0; spot < spot_count_; ++spot) {
       redrawn[spots_[spot]] = pixels[spots_[spot]];
     }
-    RedrawThroughSpots(shift);
+    RedrawThroughSpots(shift, nullptr);
   }
   // The patch's pixels that no line sets keep what the screen had.
   const int patch_shift = Offset(shift.x, shift.y);
