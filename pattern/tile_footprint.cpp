@@ -72,19 +72,28 @@ void CopyDrawnBlock(uint8_t* target, const uint8_t* source, Pixels old) {
 }
 
 #if defined(__x86_64__)
-// Copies the drawn ones of the `count` bytes at `source` to `target`, 64 at a
-// time under a mask of the drawn ones: the store leaves the others as they
-// are, so the screen is never read, and the mask of the last bytes stops
-// loads and stores alike at the row's end. Only where the processor has
+// Copies the drawn bytes of canvas rows top to bottom, from row_first[row] to
+// row_last[row], to the screen `shift` away, within the screen's columns, 64
+// at a time under a mask of the drawn ones: the store leaves the others as
+// they are, so the screen is never read, and the mask of a row's last bytes
+// stops loads and stores alike at the row's end. Only where the processor has
 // these instructions.
-[[gnu::target("avx512bw")]] void CopyDrawnMasked(uint8_t* target, const uint8_t* source,
-                                                 int count) {
-  for (int x = 0; x < count; x += 64) {
-    const int left = count - x;
-    const __mmask64 within = left >= 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
-    const __m512i drawn = _mm512_maskz_loadu_epi8(within, source + x);
-    // Unwritten bytes have their top bit set.
-    _mm512_mask_storeu_epi8(target + x, within & ~_mm512_movepi8_mask(drawn), drawn);
+[[gnu::target("avx512bw")]] void CopyDrawnMasked(uint8_t* screen, const uint8_t* canvas, int top,
+                                                 int bottom, int shift_x, int shift_y,
+                                                 const int16_t* row_first,
+                                                 const int16_t* row_last) {
+  for (int row = top; row <= bottom; ++row) {
+    const int left = std::max(row_first[row] + shift_x, 0);
+    const int count = std::min(row_last[row] + shift_x, kRightmost) - left + 1;
+    uint8_t* const target = screen + Offset(left, row + shift_y);
+    const uint8_t* const source = canvas + Offset(left - shift_x, row);
+    for (int x = 0; x < count; x += 64) {
+      const int rest = count - x;
+      const __mmask64 within = rest >= 64 ? ~__mmask64{0} : (__mmask64{1} << rest) - 1;
+      const __m512i drawn = _mm512_maskz_loadu_epi8(within, source + x);
+      // Unwritten bytes have their top bit set.
+      _mm512_mask_storeu_epi8(target + x, within & ~_mm512_movepi8_mask(drawn), drawn);
+    }
   }
 }
 
@@ -285,15 +294,8 @@ void TileFootprint::CopyRows(Screen& screen, Shift shift) const {
   const bool blocks_fit = span_right - span_left + 1 >= kVectorPixels;
 #if defined(__x86_64__)
   if (HasMaskedBytes()) {
-    for (int row = top; row <= bottom; ++row) {
-      const int left = std::max(row_first_[static_cast<std::size_t>(row)] + shift.x, 0);
-      const int right = std::min(row_last_[static_cast<std::size_t>(row)] + shift.x, kRightmost);
-      if (left <= right) {
-        CopyDrawnMasked(pixels + Offset(left, row + shift.y), canvas + Offset(left - shift.x, row),
-                        right - left + 1);
-      }
-    }
-    return;
+    return CopyDrawnMasked(pixels, canvas, top, bottom, shift.x, shift.y, row_first_.data(),
+                           row_last_.data());
   }
 #endif
   for (int row = top; row <= bottom; ++row) {
