@@ -460,11 +460,20 @@ class IntoProgram {
       : next_(program.next_command()), room_end_(next_ + program.room()) {}
 
   void Add(CharClass kind, uint8_t prefixes, int value) {
+    constexpr uint8_t kKeep = 0xFF;
+    if (kind >= kFirstMove && colour_before_) {
+      // The colour just added takes the move in its place.
+      const auto colour = static_cast<uint8_t>(next_[-1].value);
+      next_[-1] = {static_cast<uint8_t>(kind), prefixes, 0, colour, static_cast<int16_t>(value)};
+      colour_before_ = false;
+      return;
+    }
     if (next_ == room_end_) [[unlikely]] {
       out_of_room_ = true;
       return;
     }
-    *next_++ = {static_cast<uint8_t>(kind), prefixes, static_cast<int16_t>(value)};
+    *next_++ = {static_cast<uint8_t>(kind), prefixes, kKeep, 0, static_cast<int16_t>(value)};
+    colour_before_ = kind == kLetterC;
   }
   void Fail(Pen&, Position) { failed_ = true; }
   const TurtleCommand* end() const { return next_; }
@@ -474,6 +483,8 @@ class IntoProgram {
  private:
   TurtleCommand* next_;
   TurtleCommand* room_end_;
+  // The last command added is a colour.
+  bool colour_before_ = false;
   bool failed_ = false;
   bool out_of_room_ = false;
 };
@@ -490,6 +501,17 @@ bool MovesUnturned(const TurnAngle& turn) {
   Turning turning;
   turning.Prepare(turn);
   return turning.whole_unit == kSubpixels;
+}
+
+bool MayTurn(std::string_view commands) {
+  // Or-ing in the case bit makes one comparison of every byte, which the
+  // compiler does many at a time.
+  constexpr unsigned char kLowerCase = 0x20;
+  bool turn = false;
+  for (const char c : commands) {
+    turn |= (static_cast<unsigned char>(c) | kLowerCase) == static_cast<unsigned char>('t');
+  }
+  return turn;
 }
 
 bool CompileTurtle(std::string_view commands, TurtleProgram& program) {
@@ -543,6 +565,7 @@ bool RunProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,
     for (const TurtleCommand* command = program.text_begin(text); command != end; ++command) {
       const auto kind = static_cast<CharClass>(command->kind);
       if (kind >= kFirstMove) [[likely]] {
+        position.colour = (position.colour & command->keep_colour) | command->set_colour;
         if (!CarryOutMove(position, turning, kind, command->value, command->prefixes, lines))
             [[unlikely]] {
           StorePosition(pen, position);
