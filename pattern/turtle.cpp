@@ -504,14 +504,8 @@ bool MovesUnturned(const TurnAngle& turn) {
 }
 
 bool MayTurn(std::string_view commands) {
-  // Or-ing in the case bit makes one comparison of every byte, which the
-  // compiler does many at a time.
-  constexpr unsigned char kLowerCase = 0x20;
-  bool turn = false;
-  for (const char c : commands) {
-    turn |= (static_cast<unsigned char>(c) | kLowerCase) == static_cast<unsigned char>('t');
-  }
-  return turn;
+  return commands.find('T') != std::string_view::npos ||
+         commands.find('t') != std::string_view::npos;
 }
 
 bool CompileTurtle(std::string_view commands, TurtleProgram& program) {
