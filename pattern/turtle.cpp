@@ -244,20 +244,19 @@ class OntoScreen {
   Screen& screen_;
 };
 
-// Where the lines go for RecordTurtleProgram: onto the screen, and into the
-// recording; the run ends where RunTurtle would hold a move at the limits.
-class OntoScreenRecorded {
+// Where the lines go for RecordTurtleProgram: into the recording, to be
+// drawn once the run ends; the run ends where RunTurtle would hold a move at
+// the limits.
+class IntoRecording {
  public:
   static constexpr bool kRecords = true;
 
-  OntoScreenRecorded(Screen& screen, TurtleRecording& recording)
-      : screen_(screen),
-        recording_(recording),
+  explicit IntoRecording(TurtleRecording& recording)
+      : recording_(recording),
         next_(recording.next_line()),
         next_colour_(recording.next_colour()) {}
 
   void Line(int from_x, int from_y, int to_x, int to_y, uint8_t colour) {
-    DrawLine(screen_, from_x, from_y, to_x, to_y, colour);
     *next_++ = {static_cast<int16_t>(from_x), static_cast<int16_t>(from_y),
                 static_cast<int16_t>(to_x), static_cast<int16_t>(to_y)};
     *next_colour_++ = colour;
@@ -279,7 +278,6 @@ class OntoScreenRecorded {
   const RecordedLine* end() const { return next_; }
 
  private:
-  Screen& screen_;
   TurtleRecording& recording_;
   RecordedLine* next_;
   uint8_t* next_colour_;
@@ -533,7 +531,7 @@ class Nowhere {
 
   void Line(int, int, int, int, uint8_t) {}
   void LineApart(int, int, int, int, uint8_t) {}
-  static bool Holds(int32_t x, int32_t y) { return OntoScreenRecorded::Holds(x, y); }
+  static bool Holds(int32_t x, int32_t y) { return IntoRecording::Holds(x, y); }
   bool MayHoldAtLimits() {
     recording_.MarkUnusable();
     return false;
@@ -597,8 +595,17 @@ bool RecordTurtleProgram(Pen& pen, Screen& screen, const TurtleProgram& program,
   const auto commands =
       static_cast<std::size_t>(program.text_end(end_text - 1) - program.text_begin(first_text));
   if (!recording.Reserve(commands)) return false;
-  OntoScreenRecorded lines(screen, recording);
-  return RunProgram(pen, program, first_text, end_text, recording, lines);
+  // The lines are drawn after the run rather than as it goes: each loop then
+  // keeps its own state in registers, and the screen gets the same lines in
+  // the same order.
+  const std::size_t first_line = recording.size();
+  IntoRecording lines(recording);
+  const bool usable = RunProgram(pen, program, first_text, end_text, recording, lines);
+  for (std::size_t line = first_line; line < recording.size(); ++line) {
+    const RecordedLine& l = recording.line(line);
+    DrawLine(screen, l.from_x, l.from_y, l.to_x, l.to_y, recording.colour(line));
+  }
+  return usable;
 }
 
 bool MoveTurtleProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,
