@@ -259,7 +259,7 @@ class IntoRecording {
   void Line(int from_x, int from_y, int to_x, int to_y, uint8_t colour) {
     *next_++ = {static_cast<int16_t>(from_x), static_cast<int16_t>(from_y),
                 static_cast<int16_t>(to_x), static_cast<int16_t>(to_y)};
-    *next_colour_++ = colour;
+    *next_colour_++ = static_cast<LineColour>(colour);
   }
   void LineApart(int from_x, int from_y, int to_x, int to_y, uint8_t colour) {
     Line(from_x, from_y, to_x, to_y, colour);
@@ -280,7 +280,7 @@ class IntoRecording {
  private:
   TurtleRecording& recording_;
   RecordedLine* next_;
-  uint8_t* next_colour_;
+  LineColour* next_colour_;
 };
 
 constexpr uint8_t kNoDraw = 1;  // prefix "B"
@@ -601,7 +601,9 @@ bool RecordTurtleProgram(Pen& pen, Screen& screen, const TurtleProgram& program,
   const std::size_t first_line = recording.size();
   IntoRecording lines(recording);
   const bool usable = RunProgram(pen, program, first_text, end_text, recording, lines);
-  for (std::size_t line = first_line; line < recording.size(); ++line) {
+  // The end read once: a pixel's store, a byte's, could change the recording.
+  const std::size_t end_line = recording.size();
+  for (std::size_t line = first_line; line < end_line; ++line) {
     const RecordedLine& l = recording.line(line);
     DrawLine(screen, l.from_x, l.from_y, l.to_x, l.to_y, recording.colour(line));
   }
