@@ -2,6 +2,7 @@
 // seed picture, the wedge capture and the 21 tiles, with no PNG.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 
 #include "pattern/kaleidoscope_tiling.h"
@@ -57,6 +58,29 @@ void BM_SeedPictureAndCapture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SeedPictureAndCapture)->Unit(benchmark::kMicrosecond);
+
+// The tile's recording alone (its texts read, run and kept, and the
+// footprint closed), over the row strings of the same 64 pictures, so that
+// the branch predictor sees as many different tables as the full cycle does.
+void BM_RecordTile(benchmark::State& state) {
+  testing::SilentFrontend frontend;
+  const auto runtime = std::make_unique<Runtime>(frontend);
+  runtime->graphics.SetScreenMode(12);
+  constexpr uint32_t kPictures = 64;
+  const auto rows = std::make_unique<std::array<WedgeRowStrings, kPictures>>();
+  for (uint32_t picture = 0; picture < kPictures; ++picture) {
+    frontend.hundredths = 4'320'000 + 1200 * picture;
+    DrawSeedPicture(*runtime);
+    CaptureWedge(runtime->graphics);
+    AssembleWedgeRowStrings((*rows)[picture]);
+  }
+  const auto footprint = std::make_unique<TileFootprint>();
+  uint32_t cycle = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RecordKaleidoscope(*footprint, (*rows)[cycle++ % kPictures]));
+  }
+}
+BENCHMARK(BM_RecordTile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kaleidoscope

@@ -87,28 +87,49 @@ void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, 
 }
 
 bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows) {
-  // The last pass runs the mirrored rows under the second pass's angle. When
-  // it starts from the pen the second started from, it draws the second's
-  // lines again, in the same order, after it: every pixel the second sets,
-  // clipped or not, the last pass sets later, so the second is left out, its
-  // texts only moving the pen. That is so for every table tried; otherwise the
-  // tile is recorded again with every pass.
+  // A pass whose lines a later pass draws again, with the same ends, sets no
+  // pixel last, clipped or not, whatever the colours: it is left out, its texts
+  // only moving the pen. The last pass runs the mirrored rows under the second
+  // pass's angle, and draws the second's lines again when it starts from the
+  // pen the second started from. The third runs the true rows under 0 degrees
+  // as the first did under 360, which move the same: when the rows never turn,
+  // its lines are the first's once it starts on the first's pixel, whatever
+  // the fractions, which whole-pixel moves keep. Both hold for every table
+  // tried; where one does not, the tile is recorded again with only the second
+  // left out, then with none.
+  constexpr int kFirstPass = 0;
   constexpr int kSecondPass = 1;
+  constexpr int kThirdPass = 2;
   constexpr int kLastPass = 7;
-  for (const bool leave_out_second : {true, false}) {
+  bool rows_turn = false;
+  for (const Text& row_string : rows.true_rows) rows_turn |= MayTurn(row_string.view());
+  struct LeftOut {
+    bool first;
+    bool second;
+  };
+  for (const LeftOut left_out :
+       {LeftOut{true, true}, LeftOut{false, true}, LeftOut{false, false}}) {
+    if (left_out.first && rows_turn) continue;
     // Each row string is read once and run four times: texts 0 to 80 are the
     // true rows, 81 to 161 the mirrored ones.
     footprint.BeginRecording();
     for (const Text& row_string : rows.true_rows) footprint.AddText(row_string.view());
     for (const Text& row_string : rows.mirror_rows) footprint.AddText(row_string.view());
     int pass = 0;
+    Pen first_start;
     Pen second_start;
-    bool repeats_second = false;
+    bool repeated = true;
     auto run_pass = [&](HalfWedge half, int16_t next_angle_deg) {
       const std::size_t first_row = half == HalfWedge::kTrue ? 0 : kWedgeRows;
-      if (pass == kSecondPass) second_start = footprint.pen();
-      if (pass == kLastPass) repeats_second = footprint.pen() == second_start;
-      if (leave_out_second && pass == kSecondPass) {
+      const Pen& pen = footprint.pen();
+      if (pass == kFirstPass) first_start = pen;
+      if (pass == kSecondPass) second_start = pen;
+      if (pass == kThirdPass && left_out.first) {
+        repeated &= pen.x == first_start.x && pen.y == first_start.y && MovesUnturned(pen.turn) &&
+                    MovesUnturned(first_start.turn);
+      }
+      if (pass == kLastPass && left_out.second) repeated &= pen == second_start;
+      if ((pass == kFirstPass && left_out.first) || (pass == kSecondPass && left_out.second)) {
         footprint.Skip(first_row, first_row + kWedgeRows);
       } else {
         footprint.Record(first_row, first_row + kWedgeRows);
@@ -118,7 +139,7 @@ bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows) {
       ++pass;
     };
     RunTilePasses(run_pass);
-    if (!leave_out_second || repeats_second) return footprint.EndRecording();
+    if (repeated) return footprint.EndRecording();
   }
   return false;
 }

@@ -244,23 +244,22 @@ class OntoScreen {
   Screen& screen_;
 };
 
-// Where the lines go for RecordTurtleProgram: onto the screen, and into the
-// recording; the run ends where RunTurtle would hold a move at the limits.
-class OntoScreenRecorded {
+// Where the lines go for RecordTurtleProgram: into the recording, to be
+// drawn once the run ends; the run ends where RunTurtle would hold a move at
+// the limits.
+class IntoRecording {
  public:
   static constexpr bool kRecords = true;
 
-  OntoScreenRecorded(Screen& screen, TurtleRecording& recording)
-      : screen_(screen),
-        recording_(recording),
+  explicit IntoRecording(TurtleRecording& recording)
+      : recording_(recording),
         next_(recording.next_line()),
         next_colour_(recording.next_colour()) {}
 
   void Line(int from_x, int from_y, int to_x, int to_y, uint8_t colour) {
-    DrawLine(screen_, from_x, from_y, to_x, to_y, colour);
     *next_++ = {static_cast<int16_t>(from_x), static_cast<int16_t>(from_y),
                 static_cast<int16_t>(to_x), static_cast<int16_t>(to_y)};
-    *next_colour_++ = colour;
+    *next_colour_++ = static_cast<LineColour>(colour);
   }
   void LineApart(int from_x, int from_y, int to_x, int to_y, uint8_t colour) {
     Line(from_x, from_y, to_x, to_y, colour);
@@ -279,10 +278,9 @@ class OntoScreenRecorded {
   const RecordedLine* end() const { return next_; }
 
  private:
-  Screen& screen_;
   TurtleRecording& recording_;
   RecordedLine* next_;
-  uint8_t* next_colour_;
+  LineColour* next_colour_;
 };
 
 constexpr uint8_t kNoDraw = 1;  // prefix "B"
@@ -460,11 +458,20 @@ class IntoProgram {
       : next_(program.next_command()), room_end_(next_ + program.room()) {}
 
   void Add(CharClass kind, uint8_t prefixes, int value) {
+    constexpr uint8_t kKeep = 0xFF;
+    if (kind >= kFirstMove && colour_before_) {
+      // The colour just added takes the move in its place.
+      const auto colour = static_cast<uint8_t>(next_[-1].value);
+      next_[-1] = {static_cast<uint8_t>(kind), prefixes, 0, colour, static_cast<int16_t>(value)};
+      colour_before_ = false;
+      return;
+    }
     if (next_ == room_end_) [[unlikely]] {
       out_of_room_ = true;
       return;
     }
-    *next_++ = {static_cast<uint8_t>(kind), prefixes, static_cast<int16_t>(value)};
+    *next_++ = {static_cast<uint8_t>(kind), prefixes, kKeep, 0, static_cast<int16_t>(value)};
+    colour_before_ = kind == kLetterC;
   }
   void Fail(Pen&, Position) { failed_ = true; }
   const TurtleCommand* end() const { return next_; }
@@ -474,6 +481,8 @@ class IntoProgram {
  private:
   TurtleCommand* next_;
   TurtleCommand* room_end_;
+  // The last command added is a colour.
+  bool colour_before_ = false;
   bool failed_ = false;
   bool out_of_room_ = false;
 };
@@ -490,6 +499,11 @@ bool MovesUnturned(const TurnAngle& turn) {
   Turning turning;
   turning.Prepare(turn);
   return turning.whole_unit == kSubpixels;
+}
+
+bool MayTurn(std::string_view commands) {
+  return commands.find('T') != std::string_view::npos ||
+         commands.find('t') != std::string_view::npos;
 }
 
 bool CompileTurtle(std::string_view commands, TurtleProgram& program) {
@@ -517,7 +531,7 @@ class Nowhere {
 
   void Line(int, int, int, int, uint8_t) {}
   void LineApart(int, int, int, int, uint8_t) {}
-  static bool Holds(int32_t x, int32_t y) { return OntoScreenRecorded::Holds(x, y); }
+  static bool Holds(int32_t x, int32_t y) { return IntoRecording::Holds(x, y); }
   bool MayHoldAtLimits() {
     recording_.MarkUnusable();
     return false;
@@ -543,6 +557,7 @@ bool RunProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,
     for (const TurtleCommand* command = program.text_begin(text); command != end; ++command) {
       const auto kind = static_cast<CharClass>(command->kind);
       if (kind >= kFirstMove) [[likely]] {
+        position.colour = (position.colour & command->keep_colour) | command->set_colour;
         if (!CarryOutMove(position, turning, kind, command->value, command->prefixes, lines))
             [[unlikely]] {
           StorePosition(pen, position);
@@ -580,8 +595,19 @@ bool RecordTurtleProgram(Pen& pen, Screen& screen, const TurtleProgram& program,
   const auto commands =
       static_cast<std::size_t>(program.text_end(end_text - 1) - program.text_begin(first_text));
   if (!recording.Reserve(commands)) return false;
-  OntoScreenRecorded lines(screen, recording);
-  return RunProgram(pen, program, first_text, end_text, recording, lines);
+  // The lines are drawn after the run rather than as it goes: each loop then
+  // keeps its own state in registers, and the screen gets the same lines in
+  // the same order.
+  const std::size_t first_line = recording.size();
+  IntoRecording lines(recording);
+  const bool usable = RunProgram(pen, program, first_text, end_text, recording, lines);
+  // The end read once: a pixel's store, a byte's, could change the recording.
+  const std::size_t end_line = recording.size();
+  for (std::size_t line = first_line; line < end_line; ++line) {
+    const RecordedLine& l = recording.line(line);
+    DrawLine(screen, l.from_x, l.from_y, l.to_x, l.to_y, recording.colour(line));
+  }
+  return usable;
 }
 
 bool MoveTurtleProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,

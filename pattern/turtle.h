@@ -80,4 +80,7 @@ bool MoveTurtleProgram(Pen& pen, const TurtleProgram& program, std::size_t first
 // and 360 degrees, whose factors differ but give the same moves.
 bool MovesUnturned(const TurnAngle& turn);
 
+// False only when `commands` never change the turn angle: they hold no "T".
+bool MayTurn(std::string_view commands);
+
 }  // namespace kaleidoscope

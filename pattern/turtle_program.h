@@ -10,7 +10,9 @@
 //
 // A command is a move (its letter's class, the "B" and "N" prefixes before it
 // and its count), a colour (the value the pen takes, 0 to 15) or a turn angle
-// (0 to 360 degrees). Reading a text does not depend on the pen: the counts,
+// (0 to 360 degrees). A colour right before a move, as in nearly every run of
+// the tiling's rows, travels with the move, which sets it first: the two are
+// read as one. Reading a text does not depend on the pen: the counts,
 // the prefixes and every failure but a move held at the 16-bit limits come
 // from the characters alone, so running the commands does what running the
 // text does. A text that fails keeps the commands before the failure and is
@@ -27,7 +29,12 @@ namespace kaleidoscope {
 struct TurtleCommand {
   uint8_t kind;      // the interpreter's class of the command's letter
   uint8_t prefixes;  // for a move: bit 0 "B" (draw nothing), bit 1 "N" (stay)
-  int16_t value;     // a move's count, the colour, or the degrees
+  // For a move, the pen's colour before it is (colour & keep_colour) |
+  // set_colour: keep_colour 0xFF and set_colour 0 keep it, keep_colour 0 sets
+  // it, without a branch.
+  uint8_t keep_colour;
+  uint8_t set_colour;
+  int16_t value;  // a move's count, the colour, or the degrees
 };
 
 class TurtleProgram {

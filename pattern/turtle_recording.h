@@ -49,6 +49,11 @@ struct RecordedLine {
   int16_t to_y;
 };
 
+// A line's colour, as a type of its own: a store through a pointer to it,
+// unlike a byte's, cannot change any other object, so that the interpreter
+// keeps its state in registers while it records.
+enum class LineColour : uint8_t {};
+
 class TurtleRecording {
  public:
   // A tile of the kaleidoscope draws at most 8 x 3,725 runs in 656 texts.
@@ -67,7 +72,7 @@ class TurtleRecording {
   }
   // The next line's place; Reserve has made room for it.
   RecordedLine* next_line() { return lines_.data() + size_; }
-  uint8_t* next_colour() { return colours_.data() + size_; }
+  LineColour* next_colour() { return colours_.data() + size_; }
   // Closes the group of the lines written since the last one, up to `end`.
   void EndGroup(const RecordedLine* end) {
     size_ = static_cast<std::size_t>(end - lines_.data());
@@ -87,7 +92,7 @@ class TurtleRecording {
   int from_y(std::size_t line) const { return lines_[line].from_y; }
   int to_x(std::size_t line) const { return lines_[line].to_x; }
   int to_y(std::size_t line) const { return lines_[line].to_y; }
-  uint8_t colour(std::size_t line) const { return colours_[line]; }
+  uint8_t colour(std::size_t line) const { return static_cast<uint8_t>(colours_[line]); }
   PixelBox line_box(std::size_t line) const {
     const RecordedLine& l = lines_[line];
     return {std::min(l.from_x, l.to_x), std::max(l.from_x, l.to_x), std::min(l.from_y, l.to_y),
@@ -102,7 +107,7 @@ class TurtleRecording {
 
  private:
   std::array<RecordedLine, kCapacity> lines_;
-  std::array<uint8_t, kCapacity> colours_;
+  std::array<LineColour, kCapacity> colours_;
   std::array<uint32_t, kGroupCapacity> group_end_;
   std::size_t size_ = 0;
   std::size_t groups_ = 0;

@@ -1,6 +1,10 @@
 #include "pattern/wedge_capture.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "pattern/wedge_half_width.h"
@@ -18,45 +22,75 @@ class RowEntries {
  public:
   // The run that starts the row, or one after the last: "c" colour, or " c" colour.
   void StartRun(int colour) {
-    if (size_ > 0) Add(" ");
-    Add("c");
-    AddNumber(colour);
+    if (size_ > 0) Put(' ');
+    Put('c');
+    PutNumber(colour);
   }
   // The run's length, closing it.
   void EndRun(int16_t length) {
-    const std::size_t at = size_;
-    Add(" r");
-    AddNumber(length);
-    left_[at + 1] = 'l';
+    right_[size_] = ' ';
+    left_[size_] = ' ';
+    right_[size_ + 1] = 'r';
+    left_[size_ + 1] = 'l';
+    size_ += 2;
+    PutNumber(length);
   }
-  void Finish() { Add(" "); }
+  void Finish() { Put(' '); }
   std::string_view right() const { return {right_.data(), size_}; }
   std::string_view left() const { return {left_.data(), size_}; }
 
  private:
   static constexpr std::size_t kLongest = 91 * 8 + 1;
 
-  void Add(std::string_view bytes) {
-    bytes.copy(right_.data() + size_, bytes.size());
-    bytes.copy(left_.data() + size_, bytes.size());
-    size_ += bytes.size();
+  // Bytes are stored one by one: a copy of a string of one or two bytes
+  // would be a call.
+  void Put(char c) {
+    right_[size_] = c;
+    left_[size_] = c;
+    ++size_;
   }
 
-  // The digits NumberToText gives a number of 0 or more, written directly for
-  // the colours and run lengths, which are below 100.
-  void AddNumber(int n) {
-    if (n < 0 || n >= 100) {
-      Add(NumberDigits(NumberToText(static_cast<int16_t>(n))));
+  // The digits NumberToText gives a number of 0 or more. The colours and run
+  // lengths, below 100, take two stores, the second digit's place written
+  // even for one digit, which the next byte overwrites, so that the count of
+  // digits is no branch.
+  void PutNumber(int n) {
+    if (n < 0 || n >= 100) [[unlikely]] {
+      for (const char c : NumberDigits(NumberToText(static_cast<int16_t>(n)))) Put(c);
       return;
     }
-    const char digits[2] = {static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
-    Add(n < 10 ? std::string_view(digits + 1, 1) : std::string_view(digits, 2));
+    const bool two_digits = n >= 10;
+    const char ones = static_cast<char>('0' + n % 10);
+    const char first = two_digits ? static_cast<char>('0' + n / 10) : ones;
+    right_[size_] = first;
+    left_[size_] = first;
+    right_[size_ + 1] = ones;
+    left_[size_ + 1] = ones;
+    size_ += two_digits ? 2 : 1;
   }
 
-  std::array<char, kLongest> right_;
-  std::array<char, kLongest> left_;
+  // One byte beyond the longest entry, for the second digit's place.
+  std::array<char, kLongest + 1> right_;
+  std::array<char, kLongest + 1> left_;
   std::size_t size_ = 0;
 };
+
+// The number of pixels from `first` on, at most `most`, in the colour of the
+// first: eight compared at once, so that a run of up to seven, most of the
+// wedge's, takes one look and no branch per pixel. Reads up to seven bytes
+// past the run's end.
+int RunLength(const uint8_t* first, int most) {
+  const uint64_t same = 0x0101010101010101u * first[0];
+  int length = 0;
+  do {
+    uint64_t pixels = 0;
+    std::memcpy(&pixels, first + length, sizeof pixels);
+    const uint64_t differ = pixels ^ same;
+    if (differ != 0) return std::min(length + std::countr_zero(differ) / 8, most);
+    length += 8;
+  } while (length < most);
+  return most;
+}
 
 }  // namespace
 
@@ -69,23 +103,20 @@ void CaptureWedge(const Graphics& graphics) {
   // Entries are rewritten in place and keep their buffers, so a capture
   // allocates only for an entry longer than any it has held before; once
   // every entry has reached its largest size, nothing.
+  const uint8_t* const pixels = screen.attributes().data();
+  // The farthest read lies within the last row's pixels on the screen.
+  static_assert(kApexX + 45 + 8 < kScreenWidth_px);
   for (int row = 0; row < kWedgeRows; ++row) {
     const int16_t half_width = WedgeHalfWidth(row);
     RowEntries entries;
-    int16_t run_length = 0;
-    int previous = -1;
-    for (int offset = -half_width; offset <= half_width; ++offset) {
-      const int colour = screen.Get(kApexX + offset, row);
-      if (colour == previous) {
-        ++run_length;
-        continue;
-      }
-      if (run_length > 0) entries.EndRun(run_length);
-      entries.StartRun(colour);
-      run_length = 1;
-      previous = colour;
+    const uint8_t* const row_pixels = pixels + row * kScreenWidth_px;
+    const int end = kApexX + half_width + 1;
+    for (int x = kApexX - half_width; x < end;) {
+      const int length = RunLength(row_pixels + x, end - x);
+      entries.StartRun(row_pixels[x]);
+      entries.EndRun(static_cast<int16_t>(length));
+      x += length;
     }
-    entries.EndRun(run_length);
     entries.Finish();
     AssignText(entries.right(), RightRuns[static_cast<std::size_t>(row)]);
     AssignText(entries.left(), LeftRuns[static_cast<std::size_t>(row)]);

@@ -2,29 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdlib>
 #include <utility>
 
 namespace kaleidoscope {
 
 namespace {
 
+// round(65536 * min(q, 1/q)), halves to even. The product lies in [0, 65536],
+// so adding 1.5 * 2^52 leaves no bits below the units and the addition rounds
+// as nearbyint does in the default mode, without a call.
 int64_t AspectFactor(float q) {
   const double aspect = q;
-  return static_cast<int64_t>(std::nearbyint(65536.0 * std::min(aspect, 1.0 / aspect)));
+  constexpr double kRoundingShift = 6755399441055744.0;
+  return static_cast<int64_t>((65536.0 * std::min(aspect, 1.0 / aspect) + kRoundingShift) -
+                              kRoundingShift);
 }
 
-}  // namespace
-
-void DrawEllipseOutline(Screen& screen, int cx, int cy, int radius_px, float q, uint8_t attribute) {
+// Calls plot(dx, dy) for every offset of the outline from its centre, some
+// more than once.
+template <typename Plot>
+[[gnu::always_inline]] inline void WalkOutline(int radius_px, float q, Plot&& plot) {
   const int64_t f = AspectFactor(q);
   const bool squeeze_y = q < 1.0f;
   const bool squeeze_x = q > 1.0f;
   const auto squeeze = [f](int v) { return static_cast<int>((f * v + 32768) >> 16); };
-  const auto plot = [&](int dx, int dy) {
-    const int x = cx + dx;
-    const int y = cy + dy;
-    if (Screen::Contains(x, y)) screen.Set(x, y, attribute);
-  };
   const auto plot8 = [&](int a, int b) {
     // (a, b) and (b, a), each mirrored into the four quadrants.
     for (const auto& [h, v] : {std::pair{a, b}, std::pair{b, a}}) {
@@ -50,6 +53,29 @@ void DrawEllipseOutline(Screen& screen, int cx, int cy, int radius_px, float q, 
     ++x;
     plot8(x, y);
   }
+}
+
+}  // namespace
+
+void DrawEllipseOutline(Screen& screen, int cx, int cy, int radius_px, float q, uint8_t attribute) {
+  // A squeezed offset is no further from the centre than the one it comes
+  // from, so every offset lies within the radius: when that box lies on the
+  // screen, so does every pixel, and most of the seed picture's ellipses
+  // are drawn without a test per pixel.
+  const int reach = std::abs(radius_px);
+  if (cx - reach >= 0 && cx + reach < kScreenWidth_px && cy - reach >= 0 &&
+      cy + reach < kScreenHeight_px) {
+    uint8_t* const centre = screen.attributes().data() + (cy * kScreenWidth_px + cx);
+    WalkOutline(radius_px, q, [centre, attribute](int dx, int dy) {
+      centre[static_cast<std::ptrdiff_t>(dy) * kScreenWidth_px + dx] = attribute;
+    });
+    return;
+  }
+  WalkOutline(radius_px, q, [&](int dx, int dy) {
+    const int x = cx + dx;
+    const int y = cy + dy;
+    if (Screen::Contains(x, y)) screen.Set(x, y, attribute);
+  });
 }
 
 }  // namespace kaleidoscope

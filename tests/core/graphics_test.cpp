@@ -4,9 +4,11 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <set>
 
 #include "platform/base/failure.h"
+#include "platform/graphics/ellipse.h"
 #include "platform/graphics/graphics.h"
 #include "support/graphics_fixture.h"
 
@@ -225,6 +227,49 @@ TEST_F(GraphicsFixture, EllipsesWorkedByHand) {
     EXPECT_EQ(Picture(graphics(), 100, 100), c.picture);
     EXPECT_EQ(SetPixels().size(), std::count(c.picture, c.picture + 56, '#'));
     EXPECT_EQ(graphics().pen(), (Pen{100, 100, 128, 128, TurnAngle{}, 6}));
+  }
+}
+
+// An ellipse takes the same offsets from its centre wherever it lies, and
+// the screen keeps exactly those that fall on it: at every edge and corner,
+// just inside and just across, and wholly off the screen.
+TEST(EllipseOutlineTest, AtEveryEdgeTheScreenKeepsTheOffsetsOnIt) {
+  const auto offsets_of = [](int radius, float q) {
+    const auto screen = std::make_unique<Screen>();
+    DrawEllipseOutline(*screen, 320, 240, radius, q, 9);
+    Pixels offsets;
+    for (int y = 0; y < kScreenHeight_px; ++y) {
+      for (int x = 0; x < kScreenWidth_px; ++x) {
+        if (screen->Get(x, y) != 0) offsets.emplace(x - 320, y - 240);
+      }
+    }
+    return offsets;
+  };
+  const auto screen = std::make_unique<Screen>();
+  for (const float q : {1.0f, 0.3f, 2.5f, 0.0f, std::numeric_limits<float>::infinity()}) {
+    for (const int radius : {0, 1, 7, 30, 200}) {
+      const Pixels offsets = offsets_of(radius, q);
+      for (const int cx : {-radius - 1, -3, 0, radius - 1, radius, 320, 639 - radius, 640 - radius,
+                           639, 645, 640 + radius}) {
+        for (const int cy : {-radius - 1, 0, radius, 240, 479 - radius, 480 - radius, 479}) {
+          SCOPED_TRACE(::testing::Message() << "q " << q << ", radius " << radius << ", centre ("
+                                            << cx << ", " << cy << ")");
+          screen->Fill(0);
+          DrawEllipseOutline(*screen, cx, cy, radius, q, 9);
+          Pixels expected;
+          for (const auto& [dx, dy] : offsets) {
+            if (Screen::Contains(cx + dx, cy + dy)) expected.emplace(cx + dx, cy + dy);
+          }
+          Pixels set;
+          for (int y = 0; y < kScreenHeight_px; ++y) {
+            for (int x = 0; x < kScreenWidth_px; ++x) {
+              if (screen->Get(x, y) != 0) set.emplace(x, y);
+            }
+          }
+          ASSERT_EQ(set, expected);
+        }
+      }
+    }
   }
 }
 

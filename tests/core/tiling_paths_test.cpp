@@ -159,6 +159,7 @@ TEST_F(TilingPaths, UnusualStartsAndTablesGiveTheSameScreenPenAndEnd) {
       {"a row that wanders to the 16-bit limits", "TA0", 10, "c4 br32300 bl32300 r2 ", 0, "no key"},
       {"a row that turns", "TA0", 20, "c4 r2 TA45 r3 TA0 ", 0, "no key"},
       {"a row that draws without moving", "TA0", 30, "c9 nr7 d3 ", 0, "no key"},
+      {"a first row that draws before its colour", "TA0", 0, "r2 c3 r1 ", 0, "no key"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -437,8 +437,17 @@ TEST_F(TurtleTest, RecordingAProgramDrawsAsRunningItsTextsAndKeepsTheLines) {
        {0},
        true,
        {"c300 r1 TA-60 c15 r2 TA-0"}},
+      // A colour goes with the move right after it, prefixes and all; one with
+      // no move after it stands alone.
+      {"colours in a row, before prefixes, a turn and the end",
+       {"c3 c5 r1 c7 TA60 bnr2 c9 TA0 r2 c11", "r1 c2 br3 c4 nd2", "c6"},
+       {0, 1, 2, 1, 0},
+       true,
+       {"c3 c5 r1 c7 TA60 bnr2 c9 TA0 r2 c11", "r1 c2 br3 c4 nd2", "c6", "r1 c2 br3 c4 nd2",
+        "c3 c5 r1 c7 TA60 bnr2 c9 TA0 r2 c11"}},
       // RunTurtle fails in the same place, keeping what came before.
       {"a failure", {"c3 r2", "c5 r1 x r4"}, {0, 1, 0}, false, {"c3 r2", "c5 r1 x r4"}},
+      {"a colour before a move that fails", {"c3 r2 c5 r40000"}, {0}, false, {"c3 r2 c5 r40000"}},
       {"a turn out of range", {"c3 r2 TA361 r1"}, {0}, false, {"c3 r2 TA361 r1"}},
       {"a number beyond 16 bits", {"c3 r2 r32768"}, {0}, false, {"c3 r2 r32768"}},
       // Where RunTurtle would move on, the recording stops before the move.
@@ -531,6 +540,15 @@ TEST_F(TurtleTest, AProgramOutOfRoomIsUnusable) {
   }
   EXPECT_FALSE(CompileTurtle("r1", *program));
   EXPECT_FALSE(program->usable());
+}
+
+TEST(MayTurnTest, OnlyATextWithoutTNeverTurns) {
+  for (const char* text : {"", "c3 r2 bl5 d1 f2 u3", "BNR9 C15 + - 0"}) {
+    EXPECT_FALSE(MayTurn(text)) << text;
+  }
+  for (const char* text : {"TA60", "c3 r2 ta0", "r1 t", "c1 r2 c3 r4 c5 r6 c7 r8 c9 r10 T"}) {
+    EXPECT_TRUE(MayTurn(text)) << text;
+  }
 }
 
 TEST_F(TurtleTest, MovesUnturnedOnlyForNoneZeroAndAFullTurn) {
