@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "pattern/turtle.h"
 #include "platform/graphics/line.h"
 #include "platform/graphics/line_walk.h"
@@ -39,23 +43,10 @@ PixelBox Shifted(const PixelBox& box, int dx, int dy) {
   return {box.left + dx, box.right + dx, box.top + dy, box.bottom + dy};
 }
 
-PixelBox OnScreenPart(const PixelBox& box) {
-  return {std::max(box.left, 0), std::min(box.right, kRightmost), std::max(box.top, 0),
-          std::min(box.bottom, kBottommost)};
-}
-
 int Offset(int x, int y) { return y * kScreenWidth_px + x; }
 
-// Cells of 4 x 4 pixels, for telling quickly whether a box may hold a spot:
-// a row of cells as bits, 64 cells to a word.
-constexpr int kCellShift = 2;
-constexpr int kCellWords = ((kScreenWidth_px >> kCellShift) + 63) / 64;
-
-std::size_t CellWord(int x, int y) {
-  return static_cast<std::size_t>((y >> kCellShift) * kCellWords + (x >> kCellShift) / 64);
-}
-
-uint64_t CellBit(int x) { return uint64_t{1} << ((x >> kCellShift) % 64); }
+// Cells of 4 x 4 pixels, for telling quickly whether a box may hold a spot.
+constexpr int kSumShift = 2;
 
 // Sixteen pixels at a time, with the compilers' vector types, which become
 // SSE2 on x86-64 and the 128-bit vectors of WebAssembly in the browser build.
@@ -79,6 +70,38 @@ void CopyDrawnBlock(uint8_t* target, const uint8_t* source, Pixels old) {
   const Pixels result = (old & keep) | (drawn & ~keep);
   std::memcpy(target, &result, kVectorPixels);
 }
+
+#if defined(__x86_64__)
+// Copies the drawn bytes of canvas rows top to bottom, from row_first[row] to
+// row_last[row], to the screen `shift` away, within the screen's columns, 64
+// at a time under a mask of the drawn ones: the store leaves the others as
+// they are, so the screen is never read, and the mask of a row's last bytes
+// stops loads and stores alike at the row's end. Only where the processor has
+// these instructions.
+[[gnu::target("avx512bw")]] void CopyDrawnMasked(uint8_t* screen, const uint8_t* canvas, int top,
+                                                 int bottom, int shift_x, int shift_y,
+                                                 const int16_t* row_first,
+                                                 const int16_t* row_last) {
+  for (int row = top; row <= bottom; ++row) {
+    const int left = std::max(row_first[row] + shift_x, 0);
+    const int count = std::min(row_last[row] + shift_x, kRightmost) - left + 1;
+    uint8_t* const target = screen + Offset(left, row + shift_y);
+    const uint8_t* const source = canvas + Offset(left - shift_x, row);
+    for (int x = 0; x < count; x += 64) {
+      const int rest = count - x;
+      const __mmask64 within = rest >= 64 ? ~__mmask64{0} : (__mmask64{1} << rest) - 1;
+      const __m512i drawn = _mm512_maskz_loadu_epi8(within, source + x);
+      // Unwritten bytes have their top bit set.
+      _mm512_mask_storeu_epi8(target + x, within & ~_mm512_movepi8_mask(drawn), drawn);
+    }
+  }
+}
+
+bool HasMaskedBytes() {
+  static const bool has = __builtin_cpu_supports("avx512bw");
+  return has;
+}
+#endif
 
 // Eight line boxes at a time.
 using Shorts = int16_t __attribute__((vector_size(16)));
@@ -269,6 +292,12 @@ void TileFootprint::CopyRows(Screen& screen, Shift shift) const {
   const int span_left = std::max(0, shift.x);
   const int span_right = std::min(kRightmost, kRightmost + shift.x);
   const bool blocks_fit = span_right - span_left + 1 >= kVectorPixels;
+#if defined(__x86_64__)
+  if (HasMaskedBytes()) {
+    return CopyDrawnMasked(pixels, canvas, top, bottom, shift.x, shift.y, row_first_.data(),
+                           row_last_.data());
+  }
+#endif
   for (int row = top; row <= bottom; ++row) {
     const int left = std::max(row_first_[static_cast<std::size_t>(row)] + shift.x, 0);
     const int right = std::min(row_last_[static_cast<std::size_t>(row)] + shift.x, kRightmost);
@@ -376,8 +405,10 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   patch.patched = true;
   bool fits = true;
   const Crossings& crossings = crossing_sets_[patch.crossings];
+  walk_pixel_count_ = 0;
+  walks_fit_ = true;
   for (uint32_t i = crossings.first; i < crossings.end; ++i) {
-    fits = AddSpots(crossings_[i], alone, {}, false) && fits;
+    fits = AddSpots(crossings_[i], alone, {}, false, &walk_ends_[i - crossings.first]) && fits;
   }
   patch.first_spot = static_cast<uint32_t>(patch_spot_count_);
   if (!fits || spot_count_ > patch_spots_.size() - patch_spot_count_) {
@@ -387,7 +418,7 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   }
   uint8_t* const redrawn = redrawn_.attributes().data();
   for (std::size_t spot = 0; spot < spot_count_; ++spot) redrawn[spots_[spot]] = kUnwritten;
-  if (spot_count_ > 0) RedrawThroughSpots(alone);
+  if (spot_count_ > 0) RedrawThroughSpots(alone, walks_fit_ ? &crossings : nullptr);
   for (std::size_t spot = 0; spot < spot_count_; ++spot) {
     const int offset = static_cast<int>(spots_[spot]);
     patch_spots_[patch_spot_count_] = static_cast<uint32_t>(offset - Offset(alone.x, alone.y));
@@ -397,51 +428,66 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   ClearSpots();
 }
 
-bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_clips) {
+bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_clips,
+                             uint32_t* walk_end) {
   const RecordedLine& l = recording_.line(line);
   // The pixels of both walks on the screen, as offsets: the line clipped at
-  // `at`, and the line clipped at `base` (or not at all) and moved over to
-  // `at`. Each walk is one pixel per column or row of the screen at most.
-  std::array<uint32_t, 2 * (kScreenWidth_px + 1)> walked;
-  std::size_t count = 0;
+  // `at` (straight into walk_pixels_ when kept), and the line clipped at
+  // `base` (or not at all) and moved over to `at`. Each walk is one pixel per
+  // column or row of the screen at most.
+  constexpr std::size_t kMostPixels = kScreenWidth_px + 1;
+  std::array<uint32_t, 2 * kMostPixels> walked;
+  const bool keep = walk_end != nullptr && walk_pixels_.size() - walk_pixel_count_ >= kMostPixels;
+  if (walk_end != nullptr && !keep) walks_fit_ = false;
+  uint32_t* const clipped = keep ? walk_pixels_.data() + walk_pixel_count_ : walked.data();
+  std::size_t clipped_count = 0;
   int x1 = l.from_x + at.x, y1 = l.from_y + at.y, x2 = l.to_x + at.x, y2 = l.to_y + at.y;
   if (ClipLine(x1, y1, x2, y2)) {
-    line_walk::WalkLine(x1, y1, x2, y2, 0,
-                        [&](int offset) { walked[count++] = static_cast<uint32_t>(offset); });
+    line_walk::WalkLine(x1, y1, x2, y2, 0, [&](int offset) {
+      clipped[clipped_count++] = static_cast<uint32_t>(offset);
+    });
   }
+  if (keep) walk_pixel_count_ += clipped_count;
+  if (walk_end != nullptr) *walk_end = static_cast<uint32_t>(walk_pixel_count_);
+  uint32_t* const moved = keep ? walked.data() : walked.data() + clipped_count;
+  std::size_t moved_count = 0;
   x1 = l.from_x + base.x, y1 = l.from_y + base.y, x2 = l.to_x + base.x, y2 = l.to_y + base.y;
   if (!base_clips || ClipLine(x1, y1, x2, y2)) {
     const int dx = at.x - base.x;
     const int dy = at.y - base.y;
     line_walk::WalkLinePoints(x1 + dx, y1 + dy, x2 + dx, y2 + dy, [&](int x, int y) {
-      walked[count] = static_cast<uint32_t>(Offset(x, y));
-      count += Screen::Contains(x, y) ? 1 : 0;
+      moved[moved_count] = static_cast<uint32_t>(Offset(x, y));
+      moved_count += Screen::Contains(x, y) ? 1 : 0;
     });
   }
   // A pixel in both walks toggles its mark twice; the rest are spots.
-  for (std::size_t i = 0; i < count; ++i) marks_[walked[i]] ^= kToggled;
+  for (std::size_t i = 0; i < clipped_count; ++i) marks_[clipped[i]] ^= kToggled;
+  for (std::size_t i = 0; i < moved_count; ++i) marks_[moved[i]] ^= kToggled;
   bool fits = true;
-  for (std::size_t i = 0; i < count; ++i) {
-    const uint32_t offset = walked[i];
-    uint8_t& mark = marks_[offset];
-    if ((mark & kToggled) == 0) continue;
-    mark = static_cast<uint8_t>(mark & ~kToggled);
-    if ((mark & kSpot) != 0) continue;
-    if (spot_count_ == spots_.size()) {
-      fits = false;
-      continue;
+  const auto add_spots = [&](const uint32_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const uint32_t offset = pixels[i];
+      uint8_t& mark = marks_[offset];
+      if ((mark & kToggled) == 0) continue;
+      mark = static_cast<uint8_t>(mark & ~kToggled);
+      if ((mark & kSpot) != 0) continue;
+      if (spot_count_ == spots_.size()) {
+        fits = false;
+        continue;
+      }
+      mark |= kSpot;
+      spots_[spot_count_++] = offset;
+      const int x = static_cast<int>(offset % kScreenWidth_px);
+      const int y = static_cast<int>(offset / kScreenWidth_px);
+      spots_box_ = Union(spots_box_, {x, x, y, y});
     }
-    mark |= kSpot;
-    spots_[spot_count_++] = offset;
-    const int x = static_cast<int>(offset % kScreenWidth_px);
-    const int y = static_cast<int>(offset / kScreenWidth_px);
-    spots_box_ = Union(spots_box_, {x, x, y, y});
-    spot_cells_[CellWord(x, y)] |= CellBit(x);
-  }
+  };
+  add_spots(clipped, clipped_count);
+  add_spots(moved, moved_count);
   return fits;
 }
 
-void TileFootprint::RedrawThroughSpots(Shift at) {
+void TileFootprint::RedrawThroughSpots(Shift at, const Crossings* walked) {
   // A line is drawn again when a cell of its box holds a spot, which takes
   // some lines more, which draw nothing on the spots. Boxes are compared on the
   // canvas, where the recording has them, first with the box of all spots.
@@ -452,25 +498,57 @@ void TileFootprint::RedrawThroughSpots(Shift at) {
     return (right >= spots_left) & (left <= spots_right) & (bottom >= spots_top) &
            (top <= spots_bottom);
   };
-  const auto holds_spot = [this](const PixelBox& part) {
-    // The box's cell columns as bits of each word of a row of cells.
-    std::array<uint64_t, kCellWords> columns{};
-    const int first = part.left >> kCellShift, last = part.right >> kCellShift;
-    for (int word = first / 64; word <= last / 64; ++word) {
-      const int low = std::max(first - word * 64, 0), high = std::min(last - word * 64, 63);
-      columns[static_cast<std::size_t>(word)] = (~uint64_t{0} >> (63 - high + low)) << low;
+  // The spots counted over every rectangle of cells from the first cell of
+  // the spots' box, after a row and a column of zeros: any box's count is then
+  // four reads, however many cells it covers.
+  const int cell_left = spots_box_.left >> kSumShift, cell_top = spots_box_.top >> kSumShift;
+  const int columns = (spots_box_.right >> kSumShift) - cell_left + 1;
+  const int rows = (spots_box_.bottom >> kSumShift) - cell_top + 1;
+  const int stride = columns + 1;
+  uint16_t* const sums = spot_sums_.data();
+  std::fill_n(sums, (rows + 1) * stride, uint16_t{0});
+  for (std::size_t spot = 0; spot < spot_count_; ++spot) {
+    const int x = static_cast<int>(spots_[spot] % kScreenWidth_px) >> kSumShift;
+    const int y = static_cast<int>(spots_[spot] / kScreenWidth_px) >> kSumShift;
+    ++sums[(y - cell_top + 1) * stride + x - cell_left + 1];
+  }
+  for (int row = 1; row <= rows; ++row) {
+    uint16_t* const sum = sums + row * stride;
+    int in_row = 0;
+    for (int column = 1; column <= columns; ++column) {
+      in_row += sum[column];
+      sum[column] = static_cast<uint16_t>(sum[column - stride] + in_row);
     }
-    uint64_t any = 0;
-    for (int y = part.top >> kCellShift; y <= part.bottom >> kCellShift; ++y) {
-      const uint64_t* const row = spot_cells_.data() + static_cast<std::size_t>(y * kCellWords);
-      for (int word = 0; word < kCellWords; ++word) any |= row[word] & columns[word];
-    }
-    return any != 0;
+  }
+  const auto holds_spot = [&](const PixelBox& box) {
+    const int left = std::max(box.left, spots_box_.left) >> kSumShift;
+    const int right = std::min(box.right, spots_box_.right) >> kSumShift;
+    const int top = std::max(box.top, spots_box_.top) >> kSumShift;
+    const int bottom = std::min(box.bottom, spots_box_.bottom) >> kSumShift;
+    if (left > right || top > bottom) return false;
+    const uint16_t* const first = sums + (top - cell_top) * stride;
+    const uint16_t* const end = sums + (bottom - cell_top + 1) * stride;
+    const int from = left - cell_left, to = right - cell_left + 1;
+    return end[to] - end[from] - first[to] + first[from] > 0;
   };
+  uint8_t* const redrawn = redrawn_.attributes().data();
+  std::size_t next_crossing = walked != nullptr ? walked->first : 0;
   const auto draw_if_through_spots = [&](std::size_t line) {
     const PixelBox box{boxes_.left[line] + at.x, boxes_.right[line] + at.x, boxes_.top[line] + at.y,
                        boxes_.bottom[line] + at.y};
-    if (!holds_spot(OnScreenPart(box))) return;
+    if (!holds_spot(box)) return;
+    if (walked != nullptr) {
+      // A crossing's pixels as AddSpots walked them, clipped as here.
+      while (next_crossing < walked->end && crossings_[next_crossing] < line) ++next_crossing;
+      if (next_crossing < walked->end && crossings_[next_crossing] == line) {
+        const std::size_t k = next_crossing - walked->first;
+        const uint8_t colour = recording_.colour(line);
+        for (std::size_t pixel = k == 0 ? 0 : walk_ends_[k - 1]; pixel < walk_ends_[k]; ++pixel) {
+          redrawn[walk_pixels_[pixel]] = colour;
+        }
+        return;
+      }
+    }
     const RecordedLine& l = recording_.line(line);
     DrawLine(redrawn_, l.from_x + at.x, l.from_y + at.y, l.to_x + at.x, l.to_y + at.y,
              recording_.colour(line));
@@ -480,9 +558,7 @@ void TileFootprint::RedrawThroughSpots(Shift at) {
 
 void TileFootprint::ClearSpots() {
   for (std::size_t spot = 0; spot < spot_count_; ++spot) {
-    const int offset = static_cast<int>(spots_[spot]);
-    marks_[static_cast<std::size_t>(offset)] = 0;
-    spot_cells_[CellWord(offset % kScreenWidth_px, offset / kScreenWidth_px)] = 0;
+    marks_[spots_[spot]] = 0;
   }
   spot_count_ = 0;
   spots_box_ = {};
@@ -534,7 +610,7 @@ void TileFootprint::Place(Screen& screen, int cx, int cy) {
     if (i == base) continue;
     const Crossings& set = crossing_sets_[patches[i]->crossings];
     for (uint32_t k = set.first; k < set.end; ++k) {
-      fits = AddSpots(crossings_[k], shift, alone, true) && fits;
+      fits = AddSpots(crossings_[k], shift, alone, true, nullptr) && fits;
     }
   }
   if (!fits) {
@@ -547,7 +623,7 @@ void TileFootprint::Place(Screen& screen, int cx, int cy) {
     for (std::size_t spot = 0; spot < spot_count_; ++spot) {
       redrawn[spots_[spot]] = pixels[spots_[spot]];
     }
-    RedrawThroughSpots(shift);
+    RedrawThroughSpots(shift, nullptr);
   }
   // The patch's pixels that no line sets keep what the screen had.
   const int patch_shift = Offset(shift.x, shift.y);

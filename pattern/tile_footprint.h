@@ -40,15 +40,17 @@
 // colour. On the spots, every line whose box holds a spot is drawn again, in
 // order and clipped as at the tile, onto the spots as they were before the
 // tile; every line that sets a spot is among them, so the last one wins as it
-// would, and the lines drawn again that set no spot (looked up coarsely, some
+// would, and the lines drawn again that set no spot (looked up by 4 x 4 cells, some
 // are) change nothing that is read back. A tile across one edge takes as its base the footprint
 // patched once per wallpaper for that edge: its spots, worked out so at a place where only that
 // edge clips, with the colour each ends with or none. A tile across two edges takes one of them
 // patched as its base and works out the spots of the lines across the others itself. The slanted
 // lines across an edge are found once per wallpaper, for the edges on both sides of one boundary
-// between two canvas rows or columns alike. Should the spots not fit their room, the tile's lines
-// are drawn again one by one at the tile, which is exact too. The erase at the centre is the
-// caller's own ErasePoint, before all of it.
+// between two canvas rows or columns alike. Working out a patch keeps the pixels that each of
+// them takes clipped there, walked to find its spots, and draws it again from those: the pixels
+// the line drawer would set, as it walks the clipped line the same way. Should the spots not fit
+// their room, the tile's lines are drawn again one by one at the tile, which is exact too. The
+// erase at the centre is the caller's own ErasePoint, before all of it.
 #pragma once
 
 #include <array>
@@ -143,9 +145,7 @@ class TileFootprint {
   static constexpr std::size_t kMaxCrossings = 16'384;
   static constexpr std::size_t kMaxPatchSpots = 32'768;
   static constexpr std::size_t kMaxSpots = 16'384;
-  // Rows of 4 x 4 cells as bits, 64 to a word.
-  static constexpr std::size_t kSpotCellWords =
-      (kScreenHeight_px / 4) * ((kScreenWidth_px / 4 + 63) / 64);
+  static constexpr std::size_t kMaxWalkPixels = 65'536;
 
   void FindRowExtents();
   void CopyRows(Screen& screen, Shift shift) const;
@@ -157,10 +157,13 @@ class TileFootprint {
   void WorkOutPatch(EdgePatch& patch);
   // Adds to spots_ the screen pixels in which the line differs between being
   // drawn at `at` and at `base` (moved over to `at`), where it is clipped only
-  // if `base_clips`; false when they did not fit.
-  bool AddSpots(std::size_t line, Shift at, Shift base, bool base_clips);
-  // Draws again onto redrawn_, as at `at`, every line whose box holds a spot.
-  void RedrawThroughSpots(Shift at);
+  // if `base_clips`; false when they did not fit. With `walk_end`, keeps the
+  // pixels of the line clipped at `at` after the ones kept before, up to
+  // *walk_end.
+  bool AddSpots(std::size_t line, Shift at, Shift base, bool base_clips, uint32_t* walk_end);
+  // Draws again onto redrawn_, as at `at`, every line whose box holds a spot;
+  // the lines of `walked` from the pixels AddSpots kept of them at `at`.
+  void RedrawThroughSpots(Shift at, const Crossings* walked);
   void ClearSpots();
 
   TurtleProgram texts_;
@@ -188,15 +191,23 @@ class TileFootprint {
   std::array<uint8_t, kMaxPatchSpots> patch_colours_;
   std::size_t patch_spot_count_ = 0;
   // Working out spots: marks per screen pixel, the spots as screen offsets,
-  // the cells that hold them, a screen to draw the lines through them on, and the
-  // pixels a patch leaves untouched as they were before the tile.
+  // their counts over rectangles of cells, a screen to draw
+  // the lines through them on, and the pixels a patch leaves untouched as they
+  // were before the tile.
   std::array<uint8_t, kScreenWidth_px * kScreenHeight_px> marks_{};
   std::array<uint32_t, kMaxSpots> spots_;
   std::size_t spot_count_ = 0;
   PixelBox spots_box_;
-  std::array<uint64_t, kSpotCellWords> spot_cells_{};
+  std::array<uint16_t, (kScreenHeight_px / 4 + 1) * (kScreenWidth_px / 4 + 1)> spot_sums_;
   Screen redrawn_;
   std::array<uint8_t, kMaxPatchSpots> kept_;
+  // The pixels of the crossings of the patch being worked out, clipped there
+  // as screen offsets: crossing k's end where walk_ends_[k] says, each after
+  // the one before.
+  std::array<uint32_t, kMaxWalkPixels> walk_pixels_;
+  std::size_t walk_pixel_count_ = 0;
+  bool walks_fit_ = true;
+  std::array<uint32_t, kMaxCrossings> walk_ends_;
 };
 
 }  // namespace kaleidoscope
