@@ -413,15 +413,26 @@ done
 echo "headless: every limit tried (at $SECONDS s)"
 
 # Every allocation of a headless run fails in turn, and all after it: the report itself
-# must make do without allocating. Once with each export.
+# must make do without allocating. Once with each export, the GIF twice: on one
+# processor, where it compresses its frames itself, and with its workers, whose
+# allocations fall among the main thread's as the threads are scheduled, and one of
+# which may fail without ending the run (a worker that cannot start leaves its frames
+# to the main thread). So only the runs without workers are held to the order.
+# `pin` pins what follows it, and what that starts, to this shell's first processor, or
+# is empty; the failing allocator is preloaded only into the program below it.
 count_allocations() {
-  KALEIDOSCOPE_COUNT_ALLOCATIONS=1 LD_PRELOAD="$shim" "$@" 2>&1 >/dev/null |
+  "${pin[@]}" env KALEIDOSCOPE_COUNT_ALLOCATIONS=1 LD_PRELOAD="$shim" "$@" 2>&1 >/dev/null |
     sed -n 's/^allocations: //p' | tail -1
 }
-for export in png gif y4m; do
+first_cpu="$(taskset -pc $$ | sed 's/.*: //; s/[,-].*//')"
+for case in png gif:one-processor gif:workers y4m; do
+  export="${case%%:*}"
+  name="headless --$export${case#"$export"}"
+  pin=()
+  [ "$case" != gif:one-processor ] || pin=(taskset -c "$first_cpu")
   arguments=(--headless --time "$QUIET_TIME" "--$export" "$dir/count.$export")
   allocations="$(count_allocations "$exe" "${arguments[@]}")"
-  seq "$allocations" | xargs -P "$KALEIDOSCOPE_JOBS" -I{} sh -c '
+  seq "$allocations" | "${pin[@]}" xargs -P "$KALEIDOSCOPE_JOBS" -I{} sh -c '
     dir="$1" shim="$2"
     shift 2
     KALEIDOSCOPE_FAIL_FROM={} LD_PRELOAD="$shim" "$@" >/dev/null 2>"$dir/fail{}.err"
@@ -429,15 +440,15 @@ for export in png gif y4m; do
   # Numbered in turn: once an allocation was not reached any more, no later one is.
   completed=""
   while read -r number code; do
-    out_of_memory_or_success "headless --$export with allocation $number failing" "$code" \
+    out_of_memory_or_success "$name with allocation $number failing" "$code" \
       "$dir/fail$number.err"
     if [ "$code" = 0 ]; then
       completed="${completed:-$number}"
-    elif [ -n "$completed" ]; then
-      fail "headless --$export: allocation $number failing ends the run, $completed did not"
+    elif [ -n "$completed" ] && [ "$case" != gif:workers ]; then
+      fail "$name: allocation $number failing ends the run, $completed did not"
     fi
   done < <(sort -n "$dir/headless_failures")
-  echo "headless --$export: each of $allocations allocations made to fail in turn (at $SECONDS s)"
+  echo "$name: each of $allocations allocations made to fail in turn (at $SECONDS s)"
 done
 
 # The same for the terminal, in a terminal of script's: in half blocks, with keys
