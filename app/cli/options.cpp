@@ -68,7 +68,7 @@ constexpr FrontendSet kEveryFrontend = 0;
 // wrong with the value, shown after "invalid ".
 using ApplyValue = std::string (*)(std::string_view value, Options& options);
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;          // "--time"
   std::string_view alias;         // "-root": the spelling screensaver daemons use, or empty
   std::string_view value_name;    // "T" for an option with a value, empty for a flag
@@ -181,57 +181,57 @@ std::string ApplyGraphics(std::string_view value, Options& options) {
 constexpr FrontendChoice kNoChoice = FrontendChoice::kAutomatic;
 
 // Every option, in the order --help lists them.
-const std::array kOptionSpecs = {
-    OptionSpec{"--headless", "", "", FrontendChoice::kHeadless, kEveryFrontend, nullptr, nullptr,
+const std::array kOptionRules = {
+    OptionRule{"--headless", "", "", FrontendChoice::kHeadless, kEveryFrontend, nullptr, nullptr,
                "draw in memory with a virtual clock and no keyboard"},
-    OptionSpec{"--window", "", "", FrontendChoice::kWindow, kEveryFrontend, nullptr, nullptr,
+    OptionRule{"--window", "", "", FrontendChoice::kWindow, kEveryFrontend, nullptr, nullptr,
                "draw in a window"},
-    OptionSpec{"--terminal", "", "", FrontendChoice::kTerminal, kEveryFrontend, nullptr, nullptr,
+    OptionRule{"--terminal", "", "", FrontendChoice::kTerminal, kEveryFrontend, nullptr, nullptr,
                "draw in the terminal: the exact picture where it shows\n"
                "images, else coloured half blocks"},
-    OptionSpec{"--root", "-root", "", FrontendChoice::kSaver, kEveryFrontend, nullptr, nullptr,
+    OptionRule{"--root", "-root", "", FrontendChoice::kSaver, kEveryFrontend, nullptr, nullptr,
                "screensaver: draw in the window XSCREENSAVER_WINDOW names,\n"
                "else in the root window (also -root)"},
-    OptionSpec{"--window-id", "-window-id", "ID", FrontendChoice::kSaver, kEveryFrontend,
+    OptionRule{"--window-id", "-window-id", "ID", FrontendChoice::kSaver, kEveryFrontend,
                ApplyWindowId, nullptr,
                "screensaver: draw in the existing window ID, decimal or\n"
                "0x hexadecimal, even with --root (also -window-id)"},
-    OptionSpec{"--time", "", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,
+    OptionRule{"--time", "", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,
                "start the clock at T: seconds since midnight with up to\n"
                "two decimals (43200.5) or HH:MM:SS[.cc] (12:00:00.50)"},
-    OptionSpec{"--draw-time", "", "S", kNoChoice, kEveryFrontend, ApplyDrawTime, nullptr,
+    OptionRule{"--draw-time", "", "S", kNoChoice, kEveryFrontend, ApplyDrawTime, nullptr,
                "draw each wallpaper over S seconds of the clock, tile by\n"
                "tile: 0 to 11 with up to two decimals (default 2; 0 draws\n"
                "as fast as the machine can)"},
-    OptionSpec{"--random-bits", "", "N", kNoChoice, kEveryFrontend, ApplyRandomBits, nullptr,
+    OptionRule{"--random-bits", "", "N", kNoChoice, kEveryFrontend, ApplyRandomBits, nullptr,
                "start the random source with N (0 to 255, default 0) in\n"
                "the bits a reseed from the clock keeps; with --time, this\n"
                "shows a later wallpaper of another run first"},
-    OptionSpec{"--cycles", "", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyCycles,
+    OptionRule{"--cycles", "", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyCycles,
                nullptr, "headless: draw N wallpapers, then stop (default 1)"},
-    OptionSpec{"--png", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyPng, nullptr,
+    OptionRule{"--png", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyPng, nullptr,
                "headless: write the screen to PATH as a PNG at the end"},
-    OptionSpec{"--gif", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyGif, nullptr,
+    OptionRule{"--gif", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyGif, nullptr,
                "headless: write the run to PATH as a looping animated GIF\n"
                "that plays as long as the run would in real time"},
-    OptionSpec{"--y4m", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyY4m, nullptr,
+    OptionRule{"--y4m", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyY4m, nullptr,
                "headless: write the run to PATH as a YUV4MPEG2 video stream,\n"
                "for video tools (--y4m - | ffmpeg -i - out.mp4)"},
-    OptionSpec{"--fps", "", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyFrameRate,
+    OptionRule{"--fps", "", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyFrameRate,
                nullptr, "headless: N video frames per second, 1 to 60 (default 25)"},
-    OptionSpec{"--size", "", "WxH", kNoChoice, Only(FrontendChoice::kHeadless), ApplySize, nullptr,
+    OptionRule{"--size", "", "WxH", kNoChoice, Only(FrontendChoice::kHeadless), ApplySize, nullptr,
                "headless: make the PNG, GIF and video W x H pixels, 1 to\n"
                "16384 each (default 640x480): the screen is scaled by whole\n"
                "factors, or made smaller, and centred"},
-    OptionSpec{"--quiet", "", "", kNoChoice, Only(FrontendChoice::kHeadless), nullptr,
+    OptionRule{"--quiet", "", "", kNoChoice, Only(FrontendChoice::kHeadless), nullptr,
                [](Options& options) { options.quiet = true; },
                "headless: no progress line on standard error"},
-    OptionSpec{"--scale", "", "N", kNoChoice, Only(FrontendChoice::kWindow), ApplyScale, nullptr,
+    OptionRule{"--scale", "", "N", kNoChoice, Only(FrontendChoice::kWindow), ApplyScale, nullptr,
                "window: N window pixels per screen pixel"},
-    OptionSpec{"--fullscreen", "", "", kNoChoice, Only(FrontendChoice::kWindow), nullptr,
+    OptionRule{"--fullscreen", "", "", kNoChoice, Only(FrontendChoice::kWindow), nullptr,
                [](Options& options) { options.fullscreen = true; },
                "window: start full screen (Alt+Enter toggles)"},
-    OptionSpec{"--graphics", "", "MODE", kNoChoice, Only(FrontendChoice::kTerminal), ApplyGraphics,
+    OptionRule{"--graphics", "", "MODE", kNoChoice, Only(FrontendChoice::kTerminal), ApplyGraphics,
                nullptr,
                "terminal: how to draw (default auto):\n"
                "  auto    ask the terminal, take the best it answers\n"
@@ -241,9 +241,9 @@ const std::array kOptionSpecs = {
                "  blocks  coloured half blocks, two pixels per cell"},
 };
 
-const OptionSpec* FindOption(std::string_view name) {
-  for (const OptionSpec& spec : kOptionSpecs) {
-    if (spec.name == name || (!spec.alias.empty() && spec.alias == name)) return &spec;
+const OptionRule* FindOption(std::string_view name) {
+  for (const OptionRule& rule : kOptionRules) {
+    if (rule.name == name || (!rule.alias.empty() && rule.alias == name)) return &rule;
   }
   return nullptr;
 }
@@ -327,16 +327,16 @@ std::string UsageText() {
       "\n"
       "Front ends (default: a window when a display is available, else the terminal):\n";
   bool in_front_ends = true;
-  for (const OptionSpec& spec : kOptionSpecs) {
-    if (in_front_ends && spec.selects == kNoChoice) {
+  for (const OptionRule& rule : kOptionRules) {
+    if (in_front_ends && rule.selects == kNoChoice) {
       text += "\nOptions:\n";
       in_front_ends = false;
     }
     std::string line = "  ";
-    line.append(spec.name);
-    if (!spec.value_name.empty()) line.append(" ").append(spec.value_name);
+    line.append(rule.name);
+    if (!rule.value_name.empty()) line.append(" ").append(rule.value_name);
     line.resize(std::max(line.size() + 1, kHelpColumn), ' ');
-    std::string_view help = spec.help;
+    std::string_view help = rule.help;
     for (bool first = true; !help.empty(); first = false) {
       const std::size_t end = help.find('\n');
       if (first) {
@@ -368,7 +368,7 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
   // The spelling of the option that chose the front end, and of each option that
   // belongs to some front ends only, for the messages about conflicts.
   std::string_view chosen_by;
-  std::vector<const OptionSpec*> scoped;
+  std::vector<const OptionRule*> scoped;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     std::string_view name = arguments[i];
     std::optional<std::string_view> inline_value;
@@ -379,43 +379,43 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
     if (name == "--help" || name == "-h") return Stop(0, UsageText());
     if (name == "--version")
       return Stop(0, std::string("kaleidoscope ") + KALEIDOSCOPE_VERSION + "\n");
-    const OptionSpec* spec = FindOption(name);
-    if (spec == nullptr) return UsageError("unknown option " + Quoted(arguments[i]));
-    if (spec->value_name.empty()) {
+    const OptionRule* rule = FindOption(name);
+    if (rule == nullptr) return UsageError("unknown option " + Quoted(arguments[i]));
+    if (rule->value_name.empty()) {
       if (inline_value) return UsageError("option " + Named(name) + " takes no value");
-      if (spec->set != nullptr) spec->set(options);
+      if (rule->set != nullptr) rule->set(options);
     } else {
       if (!inline_value && i + 1 >= arguments.size()) {
         return UsageError("option " + Named(name) + " needs a value");
       }
       const std::string_view value = inline_value ? *inline_value : arguments[++i];
-      const std::string problem = spec->apply(value, options);
+      const std::string problem = rule->apply(value, options);
       if (!problem.empty()) return UsageError("invalid " + problem);
     }
-    if (spec->selects != kNoChoice) {
-      if (options.frontend != kNoChoice && options.frontend != spec->selects) {
+    if (rule->selects != kNoChoice) {
+      if (options.frontend != kNoChoice && options.frontend != rule->selects) {
         return UsageError("options " + Named(chosen_by) + " and " + Named(name) +
                           " cannot be used together");
       }
-      options.frontend = spec->selects;
-      chosen_by = spec->name;
+      options.frontend = rule->selects;
+      chosen_by = rule->name;
     }
-    if (spec->belongs_to != kEveryFrontend) scoped.push_back(spec);
+    if (rule->belongs_to != kEveryFrontend) scoped.push_back(rule);
   }
-  for (const OptionSpec* spec : scoped) {
+  for (const OptionRule* rule : scoped) {
     if (options.frontend == kNoChoice) {
       // Without a choice the window or the terminal runs; headless options need it chosen.
-      if ((spec->belongs_to & Only(FrontendChoice::kHeadless)) != 0) {
-        return UsageError("option " + Named(spec->name) + " needs --headless");
+      if ((rule->belongs_to & Only(FrontendChoice::kHeadless)) != 0) {
+        return UsageError("option " + Named(rule->name) + " needs --headless");
       }
-    } else if ((spec->belongs_to & Only(options.frontend)) == 0) {
-      return UsageError("options " + Named(chosen_by) + " and " + Named(spec->name) +
+    } else if ((rule->belongs_to & Only(options.frontend)) == 0) {
+      return UsageError("options " + Named(chosen_by) + " and " + Named(rule->name) +
                         " cannot be used together");
     }
   }
   // Options that only change an output need it, and two outputs cannot share a file.
   const bool frame_rate_given = std::any_of(
-      scoped.begin(), scoped.end(), [](const OptionSpec* spec) { return spec->name == "--fps"; });
+      scoped.begin(), scoped.end(), [](const OptionRule* rule) { return rule->name == "--fps"; });
   if (frame_rate_given && !options.y4m_path) return UsageError("option --fps needs --y4m");
   if (options.size && !options.png_path && !options.gif_path && !options.y4m_path) {
     return UsageError("option --size needs --png, --gif or --y4m");
