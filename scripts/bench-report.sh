@@ -63,6 +63,13 @@ done
 awk -F, '/^"BM_FullCycle\/.*_median"/ { a = $3 } /^"BM_FullCycleReference\/.*_median"/ { b = $3 }
   END { printf "\nOne wallpaper, footprint path / every text run: %.3f (medians)\n", a / b }' "$dir/bench.csv"
 
+# The median of v[1..n], sorting v in place, for the awk programs below.
+awk_median='
+  function median(v, n,    i, j, t) {
+    for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    return v[int((n + 1) / 2)]
+  }'
+
 # in_turn NAME A B: RUNS pairs of whole processes, A then B, each a command
 # line; prints "NAME | A median | B median | A/B median (lowest-highest)".
 in_turn() {
@@ -77,11 +84,7 @@ in_turn() {
     # The first pairs warm the caches and are left out.
     [ "$i" -lt 3 ] || echo "$t0 $t1 $t2" >>"$dir/pairs"
   done
-  awk -v name="$name" '
-    function median(v, n,    i, j, t) {
-      for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
-      return v[int((n + 1) / 2)]
-    }
+  awk -v name="$name" "$awk_median"'
     { a[NR] = $2 - $1; b[NR] = $3 - $2; r[NR] = a[NR] / b[NR] }
     END {
       ma = median(a, NR); mb = median(b, NR); mr = median(r, NR)
@@ -115,11 +118,7 @@ per_wallpaper() {
     t4=$EPOCHREALTIME
     [ "$i" -lt 3 ] || echo "$t0 $t1 $t2 $t3 $t4" >>"$dir/rounds"
   done
-  awk '
-    function median(v, n,    i, j, t) {
-      for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
-      return v[int((n + 1) / 2)]
-    }
+  awk "$awk_median"'
     {
       a[NR] = ($2 - $1 - ($3 - $2)) / 200; b[NR] = ($4 - $3 - ($5 - $4)) / 200
       r[NR] = a[NR] / b[NR]
