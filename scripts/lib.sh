@@ -40,12 +40,15 @@ ensure_packages() {
   done
   [ "${#missing[@]}" -eq 0 ] && return 0
   echo "Installing: ${missing[*]}" >&2
+  # Another build on the same machine may be installing too: wait for its lock
+  # rather than fail.
+  local wait_for_lock=(-o DPkg::Lock::Timeout=600)
   if [ -z "${KALEIDOSCOPE_APT_UPDATED:-}" ]; then
-    as_root apt-get update -qq
+    as_root apt-get "${wait_for_lock[@]}" update -qq
     export KALEIDOSCOPE_APT_UPDATED=1
   fi
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get "${wait_for_lock[@]}" install -y -qq \
+    --no-install-recommends "${missing[@]}"
 }
 
 # build_kaleidoscope KIND [TARGET...]: installs what KIND needs, configures
