@@ -81,8 +81,9 @@ KeyBytes HeadlessFrontend::PollKey() {
 }
 
 void HeadlessFrontend::AwaitUntil(uint32_t hundredths) {
-  elapsed_hundredths_ += HundredthsAfter(hundredths_, hundredths);
-  hundredths_ = hundredths;
+  const uint32_t ahead = HundredthsUntilDue(hundredths_, hundredths);
+  elapsed_hundredths_ += ahead;
+  hundredths_ = AddHundredths(hundredths_, ahead);
 }
 
 void HeadlessFrontend::WallpaperStarted() {

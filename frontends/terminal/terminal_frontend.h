@@ -67,7 +67,15 @@ class TerminalFrontend : public Frontend {
   void StartGraphics();
   void Relayout();
   void PresentIfDue();
+  // Writes to the terminal, waiting for it as long as it takes bytes. One that went away
+  // ends the program as a hang-up would; one that takes nothing for kTerminalStall_ms, or
+  // refuses the bytes, loses the rest of them: the sequence they cut off is ended, and the
+  // next frame is drawn whole.
+  void WriteToTerminal(std::string_view bytes);
   void ReadTerminalKeys();
+  void ReadAvailableKeys();
+  void ExpireKeptBytes();
+  void TakeKeys(std::string_view bytes);
   KeyBytes ReadRedirectedByte();
   [[noreturn]] void EndAfterReadError(int error);
   [[noreturn]] void EndAfterHangUp();

@@ -175,6 +175,7 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
     }
   }
   EXPECT_EQ(Parse({"--headless", "--cycles", "1", "--cycles=4"}).options.cycles, 4);
+  EXPECT_EQ(Parse({"--headless", "--cycles", "999999999"}).options.cycles, 999'999'999);
 }
 
 TEST(CommandLineTest, GraphicsModesByName) {
