@@ -7,11 +7,6 @@
 
 namespace kaleidoscope {
 
-namespace {
-
-// Waits until `fd` has room, for at most `limit_ms` (kNoStallLimit: without end). True
-// when a write may go ahead: there is room, or the descriptor has an error that the
-// write will then tell.
 bool AwaitRoom(int fd, int limit_ms) {
   for (;;) {
     pollfd output{fd, POLLOUT, 0};
@@ -26,8 +21,6 @@ bool AwaitRoom(int fd, int limit_ms) {
     if (errno != EINTR) return false;
   }
 }
-
-}  // namespace
 
 bool WriteWaiting(int fd, const void* bytes, std::size_t size, int stall_limit_ms) {
   const char* next = static_cast<const char*>(bytes);

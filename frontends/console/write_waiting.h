@@ -25,6 +25,11 @@ inline constexpr int kTerminalStall_ms = 2000;
 // No stall limit: the write waits as a blocking one would.
 inline constexpr int kNoStallLimit = -1;
 
+// Waits until `fd` has room for a write, for at most `limit_ms` (kNoStallLimit: without
+// end); false with ETIMEDOUT when that passed, or another errno when poll failed. A
+// descriptor with an error counts as ready: the write then tells the error.
+bool AwaitRoom(int fd, int limit_ms);
+
 // Writes all `size` bytes to `fd`, waiting for room with poll. With a stall limit it
 // looks for room before every write, so that a full terminal is not waited for inside a
 // blocking write, and gives up with ETIMEDOUT once the descriptor has taken nothing for

@@ -155,7 +155,7 @@ void TerminalFrontend::WriteToTerminal(std::string_view bytes) {
       EndAfterHangUp();
     }
   }
-  painter_.Reset(layout_);
+  if (image_scale_ == 0) painter_.Reset(layout_);
   redraw_ = true;
 }
 
@@ -240,6 +240,7 @@ void TerminalFrontend::TakeKeys(std::string_view bytes) {
 }
 
 void TerminalFrontend::ExpireKeptBytes() {
+  if (!replies_.ExpiresAt()) return;
   not_replies_.clear();
   replies_.Expire(std::chrono::steady_clock::now(), not_replies_);
   if (!not_replies_.empty()) TakeKeys(not_replies_);
