@@ -7,7 +7,8 @@
 # In tmux: a signal (TERM, INT, HUP, TSTP) while a sixel or iTerm2 picture is
 # half through tmux's passthrough, with tmux stopped so that it reads nothing
 # meanwhile, leaves the pane usable: the main screen, the cursor shown, and
-# the shell's output after the program on it.
+# the shell's output after the program on it; a key typed as the program
+# starts, while tmux is asked, is a key.
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
@@ -105,6 +106,18 @@ TMUX=\"\$TMUX\" PS1='PROMPT\$ ' bash --norc --noprofile --noediting -i"
   fi
   echo "$name: done"
 done
+
+# A key typed as the program starts, while tmux and the terminal outside are asked,
+# is a key: the credits at once.
+name=typed_ahead
+tm new-window -d -t test -n "$name" "env -i PATH=/usr/bin:/bin TERM=screen LANG=C.UTF-8 \
+TMUX=\"\$TMUX\" PS1='PROMPT\$ ' bash --norc --noprofile --noediting -i"
+sleep 0.5
+tm send-keys -t "test:$name" "$exe --terminal --time $QUIET_TIME" Enter q
+wait_until 5 pane_has "$name" "$CREDIT_LINE_2" ||
+  fail "$name: a key typed while the terminal was asked was lost: $(pane "$name" | tail -3)"
+tm send-keys -t "test:$name" 'echo "rc=$?, shell $((40 + 2))"' Enter
+wait_until 5 pane_has "$name" "rc=0, shell 42" || fail "$name: $(pane "$name" | grep rc=)"
 
 [ "$failures" -eq 0 ] && echo "hostile terminals: all checks passed"
 exit "$failures"
