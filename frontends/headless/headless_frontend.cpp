@@ -83,7 +83,7 @@ KeyBytes HeadlessFrontend::PollKey() {
 void HeadlessFrontend::AwaitUntil(uint32_t hundredths) {
   const uint32_t ahead = HundredthsUntilDue(hundredths_, hundredths);
   elapsed_hundredths_ += ahead;
-  hundredths_ = AddHundredths(hundredths_, ahead);
+  if (ahead != 0) hundredths_ = hundredths;
 }
 
 void HeadlessFrontend::WallpaperStarted() {
