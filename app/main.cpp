@@ -16,15 +16,16 @@
 #include <new>
 
 #include "app/cli/options.h"
-#include "app/cli/quoted.h"
 #include "driver/program.h"
 #include "frontends/console/failure_report.h"
 #include "frontends/console/out_of_memory.h"
+#include "frontends/console/quoted.h"
 #include "frontends/headless/headless_frontend.h"
 #include "frontends/realtime/real_clock.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "platform/base/failure.h"
 #if KALEIDOSCOPE_HAVE_WINDOW || KALEIDOSCOPE_HAVE_SAVER
+#include "app/module_digests.h"
 #include "app/module_loader.h"
 #endif
 #if KALEIDOSCOPE_HAVE_WINDOW
@@ -58,7 +59,7 @@ int WindowUnavailable(const std::string& reason) {
 constexpr ModuleFile kWindowModule{.name = "window",
                                    .path = KALEIDOSCOPE_WINDOW_MODULE,
                                    .symbol = kWindowModuleSymbol,
-                                   .abi = kWindowModuleAbi};
+                                   .digest = &kWindowModuleDigest};
 
 bool IsSet(const char* variable) {
   const char* value = std::getenv(variable);
@@ -151,7 +152,7 @@ int RunHeadless(const Options& options) {
 constexpr ModuleFile kSaverModule{.name = "screensaver",
                                   .path = KALEIDOSCOPE_SAVER_MODULE,
                                   .symbol = kSaverModuleSymbol,
-                                  .abi = kSaverModuleAbi};
+                                  .digest = &kSaverModuleDigest};
 #endif
 
 // Drawing as a screensaver fails as selecting the screen would, without waiting
