@@ -18,6 +18,7 @@
 #include "frontends/keyboard/pc_keys.h"
 #include "frontends/keyboard/utf8_decoder.h"
 #include "frontends/picture/letterbox_view.h"
+#include "frontends/picture/presentable_window.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/sleep_before.h"
 #include "frontends/window/lost_display.h"
