@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installing: cmake --install into a prefix and with DESTDIR (every file with
-# its mode, the installed program draws what the build's draws, the README's
+# its mode, the installed program draws what the build's draws, the documented
 # uninstall removes it all); the manual page clean under man --warnings and
 # in step with --help both ways; the desktop entry, the AppStream record and
 # the screensaver's configuration clean in their validators; and the Debian
@@ -165,7 +165,7 @@ check_tree() {
   fi
 }
 
-# check_build BUILD WHAT: the install into a prefix and with DESTDIR, the README's
+# check_build BUILD WHAT: the install into a prefix and with DESTDIR, the documented
 # uninstall and the package, of the build in BUILD; the screensaver's files and the
 # package's suggestion of XScreenSaver only where the build made the screensaver's
 # module.
@@ -193,7 +193,7 @@ check_build() {
     fail "DESTDIR=... cmake --install failed"
   fi
 
-  echo "-- $what: the README's uninstall"
+  echo "-- $what: the documented uninstall"
   cmake --install "$build" --prefix "$prefix" >/dev/null &&
     xargs -d '\n' rm -f -- <"$build/install_manifest.txt"
   left="$(find "$prefix" ! -type d)"
