@@ -249,8 +249,6 @@ class OntoScreen {
 // the limits.
 class IntoRecording {
  public:
-  static constexpr bool kRecords = true;
-
   explicit IntoRecording(TurtleRecording& recording)
       : recording_(recording),
         next_(recording.next_line()),
@@ -525,8 +523,6 @@ namespace {
 // RecordTurtleProgram's would.
 class Nowhere {
  public:
-  static constexpr bool kRecords = false;
-
   explicit Nowhere(TurtleRecording& recording) : recording_(recording) {}
 
   void Line(int, int, int, int, uint8_t) {}
@@ -542,13 +538,10 @@ class Nowhere {
 };
 
 // Runs texts first_text to end_text - 1 of `program` with the lines going to
-// `lines`, a group of the recording per text when Lines::kRecords.
+// `lines`, which RecordTurtleProgram then adds to the recording.
 template <typename Lines>
-bool RunProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,
-                std::size_t end_text, TurtleRecording& recording, Lines& lines) {
-  const auto end_group = [&] {
-    if constexpr (Lines::kRecords) recording.EndGroup(lines.end());
-  };
+bool RunCompiledTexts(Pen& pen, const TurtleProgram& program, std::size_t first_text,
+                      std::size_t end_text, TurtleRecording& recording, Lines& lines) {
   Position position = LoadPosition(pen);
   Turning turning;
   turning.Prepare(pen.turn);
@@ -561,7 +554,6 @@ bool RunProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,
         if (!CarryOutMove(position, turning, kind, command->value, command->prefixes, lines))
             [[unlikely]] {
           StorePosition(pen, position);
-          end_group();
           return false;
         }
       } else if (kind == kLetterC) {
@@ -571,7 +563,6 @@ bool RunProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,
         turning.Prepare(pen.turn);
       }
     }
-    end_group();
     if (program.text_failed(text)) {
       StorePosition(pen, position);
       recording.MarkUnusable();
@@ -600,7 +591,8 @@ bool RecordTurtleProgram(Pen& pen, Screen& screen, const TurtleProgram& program,
   // the same order.
   const std::size_t first_line = recording.size();
   IntoRecording lines(recording);
-  const bool usable = RunProgram(pen, program, first_text, end_text, recording, lines);
+  const bool usable = RunCompiledTexts(pen, program, first_text, end_text, recording, lines);
+  recording.EndLines(lines.end());
   // The end read once: a pixel's store, a byte's, could change the recording.
   const std::size_t end_line = recording.size();
   for (std::size_t line = first_line; line < end_line; ++line) {
@@ -618,7 +610,7 @@ bool MoveTurtleProgram(Pen& pen, const TurtleProgram& program, std::size_t first
   }
   if (!recording.usable()) return false;
   Nowhere lines(recording);
-  return RunProgram(pen, program, first_text, end_text, recording, lines);
+  return RunCompiledTexts(pen, program, first_text, end_text, recording, lines);
 }
 
 }  // namespace kaleidoscope

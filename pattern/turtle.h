@@ -34,8 +34,8 @@
 //
 // CompileTurtle reads a text once into its commands (pattern/turtle_program.h),
 // and RecordTurtleProgram runs them as RunTurtle runs the text, with a pen and
-// a screen of its own, keeping every line it draws, the lines of each text as
-// one group; MoveTurtleProgram runs them moving the pen alone.
+// a screen of its own, keeping every line it draws, in order; MoveTurtleProgram runs them moving
+// the pen alone.
 #pragma once
 
 #include <cstddef>
@@ -61,7 +61,7 @@ bool CompileTurtle(std::string_view commands, TurtleProgram& program);
 
 // As RunTurtle running texts first_text to end_text - 1 of `program` in
 // turn, with `pen` and `screen` in place of the graphics' own, adding the
-// lines it hands the line drawer to `recording`, one group per text. Where
+// lines it hands the line drawer to `recording`, in order. Where
 // RunTurtle would fail, or a move would end within kRecordReach_px of the
 // 16-bit limits, it stops instead, leaving the pen as RunTurtle would have
 // left it before that command, and marks the recording unusable: so the same

@@ -1,25 +1,30 @@
 // The lines that turtle texts drew, kept in order, for drawing them again
-// elsewhere: the lines of each text form a group.
+// elsewhere.
 //
+//   const auto program = std::make_unique<TurtleProgram>();      // large: keep one
 //   const auto recording = std::make_unique<TurtleRecording>();  // large: keep one
+//   program->Clear();
 //   recording->Clear();
-//   Pen pen;                                              // at (320, 240)
-//   RecordTurtle(pen, screen, "c3 r2 c5 r1", *recording); // draws, and records a group
-//   recording->size();                                    // 2 lines
-//   recording->to_x(0);                                   // 322
-//   recording->colour(1);                                 // 5
-//   recording->group_end(0);                              // 2
+//   CompileTurtle("c3 r2 c5 r1", *program);
+//   Pen pen;                                                  // at (320, 240)
+//   RecordTurtleProgram(pen, screen, *program, 0, 1, *recording);  // draws, and records
+//   recording->size();                                        // 2 lines
+//   recording->to_x(0);                                       // 322
+//   recording->colour(1);                                     // 5
 //
 // A line is the one a move hands the line drawer: from the pen's pixel to the
 // move's end pixel, both ends included, unclipped. Room is fixed, so adding
-// allocates nothing; a recording that ran out of room, or that RecordTurtle
-// stopped short, is marked unusable and stays so until Clear.
+// allocates nothing; a recording that ran out of room, or that
+// RecordTurtleProgram stopped short, is marked unusable and stays so until
+// Clear.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "platform/base/failure.h"
 
 namespace kaleidoscope {
 
@@ -58,29 +63,32 @@ class TurtleRecording {
  public:
   // A tile of the kaleidoscope draws at most 8 x 3,725 runs in 656 texts.
   static constexpr std::size_t kCapacity = 32'768;
-  static constexpr std::size_t kGroupCapacity = 1'024;
 
   void Clear() {
     size_ = 0;
-    groups_ = 0;
+    reserved_ = 0;
     usable_ = true;
   }
-  // Room for `count` more lines, or the recording is marked unusable.
+  // The write protocol: Reserve room for `count` lines; only when it returns
+  // true, write up to `count` lines from next_line() on, each line's colour at
+  // the same place from next_colour() on, and then EndLines with the end of the
+  // lines written. False, and the recording unusable, when there is no room.
   bool Reserve(std::size_t count) {
     if (count > kCapacity - size_) usable_ = false;
+    reserved_ = usable_ ? count : 0;
     return usable_;
   }
-  // The next line's place; Reserve has made room for it.
   RecordedLine* next_line() { return lines_.data() + size_; }
   LineColour* next_colour() { return colours_.data() + size_; }
-  // Closes the group of the lines written since the last one, up to `end`.
-  void EndGroup(const RecordedLine* end) {
-    size_ = static_cast<std::size_t>(end - lines_.data());
-    if (groups_ == kGroupCapacity) {
-      usable_ = false;
-      return;
-    }
-    group_end_[groups_++] = static_cast<uint32_t>(size_);
+  // Adds the lines written since Reserve, up to `end`: from next_line() to
+  // next_line() plus the count reserved, or the program ends with the failure
+  // report "Internal error".
+  void EndLines(const RecordedLine* end) {
+    const RecordedLine* const first = next_line();
+    if (end < first || end > first + reserved_) [[unlikely]]
+      RaiseFailure(kInternalError);
+    size_ += static_cast<std::size_t>(end - first);
+    reserved_ = 0;
   }
   void MarkUnusable() { usable_ = false; }
 
@@ -93,24 +101,12 @@ class TurtleRecording {
   int to_x(std::size_t line) const { return lines_[line].to_x; }
   int to_y(std::size_t line) const { return lines_[line].to_y; }
   uint8_t colour(std::size_t line) const { return static_cast<uint8_t>(colours_[line]); }
-  PixelBox line_box(std::size_t line) const {
-    const RecordedLine& l = lines_[line];
-    return {std::min(l.from_x, l.to_x), std::max(l.from_x, l.to_x), std::min(l.from_y, l.to_y),
-            std::max(l.from_y, l.to_y)};
-  }
-  // Group k holds the lines from group_begin(k) to group_end(k).
-  std::size_t groups() const { return groups_; }
-  std::size_t group_begin(std::size_t group) const {
-    return group == 0 ? 0 : group_end_[group - 1];
-  }
-  std::size_t group_end(std::size_t group) const { return group_end_[group]; }
 
  private:
   std::array<RecordedLine, kCapacity> lines_;
   std::array<LineColour, kCapacity> colours_;
-  std::array<uint32_t, kGroupCapacity> group_end_;
   std::size_t size_ = 0;
-  std::size_t groups_ = 0;
+  std::size_t reserved_ = 0;
   bool usable_ = true;
 };
 

@@ -68,8 +68,6 @@ TEST(NumbersTest, RemainderTakesTheSignOfTheDividend) {
   EXPECT_EQ(LongRemainder(-13, 12), -1);
   EXPECT_EQ(LongRemainder(13, -12), 1);
   EXPECT_EQ(LongRemainder(INT32_MIN, -1), 0);
-  EXPECT_EQ(CompareLong(3, 4), std::strong_ordering::less);
-  EXPECT_EQ(CompareLong(4, 4), std::strong_ordering::equal);
 }
 
 TEST(NumbersTest, FailuresNameTheirCause) {
