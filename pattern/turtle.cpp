@@ -2,20 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <string_view>
 
 #include "platform/base/failure.h"
+#include "platform/base/round_half_even.h"
 #include "platform/graphics/line.h"
 
 namespace kaleidoscope {
 
 namespace {
-
-static_assert(std::numeric_limits<double>::is_iec559, "the rounding below needs IEEE doubles");
 
 constexpr int kSubpixels = 256;
 constexpr int kFractionBits = 8;
@@ -125,15 +122,6 @@ bool ContinueNumber(Cursor& at, Cursor end, int& magnitude) {
     }
   }
   return true;
-}
-
-// The integer nearest to value, halves to even, for |value| < 2^31. Adding
-// 1.5 * 2^52 leaves no bits below the units, so the addition itself rounds (to
-// nearest with ties to even, the default mode), and the low 32 bits of the sum's
-// significand are then the integer in two's complement.
-int32_t RoundHalfEven(double value) {
-  constexpr double kRoundingShift = 6755399441055744.0;
-  return static_cast<int32_t>(std::bit_cast<uint64_t>(value + kRoundingShift));
 }
 
 // The turn angle as moves use it, prepared at the start of a call and at
@@ -297,11 +285,11 @@ template <typename Lines>
     nx = kMoveX[command] * n * turning.whole_unit;
     ny = kMoveY[command] * n * turning.whole_unit;
   } else if (command != kLetterF) [[likely]] {
-    nx = RoundHalfEven(n * turning.along_x[command - kFirstMove]);
-    ny = RoundHalfEven(n * turning.along_y[command - kFirstMove]);
+    nx = RoundHalfEvenToInt32(n * turning.along_x[command - kFirstMove]);
+    ny = RoundHalfEvenToInt32(n * turning.along_y[command - kFirstMove]);
   } else {
-    nx = RoundHalfEven(n * turning.u256 + n * turning.p256);
-    ny = RoundHalfEven(n * turning.u256 + n * turning.m256);
+    nx = RoundHalfEvenToInt32(n * turning.u256 + n * turning.p256);
+    ny = RoundHalfEvenToInt32(n * turning.u256 + n * turning.m256);
   }
   int32_t end_x = position.x + nx;
   int32_t end_y = position.y + ny;

@@ -6,6 +6,7 @@
 
 #include "platform/base/failure.h"
 #include "platform/base/numbers.h"
+#include "platform/base/round_half_even.h"
 #include "platform/services/random_source.h"
 #include "platform/services/text.h"
 #include "support/graphics_fixture.h"
@@ -61,6 +62,22 @@ TEST(NumbersTest, ConversionsRoundHalfToEven) {
   EXPECT_EQ(RoundToLong(86399.995), 86400);
   EXPECT_EQ(RoundDown(-0.5), -1.0);
   EXPECT_EQ(RoundDown(45.999), 45.0);
+}
+
+// The drawing's quick rounding agrees with the conversions, halves and
+// negatives included, up to the ends of its ranges.
+TEST(NumbersTest, RoundingByTheShiftRoundsHalfToEven) {
+  struct Case {
+    double value;
+    double expected;
+  };
+  for (const Case& c : {Case{2.5, 2}, Case{3.5, 4}, Case{-2.5, -2}, Case{-3.5, -4},
+                        Case{0.49999, 0}, Case{-0.75, -1}, Case{65535.5, 65536},
+                        Case{2147483646.5, 2147483646}, Case{-2147483647.5, -2147483648.0}}) {
+    EXPECT_EQ(RoundHalfEvenToInt32(c.value), c.expected) << c.value;
+    EXPECT_EQ(RoundedHalfEven(c.value), c.expected) << c.value;
+  }
+  EXPECT_EQ(RoundedHalfEven(1125899906842623.5), 1125899906842624.0);  // 2^50 - 0.5
 }
 
 TEST(NumbersTest, RemainderTakesTheSignOfTheDividend) {
