@@ -455,10 +455,11 @@ bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_c
   if (!base_clips || ClipLine(x1, y1, x2, y2)) {
     const int dx = at.x - base.x;
     const int dy = at.y - base.y;
-    line_walk::WalkLinePoints(x1 + dx, y1 + dy, x2 + dx, y2 + dy, [&](int x, int y) {
-      moved[moved_count] = static_cast<uint32_t>(Offset(x, y));
-      moved_count += Screen::Contains(x, y) ? 1 : 0;
-    });
+    line_walk::WalkLine(x1 + dx, y1 + dy, x2 + dx, y2 + dy, line_walk::WalkPoint{},
+                        [&](line_walk::WalkPoint p) {
+                          moved[moved_count] = static_cast<uint32_t>(Offset(p.x, p.y));
+                          moved_count += Screen::Contains(p.x, p.y) ? 1 : 0;
+                        });
   }
   // A pixel in both walks toggles its mark twice; the rest are spots.
   for (std::size_t i = 0; i < clipped_count; ++i) marks_[clipped[i]] ^= kToggled;

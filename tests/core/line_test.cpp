@@ -167,7 +167,8 @@ TEST_F(LineTest, WalkingByCoordinatesVisitsTheFormulaPixelsAnywhere) {
     const int x2 = i % 2 == 0 ? any(random) : x1 + short_offset(random);
     const int y2 = i % 2 == 0 ? any(random) : y1 + short_offset(random);
     std::vector<std::pair<int, int>> visited;
-    line_walk::WalkLinePoints(x1, y1, x2, y2, [&](int x, int y) { visited.emplace_back(x, y); });
+    line_walk::WalkLine(x1, y1, x2, y2, line_walk::WalkPoint{},
+                        [&](line_walk::WalkPoint p) { visited.emplace_back(p.x, p.y); });
     const PixelSet pixels(visited.begin(), visited.end());
     ASSERT_EQ(pixels, FormulaLine(x1, y1, x2, y2))
         << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";
