@@ -150,7 +150,7 @@ struct Turning {
 
   void Prepare(const TurnAngle& turn) {
     whole_unit = kSubpixels;
-    if (!turn.set) return;
+    if (!turn.given) return;
     constexpr float kNegligibleSine = 5e-8f;
     if (std::fabs(turn.u) == 1.0f && std::fabs(turn.m) < kNegligibleSine &&
         std::fabs(turn.p) < kNegligibleSine) {

@@ -107,7 +107,7 @@ TEST_F(TurtleTest, TurnAngleFactors) {
     Place(100, 100);
     Run(c.command);
     const TurnAngle& turn = graphics_.pen().turn;
-    EXPECT_TRUE(turn.set) << c.command;
+    EXPECT_TRUE(turn.given) << c.command;
     EXPECT_EQ(turn.u, c.u) << c.command;
     EXPECT_EQ(turn.p, c.s) << c.command;
     EXPECT_EQ(turn.m, -c.s) << c.command;
