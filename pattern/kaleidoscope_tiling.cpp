@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "pattern/turtle.h"
+#include "pattern/turtle/turtle.h"
 #include "pattern/wedge_half_width.h"
 #include "platform/frontend/time_of_day.h"
 

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "pattern/draw_pace.h"
-#include "pattern/tile_footprint.h"
+#include "pattern/footprint/tile_footprint.h"
 #include "pattern/wedge_capture.h"
 #include "platform/graphics/graphics.h"
 #include "platform/runtime.h"

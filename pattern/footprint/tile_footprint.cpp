@@ -1,4 +1,4 @@
-#include "pattern/tile_footprint.h"
+#include "pattern/footprint/tile_footprint.h"
 
 #include <algorithm>
 #include <bit>
@@ -8,7 +8,7 @@
 #include <immintrin.h>
 #endif
 
-#include "pattern/turtle.h"
+#include "pattern/footprint/record_turtle_program.h"
 #include "platform/graphics/line.h"
 #include "platform/graphics/line_walk.h"
 

@@ -58,8 +58,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pattern/turtle_program.h"
-#include "pattern/turtle_recording.h"
+#include "pattern/footprint/turtle_program.h"
+#include "pattern/footprint/turtle_recording.h"
 #include "platform/frontend/screen.h"
 #include "platform/graphics/pen.h"
 

@@ -11,7 +11,7 @@
 #include "driver/program.h"
 #include "pattern/kaleidoscope_tiling.h"
 #include "pattern/seed_picture.h"
-#include "pattern/turtle.h"
+#include "pattern/turtle/turtle.h"
 #include "pattern/wedge_capture.h"
 #include "pattern/wedge_half_width.h"
 #include "support/allocation_counter.h"

@@ -16,8 +16,8 @@
 
 #include "pattern/kaleidoscope_tiling.h"
 #include "pattern/seed_picture.h"
-#include "pattern/tile_footprint.h"
-#include "pattern/turtle.h"
+#include "pattern/footprint/tile_footprint.h"
+#include "pattern/turtle/turtle.h"
 #include "pattern/wedge_capture.h"
 #include "platform/base/failure.h"
 #include "platform/runtime.h"

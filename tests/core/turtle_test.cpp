@@ -1,4 +1,4 @@
-#include "pattern/turtle.h"
+#include "pattern/turtle/turtle.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "pattern/turtle_program.h"
-#include "pattern/turtle_recording.h"
+#include "pattern/footprint/turtle_program.h"
+#include "pattern/footprint/record_turtle_program.h"
+#include "pattern/footprint/turtle_recording.h"
 #include "platform/base/failure.h"
 #include "platform/graphics/line.h"
 #include "support/allocation_counter.h"

@@ -29,7 +29,7 @@
 #include <string>
 #include <string_view>
 
-#include "pattern/turtle.h"
+#include "pattern/turtle/turtle.h"
 #include "platform/base/failure.h"
 #include "platform/graphics/graphics.h"
 #include "support/silent_frontend.h"
