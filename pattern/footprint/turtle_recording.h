@@ -19,7 +19,6 @@
 // Clear.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,24 +26,6 @@
 #include "platform/base/failure.h"
 
 namespace kaleidoscope {
-
-// A box of pixels, both edges included; empty when left > right.
-struct PixelBox {
-  int left = 1;
-  int right = 0;
-  int top = 1;
-  int bottom = 0;
-
-  bool empty() const { return left > right; }
-  // The smallest box around both; an empty box adds nothing.
-  friend PixelBox Union(const PixelBox& a, const PixelBox& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.left, b.left), std::max(a.right, b.right), std::min(a.top, b.top),
-            std::max(a.bottom, b.bottom)};
-  }
-  friend bool operator==(const PixelBox&, const PixelBox&) = default;
-};
 
 // A line as recorded: its ends, in pixels.
 struct RecordedLine {
