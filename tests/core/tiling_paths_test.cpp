@@ -1,6 +1,7 @@
 // The tiling's two paths side by side: the footprint placed at every centre
 // must leave every byte of the screen and the whole pen exactly as running
-// every text of every tile does.
+// every text of every tile does, with the fastest row copy this processor has
+// and with the 16-byte copy that every other processor takes.
 //
 // KALEIDOSCOPE_DIFFERENTIAL_READINGS (default 2000) sets how many clock
 // readings the differential test draws and KALEIDOSCOPE_DIFFERENTIAL_FIRST
@@ -14,9 +15,10 @@
 #include <string_view>
 #include <utility>
 
+#include "pattern/footprint/drawn_row_copy.h"
+#include "pattern/footprint/tile_footprint.h"
 #include "pattern/kaleidoscope_tiling.h"
 #include "pattern/seed_picture.h"
-#include "pattern/footprint/tile_footprint.h"
 #include "pattern/turtle/turtle.h"
 #include "pattern/wedge_capture.h"
 #include "platform/base/failure.h"
@@ -49,8 +51,9 @@ class KeyAtPoll : public testing::SilentFrontend {
   int key_at_poll = 0;  // 0: never
 };
 
-// One runtime per path, drawing the same wallpapers.
-class TilingPaths : public ::testing::Test {
+// One runtime per path, drawing the same wallpapers; the parameter is the
+// footprint's path.
+class TilingPaths : public ::testing::TestWithParam<TilingPath> {
  protected:
   TilingPaths()
       : footprint_(std::make_unique<Runtime>(footprint_frontend_)),
@@ -93,7 +96,7 @@ class TilingPaths : public ::testing::Test {
         return failure.what();
       }
     };
-    return {tile(*footprint_, TilingPath::kFootprint), tile(*reference_, TilingPath::kReference)};
+    return {tile(*footprint_, GetParam()), tile(*reference_, TilingPath::kReference)};
   }
 
   // The first differing pixel, or "" when the screens and pens agree.
@@ -117,7 +120,7 @@ class TilingPaths : public ::testing::Test {
   std::unique_ptr<Runtime> reference_;
 };
 
-TEST_F(TilingPaths, FirstWallpapersOfRandomClockReadingsAgreeInEveryByte) {
+TEST_P(TilingPaths, FirstWallpapersOfRandomClockReadingsAgreeInEveryByte) {
   constexpr uint64_t kHundredthsPerDay = 8'640'000;
   const uint64_t first = EnvOr("KALEIDOSCOPE_DIFFERENTIAL_FIRST", 0);
   const uint64_t readings = EnvOr("KALEIDOSCOPE_DIFFERENTIAL_READINGS", 2000);
@@ -134,10 +137,12 @@ TEST_F(TilingPaths, FirstWallpapersOfRandomClockReadingsAgreeInEveryByte) {
       ++failures;
     }
   }
-  std::printf("%llu clock readings compared\n", static_cast<unsigned long long>(readings));
+  std::printf("%llu clock readings compared, the fastest row copy here the %s one\n",
+              static_cast<unsigned long long>(readings),
+              footprint::HasMaskedRowCopy() ? "64-byte" : "16-byte");
 }
 
-TEST_F(TilingPaths, UnusualStartsAndTablesGiveTheSameScreenPenAndEnd) {
+TEST_P(TilingPaths, UnusualStartsAndTablesGiveTheSameScreenPenAndEnd) {
   // The footprint serves every tile only after the same start as the
   // program's; otherwise it must give way to the texts, tile by tile or whole.
   struct Case {
@@ -178,11 +183,15 @@ TEST_F(TilingPaths, UnusualStartsAndTablesGiveTheSameScreenPenAndEnd) {
   }
 }
 
-TEST_F(TilingPaths, TheFootprintAtAnyCentreIsTheTileItsTextsDraw) {
-  // Not only the tiling's 21 centres: anywhere a tile reaches past none, one,
-  // two or three edges of the screen, or lies wholly off it, placing the
+TEST_P(TilingPaths, TheFootprintAtAnyCentreIsTheTileItsTextsDraw) {
+  // Not only the tiling's 21 centres: anywhere a tile reaches past none, one
+  // or two edges of the screen (one vertical and one horizontal at most, as
+  // a footprint fits the canvas), or lies wholly off it, placing the
   // footprint leaves the screen and the pen as running the texts there.
   const auto footprint = std::make_unique<TileFootprint>();
+  footprint->set_row_copy(GetParam() == TilingPath::kFootprintPortableCopy
+                              ? footprint::RowCopy::kPortable
+                              : footprint::RowCopy::kFastest);
   const auto rows = std::make_unique<WedgeRowStrings>();
   int placed = 0;
   for (uint64_t k = 0; k < 8; ++k) {
@@ -208,6 +217,15 @@ TEST_F(TilingPaths, TheFootprintAtAnyCentreIsTheTileItsTextsDraw) {
   }
   EXPECT_EQ(placed, 8 * 40);
 }
+
+// No prefix, so that --gtest_filter='TilingPaths.*' picks both.
+INSTANTIATE_TEST_SUITE_P(, TilingPaths,
+                         ::testing::Values(TilingPath::kFootprint,
+                                           TilingPath::kFootprintPortableCopy),
+                         [](const ::testing::TestParamInfo<TilingPath>& tested) {
+                           return tested.param == TilingPath::kFootprint ? "FastestCopy"
+                                                                         : "PortableCopy";
+                         });
 
 }  // namespace
 }  // namespace kaleidoscope
