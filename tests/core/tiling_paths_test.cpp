@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "pattern/footprint/drawn_row_copy.h"
 #include "pattern/footprint/tile_footprint.h"
@@ -216,6 +217,58 @@ TEST_P(TilingPaths, TheFootprintAtAnyCentreIsTheTileItsTextsDraw) {
     }
   }
   EXPECT_EQ(placed, 8 * 40);
+}
+
+TEST_P(TilingPaths, FootprintsOfSingleTextsAreTheirTextsAtEveryEdge) {
+  // Texts recorded directly, placed where their lines meet the edges one
+  // boundary after another: slanted lines, steep and shallow, whose boxes
+  // reach across an edge by one column or row at some centres (where the
+  // clipped line keeps one pixel of that column or row and the line two or
+  // more), and a lone pixel at the right edge of the drawing's box.
+  struct Case {
+    const char* what;
+    const char* text;
+    std::vector<std::pair<int, int>> centres;
+  };
+  std::vector<std::pair<int, int>> sweep;
+  for (int x = 630; x <= 645; ++x) sweep.emplace_back(x, 240);
+  for (int x = -12; x <= 3; ++x) sweep.emplace_back(x, 240);
+  for (int y = 470; y <= 492; ++y) sweep.emplace_back(320, y);
+  for (int y = -3; y <= 12; ++y) sweep.emplace_back(320, y);
+  const Case cases[] = {
+      {"a line at 80 degrees, to (+2, -9)", "c4 TA80 r9", sweep},
+      {"a line at 10 degrees, to (+9, -2)", "c4 TA10 r9", sweep},
+      {"a pixel 150 to the right",
+       "c3 br150 r0 bl150",
+       {{320, 240}, {-151, 240}, {-150, 100}, {0, 479}, {488, 240}, {489, 240}, {490, 0}}},
+  };
+  const auto footprint = std::make_unique<TileFootprint>();
+  footprint->set_row_copy(GetParam() == TilingPath::kFootprintPortableCopy
+                              ? footprint::RowCopy::kPortable
+                              : footprint::RowCopy::kFastest);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [cx, cy] : c.centres) {
+      SCOPED_TRACE("centre (" + std::to_string(cx) + ", " + std::to_string(cy) + ")");
+      // Recorded afresh for each centre: a recording has room for the patches
+      // of 16 edges, past which it redraws every line, which is exact anyway.
+      footprint->BeginRecording();
+      const std::size_t text = footprint->AddText(c.text);
+      footprint->Record(text, text + 1);
+      ASSERT_TRUE(footprint->EndRecording());
+      RunOnBoth("TA360");
+      for (Graphics* graphics : {&footprint_->graphics, &reference_->graphics}) {
+        // A colour the texts never draw, so that every pixel set or left shows.
+        graphics->screen().Fill(15);
+        graphics->SetFirstPoint(static_cast<float>(cx), static_cast<float>(cy));
+        graphics->ErasePoint();
+      }
+      footprint->Place(footprint_->graphics.screen(), cx, cy);
+      footprint_->graphics.pen() = footprint->PenAfter(cx, cy);
+      RunTurtle(reference_->graphics, c.text);
+      ASSERT_EQ(Difference(), "");
+    }
+  }
 }
 
 // No prefix, so that --gtest_filter='TilingPaths.*' picks both.
