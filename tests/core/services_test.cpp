@@ -17,11 +17,16 @@ namespace {
 TEST(RandomSourceTest, KnownRunFromTheInitialState) {
   RandomSource random;
   EXPECT_EQ(random.state(), 327'680u);
-  const uint32_t expected[] = {11'837'123, 8'949'370, 9'722'709, 4'858'052};
-  for (uint32_t state : expected) {
-    const float u = random.RandomFraction();
-    EXPECT_EQ(random.state(), state);
-    EXPECT_EQ(u, static_cast<float>(state) / 16'777'216.0f);
+  // Each fraction is the state over 2^24, exactly: 24 bits fit a float.
+  struct Draw {
+    uint32_t state;
+    float fraction;
+  };
+  for (const Draw& draw :
+       {Draw{11'837'123, 0.705547511577606201171875f}, Draw{8'949'370, 0.53342401981353759765625f},
+        Draw{9'722'709, 0.579518616199493408203125f}, Draw{4'858'052, 0.2895624637603759765625f}}) {
+    EXPECT_EQ(random.RandomFraction(), draw.fraction);
+    EXPECT_EQ(random.state(), draw.state);
   }
 }
 
