@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "pattern/footprint/drawn_row_copy.h"
+#include "pattern/footprint/record_turtle_program.h"
 #include "pattern/footprint/tile_footprint.h"
 #include "pattern/kaleidoscope_tiling.h"
 #include "pattern/seed_picture.h"
@@ -269,6 +271,75 @@ TEST_P(TilingPaths, FootprintsOfSingleTextsAreTheirTextsAtEveryEdge) {
       ASSERT_EQ(Difference(), "");
     }
   }
+}
+
+// A footprint is the canvas's: a drawing that reaches past it, 320 pixels
+// left or 240 up and 319 right or 239 down from the centre, is refused, so
+// that a placed tile crosses one vertical and one horizontal edge at most.
+TEST(TileFootprintTest, EndRecordingTakesDrawingsThatFitTheCanvas) {
+  const auto footprint = std::make_unique<TileFootprint>();
+  struct Case {
+    const char* text;
+    bool placeable;
+  };
+  for (const Case& c :
+       {Case{"c1 l320", true}, Case{"c1 l321", false}, Case{"c1 u240", true},
+        Case{"c1 u241", false}, Case{"c1 r319", true}, Case{"c1 r320", false},
+        Case{"c1 d239", true}, Case{"c1 d240", false},
+        Case{"bl320 bu240 c1 f1 bd477 br637 f1", true}, Case{"c1 bl400 br400 r2", true}}) {
+    footprint->BeginRecording();
+    const std::size_t text = footprint->AddText(c.text);
+    footprint->Record(text, text + 1);
+    EXPECT_EQ(footprint->EndRecording(), c.placeable) << c.text;
+  }
+}
+
+// A broken promise between the footprint's parts ends the program plainly.
+TEST(TileFootprintTest, BrokenContractsEndWithAnInternalError) {
+  const auto internal_error = [](const std::function<void()>& operation) -> std::string {
+    try {
+      operation();
+    } catch (const RuntimeFailure& failure) {
+      return failure.what();
+    }
+    return "no failure";
+  };
+  const auto footprint = std::make_unique<TileFootprint>();
+  const auto screen = std::make_unique<Screen>();
+  footprint->BeginRecording();
+  EXPECT_EQ(internal_error([&] { footprint->Place(*screen, 320, 240); }), "Internal error")
+      << "placed before EndRecording";
+  const std::size_t text = footprint->AddText("c3 r2");
+  footprint->Record(text, text + 1);
+  ASSERT_TRUE(footprint->EndRecording());
+  EXPECT_EQ(internal_error([&] { footprint->Place(*screen, 320 + kRecordReach_px, 240); }),
+            "Internal error")
+      << "placed beyond the reach";
+  EXPECT_EQ(internal_error([&] { footprint->Place(*screen, 320 - kRecordReach_px + 1, 240); }),
+            "no failure");
+
+  const auto program = std::make_unique<TurtleProgram>();
+  const auto recording = std::make_unique<TurtleRecording>();
+  program->Clear();
+  recording->Clear();
+  ASSERT_TRUE(CompileTurtle("c3 r2", *program));
+  Pen pen;
+  EXPECT_EQ(internal_error([&] { RecordTurtleProgram(pen, *screen, *program, 0, 2, *recording); }),
+            "Internal error")
+      << "a text beyond the program";
+  EXPECT_EQ(internal_error([&] { MoveTurtleProgram(pen, *program, 1, 0, *recording); }),
+            "Internal error")
+      << "texts in the wrong order";
+  EXPECT_EQ(internal_error(
+                [&] { program->EndText(program->next_command() + program->room() + 1, false); }),
+            "Internal error")
+      << "a text ending beyond the room";
+  ASSERT_TRUE(recording->Reserve(2));
+  EXPECT_EQ(internal_error([&] { recording->EndLines(recording->next_line() + 3); }),
+            "Internal error")
+      << "more lines than reserved";
+  EXPECT_EQ(internal_error([&] { recording->EndLines(recording->next_line() + 2); }), "no failure");
+  EXPECT_EQ(recording->size(), 2u);
 }
 
 // No prefix, so that --gtest_filter='TilingPaths.*' picks both.
