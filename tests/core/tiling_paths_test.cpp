@@ -117,6 +117,22 @@ class TilingPaths : public ::testing::TestWithParam<TilingPath> {
     return "";
   }
 
+  // `footprint`, recorded from `text`, placed at (cx, cy) against `text` run
+  // there after the centre's erase, both on a screen of colour 15, which the
+  // texts never draw, so that every pixel set or left shows: Difference().
+  std::string PlacedAgainstRun(TileFootprint& footprint, std::string_view text, int cx, int cy) {
+    RunOnBoth("TA360");
+    for (Graphics* graphics : {&footprint_->graphics, &reference_->graphics}) {
+      graphics->screen().Fill(15);
+      graphics->SetFirstPoint(static_cast<float>(cx), static_cast<float>(cy));
+      graphics->ErasePoint();
+    }
+    footprint.Place(footprint_->graphics.screen(), cx, cy);
+    footprint_->graphics.pen() = footprint.PenAfter(cx, cy);
+    RunTurtle(reference_->graphics, text);
+    return Difference();
+  }
+
   KeyAtPoll footprint_frontend_;
   KeyAtPoll reference_frontend_;
   std::unique_ptr<Runtime> footprint_;
@@ -258,18 +274,18 @@ TEST_P(TilingPaths, FootprintsOfSingleTextsAreTheirTextsAtEveryEdge) {
       const std::size_t text = footprint->AddText(c.text);
       footprint->Record(text, text + 1);
       ASSERT_TRUE(footprint->EndRecording());
-      RunOnBoth("TA360");
-      for (Graphics* graphics : {&footprint_->graphics, &reference_->graphics}) {
-        // A colour the texts never draw, so that every pixel set or left shows.
-        graphics->screen().Fill(15);
-        graphics->SetFirstPoint(static_cast<float>(cx), static_cast<float>(cy));
-        graphics->ErasePoint();
-      }
-      footprint->Place(footprint_->graphics.screen(), cx, cy);
-      footprint_->graphics.pen() = footprint->PenAfter(cx, cy);
-      RunTurtle(reference_->graphics, c.text);
-      ASSERT_EQ(Difference(), "");
+      ASSERT_EQ(PlacedAgainstRun(*footprint, c.text, cx, cy), "");
     }
+  }
+  // One recording placed across more edges than it has room to patch: past
+  // the 16th it draws every line at the tile instead.
+  footprint->BeginRecording();
+  const std::size_t text = footprint->AddText("c4 TA10 r9");
+  footprint->Record(text, text + 1);
+  ASSERT_TRUE(footprint->EndRecording());
+  for (const auto& [cx, cy] : sweep) {
+    SCOPED_TRACE("one recording, centre (" + std::to_string(cx) + ", " + std::to_string(cy) + ")");
+    ASSERT_EQ(PlacedAgainstRun(*footprint, "c4 TA10 r9", cx, cy), "");
   }
 }
 
