@@ -16,7 +16,7 @@
 // Every run checks: the only failure is "Illegal function call"; the pen's
 // colour stays an attribute; nothing next to the screen changes (palette, text
 // screen, mode); and the sanitizers see no fault. A generated move is also
-// checked against the pen arithmetic and the 16-bit rule of pattern/turtle.h,
+// checked against the pen arithmetic and the 16-bit rule of pattern/turtle/turtle.h,
 // and its pixels must lie on the line's bounding box, at most one per step.
 #include <algorithm>
 #include <cmath>
