@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installing: cmake --install into a prefix and with DESTDIR (every file with
-# its mode, the installed program draws what the build's draws, the README's
+# its mode, the installed program draws what the build's draws, the documented
 # uninstall removes it all); the manual page clean under man --warnings and
 # in step with --help both ways; the desktop entry, the AppStream record and
 # the screensaver's configuration clean in their validators; and the Debian
@@ -181,7 +181,7 @@ else
   fail "DESTDIR=... cmake --install failed"
 fi
 
-echo "-- the README's uninstall"
+echo "-- the documented uninstall"
 cmake --install "$build" --prefix "$prefix" >/dev/null &&
   xargs -d '\n' rm -f -- <"$build/install_manifest.txt"
 left="$(find "$prefix" ! -type d)"
