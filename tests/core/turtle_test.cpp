@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "pattern/footprint/turtle_program.h"
 #include "pattern/footprint/record_turtle_program.h"
+#include "pattern/footprint/turtle_program.h"
 #include "pattern/footprint/turtle_recording.h"
 #include "platform/base/failure.h"
 #include "platform/graphics/line.h"
