@@ -33,10 +33,10 @@ bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_c
   // `base` (or not at all) and moved over to `at`. Each walk is one pixel per
   // column or row of the screen at most.
   constexpr std::size_t kMostPixels = kScreenWidth_px + 1;
-  std::array<uint32_t, 2 * kMostPixels> walked;
+  std::array<uint32_t, 2 * kMostPixels> both_walks;
   const bool keep = walk_end != nullptr && walk_pixels_.size() - walk_pixel_count_ >= kMostPixels;
   if (walk_end != nullptr && !keep) walks_fit_ = false;
-  uint32_t* const clipped = keep ? walk_pixels_.data() + walk_pixel_count_ : walked.data();
+  uint32_t* const clipped = keep ? walk_pixels_.data() + walk_pixel_count_ : both_walks.data();
   std::size_t clipped_count = 0;
   int x1 = l.from_x + at.x, y1 = l.from_y + at.y, x2 = l.to_x + at.x, y2 = l.to_y + at.y;
   if (ClipLine(x1, y1, x2, y2)) {
@@ -46,7 +46,7 @@ bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_c
   }
   if (keep) walk_pixel_count_ += clipped_count;
   if (walk_end != nullptr) *walk_end = static_cast<uint32_t>(walk_pixel_count_);
-  uint32_t* const moved = keep ? walked.data() : walked.data() + clipped_count;
+  uint32_t* const moved = keep ? both_walks.data() : both_walks.data() + clipped_count;
   std::size_t moved_count = 0;
   x1 = l.from_x + base.x, y1 = l.from_y + base.y, x2 = l.to_x + base.x, y2 = l.to_y + base.y;
   if (!base_clips || ClipLine(x1, y1, x2, y2)) {
@@ -85,7 +85,7 @@ bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_c
   return fits;
 }
 
-void TileFootprint::RedrawThroughSpots(Shift at, const Crossings* walked) {
+void TileFootprint::RedrawThroughSpots(Shift at, const Crossings* kept_walks) {
   // A line is drawn again when a cell of its box holds a spot, which takes
   // some lines more, which draw nothing on the spots. Boxes are compared on the
   // canvas, where the recording has them, first with the box of all spots.
@@ -130,14 +130,14 @@ void TileFootprint::RedrawThroughSpots(Shift at, const Crossings* walked) {
     return end[to] - end[from] - first[to] + first[from] > 0;
   };
   uint8_t* const redrawn = redrawn_.attributes().data();
-  std::size_t next_crossing = walked != nullptr ? walked->first : 0;
+  std::size_t next_crossing = kept_walks != nullptr ? kept_walks->first : 0;
   const auto draw_if_through_spots = [&](std::size_t line) {
     if (!holds_spot(Shifted(boxes_.box(line), at.x, at.y))) return;
-    if (walked != nullptr) {
-      // A crossing's pixels as AddSpots walked them, clipped as here.
-      while (next_crossing < walked->end && crossings_[next_crossing] < line) ++next_crossing;
-      if (next_crossing < walked->end && crossings_[next_crossing] == line) {
-        const std::size_t k = next_crossing - walked->first;
+    if (kept_walks != nullptr) {
+      // A crossing's walk as AddSpots kept it, clipped as here.
+      while (next_crossing < kept_walks->end && crossings_[next_crossing] < line) ++next_crossing;
+      if (next_crossing < kept_walks->end && crossings_[next_crossing] == line) {
+        const std::size_t k = next_crossing - kept_walks->first;
         const uint8_t colour = recording_.colour(line);
         for (std::size_t pixel = k == 0 ? 0 : walk_ends_[k - 1]; pixel < walk_ends_[k]; ++pixel) {
           redrawn[walk_pixels_[pixel]] = colour;

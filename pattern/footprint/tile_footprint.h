@@ -138,8 +138,8 @@ class TileFootprint {
   // *walk_end.
   bool AddSpots(std::size_t line, Shift at, Shift base, bool base_clips, uint32_t* walk_end);
   // Draws again onto redrawn_, as at `at`, every line whose box holds a spot;
-  // the lines of `walked` from their walks, which AddSpots kept at `at`.
-  void RedrawThroughSpots(Shift at, const Crossings* walked);
+  // the lines of `kept_walks` from their walks, which AddSpots kept at `at`.
+  void RedrawThroughSpots(Shift at, const Crossings* kept_walks);
   void ClearSpots();
 
   TurtleProgram texts_;
