@@ -23,7 +23,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 while read -r from to; do
   [ -n "$from" ] || continue
   case "$from" in
-    driver | pattern | platform/*)
+    driver | pattern | pattern/* | platform/*)
       case "$to" in frontends/* | app/*) fail "the core's $from includes $to" ;; esac ;;
     frontends/*)
       case "$to" in app/* | driver) fail "front end $from includes $to" ;; esac
