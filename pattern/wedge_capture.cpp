@@ -15,11 +15,31 @@ namespace {
 
 constexpr int kApexX = 46;
 
-// A row's two entries as they grow: the same runs, "r" moves in one and "l"
-// in the other. A row has at most 91 pixels, so 91 runs of at most "c15 r91"
-// and the blanks between.
+// The longest entry: a row has at most 91 pixels, so 91 runs of at most
+// "c15 r91" and the blanks between.
+constexpr std::size_t kLongestEntry = 91 * 8 + 1;
+
+// What the last capture wrote: its runs, and the texts of both tables, row
+// after row, to tell whether the tables still hold them.
+struct Capture {
+  RunRows runs;
+  // One byte beyond the longest entry, for the second digit's place.
+  std::array<char, kWedgeRows * kLongestEntry + 1> right_texts;
+  std::array<char, kWedgeRows * kLongestEntry + 1> left_texts;
+  std::array<uint32_t, kWedgeRows> text_end;
+  bool done = false;
+};
+
+// Static rather than on the heap: its pages are touched only as far as the
+// texts reach.
+Capture last_capture;
+
+// A row's two entries as they grow, at the end of the capture's texts: the
+// same runs, "r" moves in one and "l" in the other.
 class RowEntries {
  public:
+  RowEntries(char* right, char* left) : right_(right), left_(left) {}
+
   // The run that starts the row, or one after the last: "c" colour, or " c" colour.
   void StartRun(int colour) {
     if (size_ > 0) Put(' ');
@@ -36,12 +56,10 @@ class RowEntries {
     PutNumber(length);
   }
   void Finish() { Put(' '); }
-  std::string_view right() const { return {right_.data(), size_}; }
-  std::string_view left() const { return {left_.data(), size_}; }
+  std::string_view right() const { return {right_, size_}; }
+  std::string_view left() const { return {left_, size_}; }
 
  private:
-  static constexpr std::size_t kLongest = 91 * 8 + 1;
-
   // Bytes are stored one by one: a copy of a string of one or two bytes
   // would be a call.
   void Put(char c) {
@@ -69,9 +87,8 @@ class RowEntries {
     size_ += two_digits ? 2 : 1;
   }
 
-  // One byte beyond the longest entry, for the second digit's place.
-  std::array<char, kLongest + 1> right_;
-  std::array<char, kLongest + 1> left_;
+  char* right_;
+  char* left_;
   std::size_t size_ = 0;
 };
 
@@ -106,21 +123,46 @@ void CaptureWedge(const Graphics& graphics) {
   const uint8_t* const pixels = screen.attributes().data();
   // The farthest read lies within the last row's pixels on the screen.
   static_assert(kApexX + 45 + 8 < kScreenWidth_px);
+  Capture& capture = last_capture;
+  capture.done = false;
+  capture.runs.Clear();
+  std::size_t text_end = 0;
   for (int row = 0; row < kWedgeRows; ++row) {
     const int16_t half_width = WedgeHalfWidth(row);
-    RowEntries entries;
+    RowEntries entries(capture.right_texts.data() + text_end, capture.left_texts.data() + text_end);
     const uint8_t* const row_pixels = pixels + row * kScreenWidth_px;
     const int end = kApexX + half_width + 1;
     for (int x = kApexX - half_width; x < end;) {
       const int length = RunLength(row_pixels + x, end - x);
       entries.StartRun(row_pixels[x]);
       entries.EndRun(static_cast<int16_t>(length));
+      capture.runs.AddRun(row_pixels[x], static_cast<uint8_t>(length));
       x += length;
     }
     entries.Finish();
+    capture.runs.EndRow(static_cast<uint8_t>(half_width));
+    text_end += entries.right().size();
+    capture.text_end[static_cast<std::size_t>(row)] = static_cast<uint32_t>(text_end);
     AssignText(entries.right(), RightRuns[static_cast<std::size_t>(row)]);
     AssignText(entries.left(), LeftRuns[static_cast<std::size_t>(row)]);
   }
+  capture.done = true;
+}
+
+const RunRows& CapturedRuns() { return last_capture.runs; }
+
+bool TablesHoldCapturedRuns() {
+  const Capture& capture = last_capture;
+  if (!capture.done) return false;
+  std::size_t begin = 0;
+  for (std::size_t row = 0; row < kWedgeRows; ++row) {
+    const std::size_t end = capture.text_end[row];
+    const std::string_view right(capture.right_texts.data() + begin, end - begin);
+    const std::string_view left(capture.left_texts.data() + begin, end - begin);
+    if (RightRuns[row].view() != right || LeftRuns[row].view() != left) return false;
+    begin = end;
+  }
+  return true;
 }
 
 }  // namespace kaleidoscope

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "pattern/footprint/canvas_geometry.h"
+#include "pattern/footprint/draw_recording.h"
+#include "pattern/footprint/record_run_rows.h"
 #include "pattern/footprint/record_turtle_program.h"
 #include "platform/base/failure.h"
 #include "platform/graphics/line.h"
@@ -40,7 +42,7 @@ std::size_t TileFootprint::AddText(std::string_view text) {
 
 void TileFootprint::Record(std::size_t first_text, std::size_t end_text) {
   if (!recording_.usable()) return;
-  RecordTurtleProgram(pen_, canvas_.screen(), texts_, first_text, end_text, recording_);
+  RecordTurtleProgram(pen_, texts_, first_text, end_text, recording_);
 }
 
 void TileFootprint::Skip(std::size_t first_text, std::size_t end_text) {
@@ -48,13 +50,23 @@ void TileFootprint::Skip(std::size_t first_text, std::size_t end_text) {
   MoveTurtleProgram(pen_, texts_, first_text, end_text, recording_);
 }
 
+void TileFootprint::RecordRows(const RunRows& rows, RunDirection along) {
+  RecordRunRows(pen_, rows, along, recording_);
+}
+
+void TileFootprint::SkipRows(const RunRows& rows, RunDirection along) {
+  MoveRunRows(pen_, rows, along, recording_);
+}
+
 bool TileFootprint::EndRecording() {
   if (!recording_.usable()) return false;
   // The lines' boxes side by side, for reading many at once, and the box of
   // the whole drawing, the centre's erase included.
   const PixelBox drawn_box = boxes_.Take(recording_, {kHomeX, kHomeX, kHomeY, kHomeY});
-  // Beyond the canvas the lines were clipped, and the canvas is no footprint.
+  // Beyond the canvas the lines would be clipped, and the canvas would be no
+  // footprint. Within it, they are drawn now, all in their order.
   if (!Inside(drawn_box, kScreenBox)) return false;
+  DrawRecordingOnScreen(canvas_.screen(), recording_);
   canvas_.Close(drawn_box);
   placeable_ = true;
   return true;

@@ -42,6 +42,7 @@
 #include "pattern/footprint/footprint_canvas.h"
 #include "pattern/footprint/line_boxes.h"
 #include "pattern/footprint/pixel_box.h"
+#include "pattern/footprint/run_rows.h"
 #include "pattern/footprint/turtle_program.h"
 #include "pattern/footprint/turtle_recording.h"
 #include "platform/frontend/screen.h"
@@ -61,6 +62,12 @@ class TileFootprint {
   // Moves the pen as Record would, drawing and recording nothing: for texts
   // whose lines the tile draws again later, all of them, in the same order.
   void Skip(std::size_t first_text, std::size_t end_text);
+  // Runs the row strings that `rows` stand for, along `along`, from where the
+  // last texts or rows left the pen, as Record runs texts; `rows` are read
+  // in place and must outlive the recording.
+  void RecordRows(const RunRows& rows, RunDirection along);
+  // Moves the pen as RecordRows would, as Skip does.
+  void SkipRows(const RunRows& rows, RunDirection along);
   // The pen as the texts so far left it, from the centre (320, 240).
   const Pen& pen() const { return pen_; }
   // Ends the recording. False when the tile cannot be placed from it: a text

@@ -340,7 +340,7 @@ TEST(TileFootprintTest, BrokenContractsEndWithAnInternalError) {
   recording->Clear();
   ASSERT_TRUE(CompileTurtle("c3 r2", *program));
   Pen pen;
-  EXPECT_EQ(internal_error([&] { RecordTurtleProgram(pen, *screen, *program, 0, 2, *recording); }),
+  EXPECT_EQ(internal_error([&] { RecordTurtleProgram(pen, *program, 0, 2, *recording); }),
             "Internal error")
       << "a text beyond the program";
   EXPECT_EQ(internal_error([&] { MoveTurtleProgram(pen, *program, 1, 0, *recording); }),
