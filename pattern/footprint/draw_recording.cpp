@@ -45,27 +45,33 @@ const ShortLines& TheShortLines() {
   return short_lines;
 }
 
-// Draws the lines, the short ones on the screen by their stores; with
-// `kOnScreen`, every line is known to lie on the screen.
+// Draws a line as DrawLine does, a short one on the screen by its stores;
+// with `kOnScreen`, the line is known to lie on the screen.
+template <bool kOnScreen>
+[[gnu::always_inline]] inline void DrawOne(Screen& screen, const ShortLines& short_lines,
+                                           int from_x, int from_y, int to_x, int to_y,
+                                           uint8_t colour) {
+  const bool on_screen =
+      kOnScreen || (Screen::Contains(from_x, from_y) && Screen::Contains(to_x, to_y));
+  // Offset by the reach, so that one unsigned comparison bounds each axis.
+  const auto dx = static_cast<unsigned>(to_x - from_x + kShortReach);
+  const auto dy = static_cast<unsigned>(to_y - from_y + kShortReach);
+  if (dx < kShortSide && dy < kShortSide && on_screen) [[likely]] {
+    uint8_t* const from = screen.attributes().data() + from_y * kScreenWidth_px + from_x;
+    for (const int16_t offset : short_lines[dy * kShortSide + dx]) from[offset] = colour;
+  } else {
+    DrawLine(screen, from_x, from_y, to_x, to_y, colour);
+  }
+}
+
 template <bool kOnScreen>
 void DrawLines(Screen& screen, const TurtleRecording& recording, std::size_t first_line,
                std::size_t end_line) {
-  uint8_t* const pixels = screen.attributes().data();
   const ShortLines& short_lines = TheShortLines();
   for (std::size_t line = first_line; line < end_line; ++line) {
     const RecordedLine& l = recording.line(line);
-    const uint8_t colour = recording.colour(line);
-    const bool on_screen =
-        kOnScreen || (Screen::Contains(l.from_x, l.from_y) && Screen::Contains(l.to_x, l.to_y));
-    // Offset by the reach, so that one unsigned comparison bounds each axis.
-    const auto dx = static_cast<unsigned>(l.to_x - l.from_x + kShortReach);
-    const auto dy = static_cast<unsigned>(l.to_y - l.from_y + kShortReach);
-    if (dx < kShortSide && dy < kShortSide && on_screen) [[likely]] {
-      uint8_t* const from = pixels + l.from_y * kScreenWidth_px + l.from_x;
-      for (const int16_t offset : short_lines[dy * kShortSide + dx]) from[offset] = colour;
-    } else {
-      DrawLine(screen, l.from_x, l.from_y, l.to_x, l.to_y, colour);
-    }
+    DrawOne<kOnScreen>(screen, short_lines, l.from_x, l.from_y, l.to_x, l.to_y,
+                       recording.colour(line));
   }
 }
 
@@ -81,6 +87,20 @@ void DrawRecording(Screen& screen, const TurtleRecording& recording, std::size_t
 
 void DrawRecordingOnScreen(Screen& screen, const TurtleRecording& recording) {
   DrawLines<true>(screen, recording, 0, recording.size());
+}
+
+}  // namespace kaleidoscope::footprint
+
+namespace kaleidoscope::footprint {
+
+void DrawRecordedLines(Screen& screen, const TurtleRecording& recording, const uint32_t* lines,
+                       std::size_t count, int shift_x, int shift_y) {
+  const ShortLines& short_lines = TheShortLines();
+  for (std::size_t i = 0; i < count; ++i) {
+    const RecordedLine& l = recording.line(lines[i]);
+    DrawOne<false>(screen, short_lines, l.from_x + shift_x, l.from_y + shift_y, l.to_x + shift_x,
+                   l.to_y + shift_y, recording.colour(lines[i]));
+  }
 }
 
 }  // namespace kaleidoscope::footprint

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "pattern/footprint/turtle_recording.h"
 #include "platform/frontend/screen.h"
@@ -29,5 +30,10 @@ void DrawRecording(Screen& screen, const TurtleRecording& recording, std::size_t
 // which the caller has made sure of by their boxes (LineBoxes::Take): a line
 // off it would be drawn beyond the screen's bytes.
 void DrawRecordingOnScreen(Screen& screen, const TurtleRecording& recording);
+
+// The recording's lines numbered lines[0] to lines[count - 1], each below
+// size(), in that order, moved by (shift_x, shift_y), as DrawLine draws them.
+void DrawRecordedLines(Screen& screen, const TurtleRecording& recording, const uint32_t* lines,
+                       std::size_t count, int shift_x, int shift_y);
 
 }  // namespace kaleidoscope::footprint

@@ -58,11 +58,17 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   uint8_t* const redrawn = redrawn_.attributes().data();
   for (std::size_t spot = 0; spot < spot_count_; ++spot) redrawn[spots_[spot]] = kUnwritten;
   if (spot_count_ > 0) RedrawThroughSpots(lone_edge, walks_fit_ ? &crossings : nullptr);
-  for (std::size_t spot = 0; spot < spot_count_; ++spot) {
-    const int offset = static_cast<int>(spots_[spot]);
-    patch_spots_[patch_spot_count_] =
-        static_cast<uint32_t>(offset - Offset(lone_edge.x, lone_edge.y));
-    patch_colours_[patch_spot_count_++] = redrawn[offset];
+  // The spots some line sets first, with their colours, then those no line
+  // sets, which keep what the screen had.
+  const int lone_edge_offset = Offset(lone_edge.x, lone_edge.y);
+  for (const bool written : {true, false}) {
+    if (!written) patch.first_unwritten = static_cast<uint32_t>(patch_spot_count_);
+    for (std::size_t spot = 0; spot < spot_count_; ++spot) {
+      const int offset = static_cast<int>(spots_[spot]);
+      if ((redrawn[offset] != kUnwritten) != written) continue;
+      patch_spots_[patch_spot_count_] = static_cast<uint32_t>(offset - lone_edge_offset);
+      patch_colours_[patch_spot_count_++] = redrawn[offset];
+    }
   }
   patch.end_spot = static_cast<uint32_t>(patch_spot_count_);
   ClearSpots();

@@ -2,8 +2,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "pattern/footprint/canvas_geometry.h"
+#include "pattern/footprint/draw_recording.h"
 #include "pattern/footprint/line_boxes.h"
 #include "pattern/footprint/tile_footprint.h"
 #include "platform/graphics/line.h"
@@ -28,60 +30,109 @@ constexpr int kSumShift = 2;
 bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_clips,
                              uint32_t* walk_end) {
   const RecordedLine& l = recording_.line(line);
-  // The pixels of both walks on the screen, as offsets: the line clipped at
-  // `at` (straight into walk_pixels_ when kept), and the line clipped at
-  // `base` (or not at all) and moved over to `at`. Each walk is one pixel per
-  // column or row of the screen at most.
+  // The pixels of both walks on the screen: the line clipped at `at` (kept,
+  // as offsets, straight into walk_pixels_ when asked), and the line clipped
+  // at `base` (or not at all) and moved over to `at`. Each walk is one pixel
+  // per column or row of the screen at most.
   constexpr std::size_t kMostPixels = kScreenWidth_px + 1;
   std::array<uint32_t, 2 * kMostPixels> both_walks;
   const bool keep = walk_end != nullptr && walk_pixels_.size() - walk_pixel_count_ >= kMostPixels;
   if (walk_end != nullptr && !keep) walks_fit_ = false;
   uint32_t* const clipped = keep ? walk_pixels_.data() + walk_pixel_count_ : both_walks.data();
-  std::size_t clipped_count = 0;
   int x1 = l.from_x + at.x, y1 = l.from_y + at.y, x2 = l.to_x + at.x, y2 = l.to_y + at.y;
-  if (ClipLine(x1, y1, x2, y2)) {
-    line_walk::WalkLine(x1, y1, x2, y2, 0, [&](int offset) {
-      clipped[clipped_count++] = static_cast<uint32_t>(offset);
+  const bool drawn_at = ClipLine(x1, y1, x2, y2);
+  int mx1 = l.from_x + base.x, my1 = l.from_y + base.y, mx2 = l.to_x + base.x,
+      my2 = l.to_y + base.y;
+  const bool drawn_on_base = !base_clips || ClipLine(mx1, my1, mx2, my2);
+  mx1 += at.x - base.x, mx2 += at.x - base.x, my1 += at.y - base.y, my2 += at.y - base.y;
+
+  bool fits = true;
+  const auto add_spot = [&](uint32_t offset) {
+    uint8_t& mark = marks_[offset];
+    if ((mark & kSpot) != 0) return;
+    if (spot_count_ == spots_.size()) {
+      fits = false;
+      return;
+    }
+    mark |= kSpot;
+    spots_[spot_count_++] = offset;
+    const int x = static_cast<int>(offset % kScreenWidth_px);
+    const int y = static_cast<int>(offset / kScreenWidth_px);
+    spots_box_ = Union(spots_box_, {x, x, y, y});
+  };
+  // A walk takes one pixel per step along its major axis, the rows of a
+  // steep line and the columns of any other. Where both walks have the same
+  // major axis, a pixel lies in both only when, at the same step along it,
+  // they take the same pixel: the walks are compared step by step.
+  const auto steep = [](int ax, int ay, int bx, int by) {
+    return std::abs(by - ay) >= std::abs(bx - ax);
+  };
+  std::size_t clipped_count = 0;
+  if (drawn_at && drawn_on_base && steep(x1, y1, x2, y2) == steep(mx1, my1, mx2, my2)) {
+    const bool rows = steep(x1, y1, x2, y2);
+    const auto major = [rows](line_walk::WalkPoint p) { return rows ? p.y : p.x; };
+    const auto minor = [rows](line_walk::WalkPoint p) { return rows ? p.x : p.y; };
+    // The clipped walk's minor coordinate at each step, and whether the
+    // moved walk took the same pixel there.
+    std::array<int16_t, kMostPixels> minors;
+    std::array<bool, kMostPixels> shared;
+    const int first_major = rows ? std::min(y1, y2) : std::min(x1, x2);
+    const int end_major = (rows ? std::max(y1, y2) : std::max(x1, x2)) + 1;
+    line_walk::WalkLineEvenly(x1, y1, x2, y2, line_walk::WalkPoint{}, [&](line_walk::WalkPoint p) {
+      clipped[clipped_count++] = static_cast<uint32_t>(Offset(p.x, p.y));
+      const auto step = static_cast<std::size_t>(major(p) - first_major);
+      minors[step] = static_cast<int16_t>(minor(p));
+      shared[step] = false;
     });
+    line_walk::WalkLineEvenly(
+        mx1, my1, mx2, my2, line_walk::WalkPoint{}, [&](line_walk::WalkPoint p) {
+          const int at_major = major(p);
+          if (at_major >= first_major && at_major < end_major &&
+              minors[static_cast<std::size_t>(at_major - first_major)] == minor(p)) {
+            shared[static_cast<std::size_t>(at_major - first_major)] = true;
+          } else if (Screen::Contains(p.x, p.y)) {
+            add_spot(static_cast<uint32_t>(Offset(p.x, p.y)));
+          }
+        });
+    for (int at_major = first_major; at_major < end_major; ++at_major) {
+      const auto step = static_cast<std::size_t>(at_major - first_major);
+      if (shared[step]) continue;
+      const int minor_at = minors[step];
+      add_spot(
+          static_cast<uint32_t>(rows ? Offset(minor_at, at_major) : Offset(at_major, minor_at)));
+    }
+  } else {
+    // Otherwise each pixel's mark is toggled once per walk it lies in, so
+    // that a pixel in both ends untoggled; the rest are spots.
+    if (drawn_at) {
+      line_walk::WalkLineEvenly(x1, y1, x2, y2, 0, [&](int offset) {
+        clipped[clipped_count++] = static_cast<uint32_t>(offset);
+      });
+    }
+    uint32_t* const moved = keep ? both_walks.data() : both_walks.data() + clipped_count;
+    std::size_t moved_count = 0;
+    if (drawn_on_base) {
+      line_walk::WalkLineEvenly(mx1, my1, mx2, my2, line_walk::WalkPoint{},
+                                [&](line_walk::WalkPoint p) {
+                                  moved[moved_count] = static_cast<uint32_t>(Offset(p.x, p.y));
+                                  moved_count += Screen::Contains(p.x, p.y) ? 1 : 0;
+                                });
+    }
+    for (std::size_t i = 0; i < clipped_count; ++i) marks_[clipped[i]] ^= kToggled;
+    for (std::size_t i = 0; i < moved_count; ++i) marks_[moved[i]] ^= kToggled;
+    const auto add_toggled = [&](const uint32_t* pixels, std::size_t count) {
+      for (std::size_t i = 0; i < count; ++i) {
+        uint8_t& mark = marks_[pixels[i]];
+        if ((mark & kToggled) == 0) continue;
+        mark = static_cast<uint8_t>(mark & ~kToggled);
+        add_spot(pixels[i]);
+      }
+    };
+    add_toggled(clipped, clipped_count);
+    add_toggled(moved, moved_count);
   }
   if (keep) walk_pixel_count_ += clipped_count;
   if (walk_end != nullptr) *walk_end = static_cast<uint32_t>(walk_pixel_count_);
-  uint32_t* const moved = keep ? both_walks.data() : both_walks.data() + clipped_count;
-  std::size_t moved_count = 0;
-  x1 = l.from_x + base.x, y1 = l.from_y + base.y, x2 = l.to_x + base.x, y2 = l.to_y + base.y;
-  if (!base_clips || ClipLine(x1, y1, x2, y2)) {
-    const int dx = at.x - base.x;
-    const int dy = at.y - base.y;
-    line_walk::WalkLine(x1 + dx, y1 + dy, x2 + dx, y2 + dy, line_walk::WalkPoint{},
-                        [&](line_walk::WalkPoint p) {
-                          moved[moved_count] = static_cast<uint32_t>(Offset(p.x, p.y));
-                          moved_count += Screen::Contains(p.x, p.y) ? 1 : 0;
-                        });
-  }
-  // A pixel in both walks toggles its mark twice; the rest are spots.
-  for (std::size_t i = 0; i < clipped_count; ++i) marks_[clipped[i]] ^= kToggled;
-  for (std::size_t i = 0; i < moved_count; ++i) marks_[moved[i]] ^= kToggled;
-  bool fits = true;
-  const auto add_spots = [&](const uint32_t* pixels, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const uint32_t offset = pixels[i];
-      uint8_t& mark = marks_[offset];
-      if ((mark & kToggled) == 0) continue;
-      mark = static_cast<uint8_t>(mark & ~kToggled);
-      if ((mark & kSpot) != 0) continue;
-      if (spot_count_ == spots_.size()) {
-        fits = false;
-        continue;
-      }
-      mark |= kSpot;
-      spots_[spot_count_++] = offset;
-      const int x = static_cast<int>(offset % kScreenWidth_px);
-      const int y = static_cast<int>(offset / kScreenWidth_px);
-      spots_box_ = Union(spots_box_, {x, x, y, y});
-    }
-  };
-  add_spots(clipped, clipped_count);
-  add_spots(moved, moved_count);
   return fits;
 }
 
@@ -129,27 +180,41 @@ void TileFootprint::RedrawThroughSpots(Shift at, const Crossings* kept_walks) {
     const int from = left - cell_left, to = right - cell_left + 1;
     return end[to] - end[from] - first[to] + first[from] > 0;
   };
+  // The lines whose box meets the spots', then those of them whose box holds
+  // a spot, each in a loop of its own, then the drawing, so that no loop
+  // waits on another's branches.
+  std::size_t candidates = 0;
+  boxes_.ForEachWhose(meets_spots, [&](std::size_t line) {
+    redrawn_lines_[candidates++] = static_cast<uint32_t>(line);
+  });
+  std::size_t through_spots = 0;
+  for (std::size_t i = 0; i < candidates; ++i) {
+    const uint32_t line = redrawn_lines_[i];
+    redrawn_lines_[through_spots] = line;
+    through_spots += holds_spot(Shifted(boxes_.box(line), at.x, at.y)) ? 1 : 0;
+  }
+  // A crossing's walk as AddSpots kept it, clipped as here, in place of the
+  // line; the lines between crossings drawn together.
   uint8_t* const redrawn = redrawn_.attributes().data();
-  std::size_t next_crossing = kept_walks != nullptr ? kept_walks->first : 0;
-  const auto draw_if_through_spots = [&](std::size_t line) {
-    if (!holds_spot(Shifted(boxes_.box(line), at.x, at.y))) return;
-    if (kept_walks != nullptr) {
-      // A crossing's walk as AddSpots kept it, clipped as here.
+  std::size_t drawn = 0;
+  if (kept_walks != nullptr) {
+    std::size_t next_crossing = kept_walks->first;
+    for (std::size_t i = 0; i < through_spots; ++i) {
+      const uint32_t line = redrawn_lines_[i];
       while (next_crossing < kept_walks->end && crossings_[next_crossing] < line) ++next_crossing;
-      if (next_crossing < kept_walks->end && crossings_[next_crossing] == line) {
-        const std::size_t k = next_crossing - kept_walks->first;
-        const uint8_t colour = recording_.colour(line);
-        for (std::size_t pixel = k == 0 ? 0 : walk_ends_[k - 1]; pixel < walk_ends_[k]; ++pixel) {
-          redrawn[walk_pixels_[pixel]] = colour;
-        }
-        return;
+      if (next_crossing == kept_walks->end) break;
+      if (crossings_[next_crossing] != line) continue;
+      DrawRecordedLines(redrawn_, recording_, redrawn_lines_.data() + drawn, i - drawn, at.x, at.y);
+      drawn = i + 1;
+      const std::size_t k = next_crossing - kept_walks->first;
+      const uint8_t colour = recording_.colour(line);
+      for (std::size_t pixel = k == 0 ? 0 : walk_ends_[k - 1]; pixel < walk_ends_[k]; ++pixel) {
+        redrawn[walk_pixels_[pixel]] = colour;
       }
     }
-    const RecordedLine& l = recording_.line(line);
-    DrawLine(redrawn_, l.from_x + at.x, l.from_y + at.y, l.to_x + at.x, l.to_y + at.y,
-             recording_.colour(line));
-  };
-  boxes_.ForEachWhose(meets_spots, draw_if_through_spots);
+  }
+  DrawRecordedLines(redrawn_, recording_, redrawn_lines_.data() + drawn, through_spots - drawn,
+                    at.x, at.y);
 }
 
 void TileFootprint::ClearSpots() {

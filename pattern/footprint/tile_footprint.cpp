@@ -138,24 +138,31 @@ void TileFootprint::Place(Screen& screen, int cx, int cy) {
     }
     RedrawThroughSpots(shift, nullptr);
   }
-  // The patch's pixels that no line sets keep what the screen had.
+  // The patch's pixels that no line sets keep what the screen had. A tile
+  // across one edge has every spot of the patch on the screen, as they lie
+  // within its drawing's box; across two, they are looked at one by one.
   const int patch_shift = Offset(shift.x, shift.y);
-  const auto on_screen = [shift](uint32_t canvas_offset) {
+  const auto on_screen = [shift, edge_count](uint32_t canvas_offset) {
+    if (edge_count == 1) return true;
     const int x = static_cast<int>(canvas_offset % kScreenWidth_px) + shift.x;
     const int y = static_cast<int>(canvas_offset / kScreenWidth_px) + shift.y;
     return Screen::Contains(x, y);
   };
-  for (uint32_t i = patch->first_spot; i < patch->end_spot; ++i) {
-    if (patch_colours_[i] == kUnwritten && on_screen(patch_spots_[i])) {
+  for (uint32_t i = patch->first_unwritten; i < patch->end_spot; ++i) {
+    if (on_screen(patch_spots_[i])) {
       under_unwritten_spots_[i] = pixels[static_cast<int>(patch_spots_[i]) + patch_shift];
     }
   }
   canvas_.CopyTo(screen, shift.x, shift.y, row_copy_);
-  for (uint32_t i = patch->first_spot; i < patch->end_spot; ++i) {
-    if (!on_screen(patch_spots_[i])) continue;
-    const uint8_t colour = patch_colours_[i];
-    pixels[static_cast<int>(patch_spots_[i]) + patch_shift] =
-        colour == kUnwritten ? under_unwritten_spots_[i] : colour;
+  for (uint32_t i = patch->first_spot; i < patch->first_unwritten; ++i) {
+    if (on_screen(patch_spots_[i])) {
+      pixels[static_cast<int>(patch_spots_[i]) + patch_shift] = patch_colours_[i];
+    }
+  }
+  for (uint32_t i = patch->first_unwritten; i < patch->end_spot; ++i) {
+    if (on_screen(patch_spots_[i])) {
+      pixels[static_cast<int>(patch_spots_[i]) + patch_shift] = under_unwritten_spots_[i];
+    }
   }
   if (spot_count_ > 0) {
     const uint8_t* const redrawn = redrawn_.attributes().data();

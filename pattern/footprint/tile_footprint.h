@@ -115,14 +115,15 @@ class TileFootprint {
     uint32_t end = 0;
   };
   // What a wallpaper works out once for an edge: the spots of the footprint at
-  // its lone edge (canvas offsets) with their colours there, kUnwritten where
-  // no line sets them.
+  // its lone edge (canvas offsets) with their colours there, those from
+  // first_unwritten on kUnwritten, set by no line.
   struct EdgePatch {
     Edge edge;
     std::size_t crossings = 0;
     bool patched = false;
     bool fits = true;
     uint32_t first_spot = 0;
+    uint32_t first_unwritten = 0;
     uint32_t end_spot = 0;
   };
 
@@ -178,6 +179,8 @@ class TileFootprint {
   PixelBox spots_box_;
   std::array<uint16_t, (kScreenHeight_px / 4 + 1) * (kScreenWidth_px / 4 + 1)> spot_sums_;
   Screen redrawn_;
+  // The lines drawn again onto it.
+  std::array<uint32_t, TurtleRecording::kCapacity> redrawn_lines_;
   // The screen's pixels under a patch's unwritten spots, kept before the copy.
   std::array<uint8_t, kMaxPatchSpots> under_unwritten_spots_;
   // The walks of the crossings of the patch being worked out, as screen
