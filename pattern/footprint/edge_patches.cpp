@@ -47,7 +47,9 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   walk_pixel_count_ = 0;
   walks_fit_ = true;
   for (uint32_t i = crossings.first; i < crossings.end; ++i) {
-    fits = AddSpots(crossings_[i], lone_edge, {}, false, &walk_ends_[i - crossings.first]) && fits;
+    fits = AddLoneEdgeSpots(crossings_[i], patch.edge.side, lone_edge,
+                            &walk_ends_[i - crossings.first]) &&
+           fits;
   }
   patch.first_spot = static_cast<uint32_t>(patch_spot_count_);
   if (!fits || spot_count_ > patch_spots_.size() - patch_spot_count_) {

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 
 #include "pattern/footprint/canvas_geometry.h"
+#include "pattern/footprint/crossing_shapes.h"
 #include "pattern/footprint/draw_recording.h"
 #include "pattern/footprint/line_boxes.h"
 #include "pattern/footprint/tile_footprint.h"
@@ -17,48 +19,34 @@ using namespace footprint;
 
 namespace {
 
-// A spot's mark: toggled once per walk it lies in, so that a pixel both
-// walks take ends untoggled; set once it is among the spots.
-constexpr uint8_t kToggled = 1;
-constexpr uint8_t kSpot = 2;
+// A pixel's mark once it is among the spots.
+constexpr uint8_t kSpot = 1;
 
 // Cells of 4 x 4 pixels, for telling quickly whether a box may hold a spot.
 constexpr int kSumShift = 2;
 
 }  // namespace
 
-bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_clips,
-                             uint32_t* walk_end) {
+void TileFootprint::FindCrossingPixels(std::size_t line, Shift at, Shift base, bool base_clips,
+                                       CrossingPixels& pixels) const {
   const RecordedLine& l = recording_.line(line);
-  // The pixels of both walks on the screen: the line clipped at `at` (kept,
-  // as offsets, straight into walk_pixels_ when asked), and the line clipped
-  // at `base` (or not at all) and moved over to `at`. Each walk is one pixel
-  // per column or row of the screen at most.
-  constexpr std::size_t kMostPixels = kScreenWidth_px + 1;
-  std::array<uint32_t, 2 * kMostPixels> both_walks;
-  const bool keep = walk_end != nullptr && walk_pixels_.size() - walk_pixel_count_ >= kMostPixels;
-  if (walk_end != nullptr && !keep) walks_fit_ = false;
-  uint32_t* const clipped = keep ? walk_pixels_.data() + walk_pixel_count_ : both_walks.data();
-  int x1 = l.from_x + at.x, y1 = l.from_y + at.y, x2 = l.to_x + at.x, y2 = l.to_y + at.y;
+  // Both walks on the screen: the line clipped at `at`, and the line clipped
+  // at `base` (or not at all) and moved over to `at`; as steps from the
+  // line's `from` pixel at `at`.
+  const int origin_x = l.from_x + at.x, origin_y = l.from_y + at.y;
+  const auto step = [origin_x, origin_y](line_walk::WalkPoint p) {
+    return PixelStep{static_cast<int16_t>(p.x - origin_x), static_cast<int16_t>(p.y - origin_y)};
+  };
+  int x1 = origin_x, y1 = origin_y, x2 = l.to_x + at.x, y2 = l.to_y + at.y;
   const bool drawn_at = ClipLine(x1, y1, x2, y2);
   int mx1 = l.from_x + base.x, my1 = l.from_y + base.y, mx2 = l.to_x + base.x,
       my2 = l.to_y + base.y;
   const bool drawn_on_base = !base_clips || ClipLine(mx1, my1, mx2, my2);
   mx1 += at.x - base.x, mx2 += at.x - base.x, my1 += at.y - base.y, my2 += at.y - base.y;
-
-  bool fits = true;
-  const auto add_spot = [&](uint32_t offset) {
-    uint8_t& mark = marks_[offset];
-    if ((mark & kSpot) != 0) return;
-    if (spot_count_ == spots_.size()) {
-      fits = false;
-      return;
-    }
-    mark |= kSpot;
-    spots_[spot_count_++] = offset;
-    const int x = static_cast<int>(offset % kScreenWidth_px);
-    const int y = static_cast<int>(offset / kScreenWidth_px);
-    spots_box_ = Union(spots_box_, {x, x, y, y});
+  pixels.walk_count = 0;
+  pixels.spot_count = 0;
+  const auto add_spot = [&](line_walk::WalkPoint p) {
+    pixels.spots[pixels.spot_count++] = step(p);
   };
   // A walk takes one pixel per step along its major axis, the rows of a
   // steep line and the columns of any other. Where both walks have the same
@@ -67,22 +55,21 @@ bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_c
   const auto steep = [](int ax, int ay, int bx, int by) {
     return std::abs(by - ay) >= std::abs(bx - ax);
   };
-  std::size_t clipped_count = 0;
   if (drawn_at && drawn_on_base && steep(x1, y1, x2, y2) == steep(mx1, my1, mx2, my2)) {
     const bool rows = steep(x1, y1, x2, y2);
     const auto major = [rows](line_walk::WalkPoint p) { return rows ? p.y : p.x; };
     const auto minor = [rows](line_walk::WalkPoint p) { return rows ? p.x : p.y; };
     // The clipped walk's minor coordinate at each step, and whether the
     // moved walk took the same pixel there.
-    std::array<int16_t, kMostPixels> minors;
-    std::array<bool, kMostPixels> shared;
+    std::array<int16_t, kMostWalkPixels> minors;
+    std::array<bool, kMostWalkPixels> shared;
     const int first_major = rows ? std::min(y1, y2) : std::min(x1, x2);
     const int end_major = (rows ? std::max(y1, y2) : std::max(x1, x2)) + 1;
     line_walk::WalkLineEvenly(x1, y1, x2, y2, line_walk::WalkPoint{}, [&](line_walk::WalkPoint p) {
-      clipped[clipped_count++] = static_cast<uint32_t>(Offset(p.x, p.y));
-      const auto step = static_cast<std::size_t>(major(p) - first_major);
-      minors[step] = static_cast<int16_t>(minor(p));
-      shared[step] = false;
+      pixels.walk[pixels.walk_count++] = step(p);
+      const auto at_step = static_cast<std::size_t>(major(p) - first_major);
+      minors[at_step] = static_cast<int16_t>(minor(p));
+      shared[at_step] = false;
     });
     line_walk::WalkLineEvenly(
         mx1, my1, mx2, my2, line_walk::WalkPoint{}, [&](line_walk::WalkPoint p) {
@@ -91,49 +78,122 @@ bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_c
               minors[static_cast<std::size_t>(at_major - first_major)] == minor(p)) {
             shared[static_cast<std::size_t>(at_major - first_major)] = true;
           } else if (Screen::Contains(p.x, p.y)) {
-            add_spot(static_cast<uint32_t>(Offset(p.x, p.y)));
+            add_spot(p);
           }
         });
     for (int at_major = first_major; at_major < end_major; ++at_major) {
-      const auto step = static_cast<std::size_t>(at_major - first_major);
-      if (shared[step]) continue;
-      const int minor_at = minors[step];
-      add_spot(
-          static_cast<uint32_t>(rows ? Offset(minor_at, at_major) : Offset(at_major, minor_at)));
+      const auto at_step = static_cast<std::size_t>(at_major - first_major);
+      if (shared[at_step]) continue;
+      const int minor_at = minors[at_step];
+      add_spot(rows ? line_walk::WalkPoint{minor_at, at_major}
+                    : line_walk::WalkPoint{at_major, minor_at});
     }
-  } else {
-    // Otherwise each pixel's mark is toggled once per walk it lies in, so
-    // that a pixel in both ends untoggled; the rest are spots.
-    if (drawn_at) {
-      line_walk::WalkLineEvenly(x1, y1, x2, y2, 0, [&](int offset) {
-        clipped[clipped_count++] = static_cast<uint32_t>(offset);
-      });
-    }
-    uint32_t* const moved = keep ? both_walks.data() : both_walks.data() + clipped_count;
-    std::size_t moved_count = 0;
-    if (drawn_on_base) {
-      line_walk::WalkLineEvenly(mx1, my1, mx2, my2, line_walk::WalkPoint{},
-                                [&](line_walk::WalkPoint p) {
-                                  moved[moved_count] = static_cast<uint32_t>(Offset(p.x, p.y));
-                                  moved_count += Screen::Contains(p.x, p.y) ? 1 : 0;
-                                });
-    }
-    for (std::size_t i = 0; i < clipped_count; ++i) marks_[clipped[i]] ^= kToggled;
-    for (std::size_t i = 0; i < moved_count; ++i) marks_[moved[i]] ^= kToggled;
-    const auto add_toggled = [&](const uint32_t* pixels, std::size_t count) {
-      for (std::size_t i = 0; i < count; ++i) {
-        uint8_t& mark = marks_[pixels[i]];
-        if ((mark & kToggled) == 0) continue;
-        mark = static_cast<uint8_t>(mark & ~kToggled);
-        add_spot(pixels[i]);
-      }
-    };
-    add_toggled(clipped, clipped_count);
-    add_toggled(moved, moved_count);
+    return;
   }
-  if (keep) walk_pixel_count_ += clipped_count;
+  // Otherwise the moved walk's pixels on the screen are looked for among the
+  // clipped walk's, a handful each.
+  if (drawn_at) {
+    line_walk::WalkLineEvenly(x1, y1, x2, y2, line_walk::WalkPoint{}, [&](line_walk::WalkPoint p) {
+      pixels.walk[pixels.walk_count++] = step(p);
+    });
+  }
+  std::array<bool, kMostWalkPixels> shared{};
+  if (drawn_on_base) {
+    line_walk::WalkLineEvenly(
+        mx1, my1, mx2, my2, line_walk::WalkPoint{}, [&](line_walk::WalkPoint p) {
+          if (!Screen::Contains(p.x, p.y)) return;
+          const PixelStep moved = step(p);
+          for (std::size_t k = 0; k < pixels.walk_count; ++k) {
+            if (pixels.walk[k].dx == moved.dx && pixels.walk[k].dy == moved.dy) {
+              shared[k] = true;
+              return;
+            }
+          }
+          add_spot(p);
+        });
+  }
+  for (std::size_t k = 0; k < pixels.walk_count; ++k) {
+    if (!shared[k]) pixels.spots[pixels.spot_count++] = pixels.walk[k];
+  }
+}
+
+bool TileFootprint::KeepCrossingPixels(int origin_x, int origin_y, std::span<const PixelStep> walk,
+                                       std::span<const PixelStep> spots, uint32_t* walk_end) {
+  const bool keep = walk_end != nullptr && walk_pixels_.size() - walk_pixel_count_ >= walk.size();
+  if (walk_end != nullptr && !keep) walks_fit_ = false;
+  if (keep) {
+    for (const PixelStep p : walk) {
+      walk_pixels_[walk_pixel_count_++] =
+          static_cast<uint32_t>(Offset(origin_x + p.dx, origin_y + p.dy));
+    }
+  }
   if (walk_end != nullptr) *walk_end = static_cast<uint32_t>(walk_pixel_count_);
+  bool fits = true;
+  for (const PixelStep p : spots) {
+    const int x = origin_x + p.dx, y = origin_y + p.dy;
+    const auto offset = static_cast<uint32_t>(Offset(x, y));
+    uint8_t& mark = marks_[offset];
+    if (mark != 0) continue;
+    if (spot_count_ == spots_.size()) {
+      fits = false;
+      continue;
+    }
+    mark = kSpot;
+    spots_[spot_count_++] = offset;
+    spots_box_ = Union(spots_box_, {x, x, y, y});
+  }
   return fits;
+}
+
+bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_clips,
+                             uint32_t* walk_end) {
+  FindCrossingPixels(line, at, base, base_clips, crossing_pixels_);
+  const RecordedLine& l = recording_.line(line);
+  return KeepCrossingPixels(l.from_x + at.x, l.from_y + at.y,
+                            {crossing_pixels_.walk.data(), crossing_pixels_.walk_count},
+                            {crossing_pixels_.spots.data(), crossing_pixels_.spot_count}, walk_end);
+}
+
+bool TileFootprint::AddLoneEdgeSpots(std::size_t line, Side side, Shift lone_edge,
+                                     uint32_t* walk_end) {
+  // The line's shape: how far its ends lie across the edge, from the
+  // screen's outermost pixels, and how far apart along it.
+  const RecordedLine& l = recording_.line(line);
+  const int from_x = l.from_x + lone_edge.x, from_y = l.from_y + lone_edge.y;
+  const int to_x = l.to_x + lone_edge.x, to_y = l.to_y + lone_edge.y;
+  // A shape with ends so far off that its key cannot hold them is worked
+  // out each time; a recording within the canvas has none.
+  constexpr int kFarthest = 2047;
+  if (std::max({std::abs(from_x), std::abs(from_y), std::abs(to_x), std::abs(to_y)}) >
+      kFarthest - kScreenWidth_px) [[unlikely]] {
+    return AddSpots(line, lone_edge, {}, false, walk_end);
+  }
+  uint64_t key = 0;
+  switch (side) {
+    case kLeft:
+      key = CrossingShapes::Key(side, from_x, to_x, to_y - from_y);
+      break;
+    case kRight:
+      key = CrossingShapes::Key(side, from_x - kRightmost, to_x - kRightmost, to_y - from_y);
+      break;
+    case kTop:
+      key = CrossingShapes::Key(side, from_y, to_y, to_x - from_x);
+      break;
+    case kBottom:
+      key = CrossingShapes::Key(side, from_y - kBottommost, to_y - kBottommost, to_x - from_x);
+      break;
+  }
+  const CrossingShapes::Shape* shape = shapes_.Find(key);
+  if (shape == nullptr) {
+    FindCrossingPixels(line, lone_edge, {}, false, crossing_pixels_);
+    const std::span<const PixelStep> walk(crossing_pixels_.walk.data(),
+                                          crossing_pixels_.walk_count);
+    const std::span<const PixelStep> spots(crossing_pixels_.spots.data(),
+                                           crossing_pixels_.spot_count);
+    shape = shapes_.Add(key, walk, spots);
+    if (shape == nullptr) return KeepCrossingPixels(from_x, from_y, walk, spots, walk_end);
+  }
+  return KeepCrossingPixels(from_x, from_y, shapes_.walk(*shape), shapes_.spots(*shape), walk_end);
 }
 
 void TileFootprint::RedrawThroughSpots(Shift at, const Crossings* kept_walks) {

@@ -36,8 +36,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "pattern/footprint/crossing_shapes.h"
 #include "pattern/footprint/drawn_row_copy.h"
 #include "pattern/footprint/footprint_canvas.h"
 #include "pattern/footprint/line_boxes.h"
@@ -139,12 +141,35 @@ class TileFootprint {
   // The crossings of an edge, found once per wallpaper; null when out of room.
   const Crossings* CrossingsOf(const Edge& edge);
   void WorkOutPatch(EdgePatch& patch);
+  // A walk is one pixel per column or row of the screen at most.
+  static constexpr std::size_t kMostWalkPixels = kScreenWidth_px + 1;
+  // A crossing's walk clipped at `at` and its spots, as steps from its
+  // `from` pixel there.
+  struct CrossingPixels {
+    std::size_t walk_count = 0;
+    std::size_t spot_count = 0;
+    std::array<footprint::PixelStep, kMostWalkPixels> walk;
+    std::array<footprint::PixelStep, 2 * kMostWalkPixels> spots;
+  };
+  // The screen pixels in which the line differs between being drawn at `at`
+  // and at `base` (moved over to `at`), where it is clipped only if
+  // `base_clips`, and its walk clipped at `at`.
+  void FindCrossingPixels(std::size_t line, Shift at, Shift base, bool base_clips,
+                          CrossingPixels& pixels) const;
+  // Adds the spots, steps from (origin_x, origin_y), to spots_; false when
+  // they did not fit. With `walk_end`, keeps the walk's pixels after the ones
+  // kept before, up to *walk_end.
+  bool KeepCrossingPixels(int origin_x, int origin_y, std::span<const footprint::PixelStep> walk,
+                          std::span<const footprint::PixelStep> spots, uint32_t* walk_end);
   // Adds to spots_ the screen pixels in which the line differs between being
   // drawn at `at` and at `base` (moved over to `at`), where it is clipped only
   // if `base_clips`; false when they did not fit. With `walk_end`, keeps the
   // pixels of the line clipped at `at` after the ones kept before, up to
   // *walk_end.
   bool AddSpots(std::size_t line, Shift at, Shift base, bool base_clips, uint32_t* walk_end);
+  // AddSpots at the lone edge of an edge on `side`, unclipped elsewhere, by
+  // the line's shape there (footprint::CrossingShapes) once it is known.
+  bool AddLoneEdgeSpots(std::size_t line, Side side, Shift lone_edge, uint32_t* walk_end);
   // Draws again onto redrawn_, as at `at`, every line whose box holds a spot;
   // the lines of `kept_walks` from their walks, which AddSpots kept at `at`.
   void RedrawThroughSpots(Shift at, const Crossings* kept_walks);
@@ -190,6 +215,9 @@ class TileFootprint {
   std::size_t walk_pixel_count_ = 0;
   bool walks_fit_ = true;
   std::array<uint32_t, kMaxCrossings> walk_ends_;
+  CrossingPixels crossing_pixels_;
+  // The shapes of crossings, kept from one wallpaper to the next.
+  footprint::CrossingShapes shapes_;
 };
 
 }  // namespace kaleidoscope

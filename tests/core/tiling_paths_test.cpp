@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "pattern/footprint/crossing_shapes.h"
 #include "pattern/footprint/drawn_row_copy.h"
 #include "pattern/footprint/record_turtle_program.h"
 #include "pattern/footprint/tile_footprint.h"
@@ -287,6 +288,41 @@ TEST_P(TilingPaths, FootprintsOfSingleTextsAreTheirTextsAtEveryEdge) {
     SCOPED_TRACE("one recording, centre (" + std::to_string(cx) + ", " + std::to_string(cy) + ")");
     ASSERT_EQ(PlacedAgainstRun(*footprint, "c4 TA10 r9", cx, cy), "");
   }
+}
+
+// The shapes of crossings are kept once each, under keys that tell every
+// side and every distance apart, until their room is full.
+TEST(CrossingShapesTest, KeepsEachShapeOnceAndNothingPastItsRoom) {
+  using footprint::CrossingShapes;
+  using footprint::PixelStep;
+  const auto shapes = std::make_unique<CrossingShapes>();
+  const PixelStep walk[] = {{0, 0}, {1, 1}, {1, 2}};
+  const PixelStep spots[] = {{1, 1}, {0, 1}};
+  const uint64_t key = CrossingShapes::Key(2, -3, 4, 1);
+  EXPECT_EQ(shapes->Find(key), nullptr);
+  const CrossingShapes::Shape* kept = shapes->Add(key, walk, spots);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(shapes->Find(key), kept);
+  EXPECT_EQ(shapes->Add(key, spots, walk), kept) << "a shape kept is kept as it was";
+  ASSERT_EQ(shapes->walk(*kept).size(), 3u);
+  EXPECT_EQ(shapes->walk(*kept)[2].dy, 2);
+  ASSERT_EQ(shapes->spots(*kept).size(), 2u);
+  EXPECT_EQ(shapes->spots(*kept)[1].dx, 0);
+  for (const uint64_t other : {CrossingShapes::Key(3, -3, 4, 1), CrossingShapes::Key(2, -2, 4, 1),
+                               CrossingShapes::Key(2, -3, 5, 1), CrossingShapes::Key(2, -3, 4, -1),
+                               CrossingShapes::Key(2, 2047, -2047, 0)}) {
+    EXPECT_NE(other, key);
+    EXPECT_EQ(shapes->Find(other), nullptr);
+  }
+  // Thousands of shapes more: the room fills, and the shapes kept stay.
+  int added = 1;
+  for (int along = -2000; along < 2000; ++along) {
+    if (shapes->Add(CrossingShapes::Key(0, 1, -1, along), walk, spots) == nullptr) break;
+    ++added;
+  }
+  EXPECT_EQ(added, 3072);
+  EXPECT_EQ(shapes->Add(CrossingShapes::Key(1, 1, -1, 0), walk, spots), nullptr);
+  EXPECT_EQ(shapes->Find(key), kept);
 }
 
 // A footprint is the canvas's: a drawing that reaches past it, 320 pixels

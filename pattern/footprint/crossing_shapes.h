@@ -1,0 +1,86 @@
+// What a crossing does at its lone edge, kept by the crossing's shape: the
+// pixels of its walk clipped there and its spots, as steps from its `from`
+// pixel. A wallpaper's patches meet a few hundred crossings, and a thousand
+// wallpapers about 1,300 shapes in all, so nearly every crossing after the
+// first wallpapers is one already worked out.
+//
+//   CrossingShapes shapes;   // large: keep one
+//   const uint64_t key = CrossingShapes::Key(side, 3, -2, 5);
+//   const CrossingShapes::Shape* shape = shapes.Find(key);
+//   if (shape == nullptr) shape = shapes.Add(key, walk, spots);   // null when out of room
+//   if (shape != nullptr) Use(shapes.walk(*shape), shapes.spots(*shape));
+//
+// Room is fixed, so adding allocates nothing; once it is full, Add keeps
+// nothing more and the caller works its crossings out each time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace kaleidoscope::footprint {
+
+// A pixel as a step from another.
+struct PixelStep {
+  int16_t dx;
+  int16_t dy;
+};
+
+class CrossingShapes {
+ public:
+  struct Shape {
+    uint32_t first;       // the walk's steps from here, then the spots'
+    uint16_t walk_count;  // the clipped walk's pixels
+    uint16_t spot_count;
+  };
+
+  // The shape of a line at its lone edge: the edge's side (0 to 3), how far
+  // each end lies across the edge (from the screen's outermost pixels, more
+  // than -2048 and less than 2048) and the difference of the ends along it.
+  // Moved along the edge, a line keeps its shape, and its walk and spots move
+  // with it.
+  static uint64_t Key(int side, int across_from, int across_to, int along) {
+    constexpr int kBias = 2048;
+    const auto field = [](int value) { return static_cast<uint64_t>((value + kBias) & 0xFFF); };
+    return uint64_t{1} << 63 | static_cast<uint64_t>(side & 3) << 36 | field(across_from) << 24 |
+           field(across_to) << 12 | field(along);
+  }
+
+  // The shape kept under `key`, or null.
+  const Shape* Find(uint64_t key) const {
+    for (std::size_t slot = SlotOf(key);; slot = (slot + 1) % kSlots) {
+      if (keys_[slot] == key) return &shapes_[slot];
+      if (keys_[slot] == 0) return nullptr;
+    }
+  }
+  // Keeps a shape not kept yet; null, and nothing kept, when out of room.
+  const Shape* Add(uint64_t key, std::span<const PixelStep> walk, std::span<const PixelStep> spots);
+
+  std::span<const PixelStep> walk(const Shape& shape) const {
+    return {steps_.data() + shape.first, shape.walk_count};
+  }
+  std::span<const PixelStep> spots(const Shape& shape) const {
+    return {steps_.data() + shape.first + shape.walk_count, shape.spot_count};
+  }
+
+ private:
+  // A power of two, filled to three quarters at most, so that a search
+  // ends on an empty slot soon.
+  static constexpr std::size_t kSlots = 4096;
+  static constexpr std::size_t kMostShapes = kSlots / 4 * 3;
+  static constexpr std::size_t kSteps = 1 << 16;
+
+  static std::size_t SlotOf(uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 52) % kSlots;
+  }
+
+  // 0 for an empty slot: every key has its top bit set.
+  std::array<uint64_t, kSlots> keys_{};
+  std::array<Shape, kSlots> shapes_;
+  std::array<PixelStep, kSteps> steps_;
+  std::size_t step_count_ = 0;
+  std::size_t shape_count_ = 0;
+};
+
+}  // namespace kaleidoscope::footprint
