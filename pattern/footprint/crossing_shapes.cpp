@@ -1,27 +1,39 @@
 #include "pattern/footprint/crossing_shapes.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "platform/frontend/screen.h"
 
 namespace kaleidoscope::footprint {
 
 const CrossingShapes::Shape* CrossingShapes::Add(uint64_t key, std::span<const PixelStep> walk,
                                                  std::span<const PixelStep> spots) {
-  const std::size_t steps = walk.size() + spots.size();
-  if (shape_count_ == kMostShapes || steps > kSteps - step_count_) return nullptr;
+  const std::size_t offsets = walk.size() + spots.size();
+  if (shape_count_ == kMostShapes || offsets > kOffsets - offset_count_) return nullptr;
   std::size_t slot = SlotOf(key);
   while (keys_[slot] != 0) {
     if (keys_[slot] == key) return &shapes_[slot];
     slot = (slot + 1) % kSlots;
   }
+  Shape& shape = shapes_[slot];
+  shape = {.first = static_cast<uint32_t>(offset_count_),
+           .walk_count = static_cast<uint16_t>(walk.size()),
+           .spot_count = static_cast<uint16_t>(spots.size()),
+           .spots_first = {INT16_MAX, INT16_MAX},
+           .spots_last = {INT16_MIN, INT16_MIN}};
+  const auto offset = [](PixelStep step) { return step.dy * kScreenWidth_px + step.dx; };
+  for (const PixelStep step : walk) offsets_[offset_count_++] = offset(step);
+  for (const PixelStep step : spots) {
+    offsets_[offset_count_++] = offset(step);
+    shape.spots_first = {std::min(shape.spots_first.dx, step.dx),
+                         std::min(shape.spots_first.dy, step.dy)};
+    shape.spots_last = {std::max(shape.spots_last.dx, step.dx),
+                        std::max(shape.spots_last.dy, step.dy)};
+  }
   keys_[slot] = key;
-  shapes_[slot] = {static_cast<uint32_t>(step_count_), static_cast<uint16_t>(walk.size()),
-                   static_cast<uint16_t>(spots.size())};
-  std::copy(walk.begin(), walk.end(), steps_.begin() + static_cast<std::ptrdiff_t>(step_count_));
-  step_count_ += walk.size();
-  std::copy(spots.begin(), spots.end(), steps_.begin() + static_cast<std::ptrdiff_t>(step_count_));
-  step_count_ += spots.size();
   ++shape_count_;
-  return &shapes_[slot];
+  return &shape;
 }
 
 }  // namespace kaleidoscope::footprint

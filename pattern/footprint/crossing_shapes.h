@@ -1,6 +1,6 @@
 // What a crossing does at its lone edge, kept by the crossing's shape: the
-// pixels of its walk clipped there and its spots, as steps from its `from`
-// pixel. A wallpaper's patches meet a few hundred crossings, and a thousand
+// pixels of its walk clipped there and its spots, as offsets from its `from`
+// pixel's. A wallpaper's patches meet a few hundred crossings, and a thousand
 // wallpapers about 1,300 shapes in all, so nearly every crossing after the
 // first wallpapers is one already worked out.
 //
@@ -21,7 +21,9 @@
 
 namespace kaleidoscope::footprint {
 
-// A pixel as a step from another.
+// A pixel as a step from another, as a difference of their screen offsets
+// (y * 640 + x), with the differences of the coordinates themselves for the
+// spots' box.
 struct PixelStep {
   int16_t dx;
   int16_t dy;
@@ -30,9 +32,12 @@ struct PixelStep {
 class CrossingShapes {
  public:
   struct Shape {
-    uint32_t first;       // the walk's steps from here, then the spots'
+    uint32_t first;       // the walk's offsets from here, then the spots'
     uint16_t walk_count;  // the clipped walk's pixels
     uint16_t spot_count;
+    // The box around the spots, as steps from the `from` pixel.
+    PixelStep spots_first;
+    PixelStep spots_last;
   };
 
   // The shape of a line at its lone edge: the edge's side (0 to 3), how far
@@ -57,11 +62,12 @@ class CrossingShapes {
   // Keeps a shape not kept yet; null, and nothing kept, when out of room.
   const Shape* Add(uint64_t key, std::span<const PixelStep> walk, std::span<const PixelStep> spots);
 
-  std::span<const PixelStep> walk(const Shape& shape) const {
-    return {steps_.data() + shape.first, shape.walk_count};
+  // As offsets from the `from` pixel's.
+  std::span<const int32_t> walk(const Shape& shape) const {
+    return {offsets_.data() + shape.first, shape.walk_count};
   }
-  std::span<const PixelStep> spots(const Shape& shape) const {
-    return {steps_.data() + shape.first + shape.walk_count, shape.spot_count};
+  std::span<const int32_t> spots(const Shape& shape) const {
+    return {offsets_.data() + shape.first + shape.walk_count, shape.spot_count};
   }
 
  private:
@@ -69,7 +75,7 @@ class CrossingShapes {
   // ends on an empty slot soon.
   static constexpr std::size_t kSlots = 4096;
   static constexpr std::size_t kMostShapes = kSlots / 4 * 3;
-  static constexpr std::size_t kSteps = 1 << 16;
+  static constexpr std::size_t kOffsets = 1 << 16;
 
   static std::size_t SlotOf(uint64_t key) {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 52) % kSlots;
@@ -78,8 +84,8 @@ class CrossingShapes {
   // 0 for an empty slot: every key has its top bit set.
   std::array<uint64_t, kSlots> keys_{};
   std::array<Shape, kSlots> shapes_;
-  std::array<PixelStep, kSteps> steps_;
-  std::size_t step_count_ = 0;
+  std::array<int32_t, kOffsets> offsets_;
+  std::size_t offset_count_ = 0;
   std::size_t shape_count_ = 0;
 };
 

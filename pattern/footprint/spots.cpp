@@ -117,21 +117,23 @@ void TileFootprint::FindCrossingPixels(std::size_t line, Shift at, Shift base, b
   }
 }
 
-bool TileFootprint::KeepCrossingPixels(int origin_x, int origin_y, std::span<const PixelStep> walk,
-                                       std::span<const PixelStep> spots, uint32_t* walk_end) {
+bool TileFootprint::KeepCrossingPixels(int origin_x, int origin_y, std::span<const int32_t> walk,
+                                       std::span<const int32_t> spots, const PixelBox& spots_box,
+                                       uint32_t* walk_end) {
+  const int origin = Offset(origin_x, origin_y);
   const bool keep = walk_end != nullptr && walk_pixels_.size() - walk_pixel_count_ >= walk.size();
   if (walk_end != nullptr && !keep) walks_fit_ = false;
   if (keep) {
-    for (const PixelStep p : walk) {
-      walk_pixels_[walk_pixel_count_++] =
-          static_cast<uint32_t>(Offset(origin_x + p.dx, origin_y + p.dy));
-    }
+    uint32_t* const kept = walk_pixels_.data() + walk_pixel_count_;
+    for (std::size_t k = 0; k < walk.size(); ++k) kept[k] = static_cast<uint32_t>(origin + walk[k]);
+    walk_pixel_count_ += walk.size();
   }
   if (walk_end != nullptr) *walk_end = static_cast<uint32_t>(walk_pixel_count_);
+  if (spots.empty()) return true;
+  spots_box_ = Union(spots_box_, Shifted(spots_box, origin_x, origin_y));
   bool fits = true;
-  for (const PixelStep p : spots) {
-    const int x = origin_x + p.dx, y = origin_y + p.dy;
-    const auto offset = static_cast<uint32_t>(Offset(x, y));
+  for (const int32_t spot : spots) {
+    const auto offset = static_cast<uint32_t>(origin + spot);
     uint8_t& mark = marks_[offset];
     if (mark != 0) continue;
     if (spot_count_ == spots_.size()) {
@@ -140,18 +142,31 @@ bool TileFootprint::KeepCrossingPixels(int origin_x, int origin_y, std::span<con
     }
     mark = kSpot;
     spots_[spot_count_++] = offset;
-    spots_box_ = Union(spots_box_, {x, x, y, y});
   }
   return fits;
+}
+
+bool TileFootprint::KeepCrossingPixels(int origin_x, int origin_y, const CrossingPixels& pixels,
+                                       uint32_t* walk_end) {
+  std::array<int32_t, kMostWalkPixels> walk;
+  std::array<int32_t, 2 * kMostWalkPixels> spots;
+  const auto offset = [](PixelStep step) { return step.dy * kScreenWidth_px + step.dx; };
+  for (std::size_t k = 0; k < pixels.walk_count; ++k) walk[k] = offset(pixels.walk[k]);
+  PixelBox box;
+  for (std::size_t k = 0; k < pixels.spot_count; ++k) {
+    const PixelStep step = pixels.spots[k];
+    spots[k] = offset(step);
+    box = Union(box, {step.dx, step.dx, step.dy, step.dy});
+  }
+  return KeepCrossingPixels(origin_x, origin_y, {walk.data(), pixels.walk_count},
+                            {spots.data(), pixels.spot_count}, box, walk_end);
 }
 
 bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_clips,
                              uint32_t* walk_end) {
   FindCrossingPixels(line, at, base, base_clips, crossing_pixels_);
   const RecordedLine& l = recording_.line(line);
-  return KeepCrossingPixels(l.from_x + at.x, l.from_y + at.y,
-                            {crossing_pixels_.walk.data(), crossing_pixels_.walk_count},
-                            {crossing_pixels_.spots.data(), crossing_pixels_.spot_count}, walk_end);
+  return KeepCrossingPixels(l.from_x + at.x, l.from_y + at.y, crossing_pixels_, walk_end);
 }
 
 bool TileFootprint::AddLoneEdgeSpots(std::size_t line, Side side, Shift lone_edge,
@@ -186,14 +201,14 @@ bool TileFootprint::AddLoneEdgeSpots(std::size_t line, Side side, Shift lone_edg
   const CrossingShapes::Shape* shape = shapes_.Find(key);
   if (shape == nullptr) {
     FindCrossingPixels(line, lone_edge, {}, false, crossing_pixels_);
-    const std::span<const PixelStep> walk(crossing_pixels_.walk.data(),
-                                          crossing_pixels_.walk_count);
-    const std::span<const PixelStep> spots(crossing_pixels_.spots.data(),
-                                           crossing_pixels_.spot_count);
-    shape = shapes_.Add(key, walk, spots);
-    if (shape == nullptr) return KeepCrossingPixels(from_x, from_y, walk, spots, walk_end);
+    shape = shapes_.Add(key, {crossing_pixels_.walk.data(), crossing_pixels_.walk_count},
+                        {crossing_pixels_.spots.data(), crossing_pixels_.spot_count});
+    if (shape == nullptr) return KeepCrossingPixels(from_x, from_y, crossing_pixels_, walk_end);
   }
-  return KeepCrossingPixels(from_x, from_y, shapes_.walk(*shape), shapes_.spots(*shape), walk_end);
+  const PixelBox box{shape->spots_first.dx, shape->spots_last.dx, shape->spots_first.dy,
+                     shape->spots_last.dy};
+  return KeepCrossingPixels(from_x, from_y, shapes_.walk(*shape), shapes_.spots(*shape), box,
+                            walk_end);
 }
 
 void TileFootprint::RedrawThroughSpots(Shift at, const Crossings* kept_walks) {
@@ -254,27 +269,30 @@ void TileFootprint::RedrawThroughSpots(Shift at, const Crossings* kept_walks) {
     through_spots += holds_spot(Shifted(boxes_.box(line), at.x, at.y)) ? 1 : 0;
   }
   // A crossing's walk as AddSpots kept it, clipped as here, in place of the
-  // line; the lines between crossings drawn together.
-  uint8_t* const redrawn = redrawn_.attributes().data();
-  std::size_t drawn = 0;
+  // line.
   if (kept_walks != nullptr) {
-    std::size_t next_crossing = kept_walks->first;
-    for (std::size_t i = 0; i < through_spots; ++i) {
-      const uint32_t line = redrawn_lines_[i];
-      while (next_crossing < kept_walks->end && crossings_[next_crossing] < line) ++next_crossing;
-      if (next_crossing == kept_walks->end) break;
-      if (crossings_[next_crossing] != line) continue;
-      DrawRecordedLines(redrawn_, recording_, redrawn_lines_.data() + drawn, i - drawn, at.x, at.y);
-      drawn = i + 1;
-      const std::size_t k = next_crossing - kept_walks->first;
-      const uint8_t colour = recording_.colour(line);
-      for (std::size_t pixel = k == 0 ? 0 : walk_ends_[k - 1]; pixel < walk_ends_[k]; ++pixel) {
-        redrawn[walk_pixels_[pixel]] = colour;
-      }
+    for (uint32_t k = kept_walks->first; k < kept_walks->end; ++k) {
+      kept_walk_of_[crossings_[k]] = static_cast<uint16_t>(k - kept_walks->first + 1);
     }
   }
-  DrawRecordedLines(redrawn_, recording_, redrawn_lines_.data() + drawn, through_spots - drawn,
-                    at.x, at.y);
+  uint8_t* const redrawn = redrawn_.attributes().data();
+  LineDrawer drawer(redrawn_);
+  for (std::size_t i = 0; i < through_spots; ++i) {
+    const uint32_t line = redrawn_lines_[i];
+    const uint8_t colour = recording_.colour(line);
+    if (const std::size_t kept = kept_walk_of_[line]; kept != 0) [[unlikely]] {
+      for (std::size_t pixel = kept == 1 ? 0 : walk_ends_[kept - 2]; pixel < walk_ends_[kept - 1];
+           ++pixel) {
+        redrawn[walk_pixels_[pixel]] = colour;
+      }
+      continue;
+    }
+    const RecordedLine& l = recording_.line(line);
+    drawer.Draw(l.from_x + at.x, l.from_y + at.y, l.to_x + at.x, l.to_y + at.y, colour);
+  }
+  if (kept_walks != nullptr) {
+    for (uint32_t k = kept_walks->first; k < kept_walks->end; ++k) kept_walk_of_[crossings_[k]] = 0;
+  }
 }
 
 void TileFootprint::ClearSpots() {

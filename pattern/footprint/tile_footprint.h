@@ -156,11 +156,15 @@ class TileFootprint {
   // `base_clips`, and its walk clipped at `at`.
   void FindCrossingPixels(std::size_t line, Shift at, Shift base, bool base_clips,
                           CrossingPixels& pixels) const;
-  // Adds the spots, steps from (origin_x, origin_y), to spots_; false when
-  // they did not fit. With `walk_end`, keeps the walk's pixels after the ones
-  // kept before, up to *walk_end.
-  bool KeepCrossingPixels(int origin_x, int origin_y, std::span<const footprint::PixelStep> walk,
-                          std::span<const footprint::PixelStep> spots, uint32_t* walk_end);
+  // Adds the spots, offsets from the pixel (origin_x, origin_y)'s, all
+  // within `spots_box` moved there, to spots_; false when they did not fit.
+  // With `walk_end`, keeps the walk's pixels after the ones kept before, up to
+  // *walk_end.
+  bool KeepCrossingPixels(int origin_x, int origin_y, std::span<const int32_t> walk,
+                          std::span<const int32_t> spots, const PixelBox& spots_box,
+                          uint32_t* walk_end);
+  bool KeepCrossingPixels(int origin_x, int origin_y, const CrossingPixels& pixels,
+                          uint32_t* walk_end);
   // Adds to spots_ the screen pixels in which the line differs between being
   // drawn at `at` and at `base` (moved over to `at`), where it is clipped only
   // if `base_clips`; false when they did not fit. With `walk_end`, keeps the
@@ -204,8 +208,10 @@ class TileFootprint {
   PixelBox spots_box_;
   std::array<uint16_t, (kScreenHeight_px / 4 + 1) * (kScreenWidth_px / 4 + 1)> spot_sums_;
   Screen redrawn_;
-  // The lines drawn again onto it.
+  // The lines drawn again onto it, and for each line, 1 + its number among
+  // the crossings whose walks are kept, or 0.
   std::array<uint32_t, TurtleRecording::kCapacity> redrawn_lines_;
+  std::array<uint16_t, TurtleRecording::kCapacity> kept_walk_of_{};
   // The screen's pixels under a patch's unwritten spots, kept before the copy.
   std::array<uint8_t, kMaxPatchSpots> under_unwritten_spots_;
   // The walks of the crossings of the patch being worked out, as screen

@@ -305,9 +305,12 @@ TEST(CrossingShapesTest, KeepsEachShapeOnceAndNothingPastItsRoom) {
   EXPECT_EQ(shapes->Find(key), kept);
   EXPECT_EQ(shapes->Add(key, spots, walk), kept) << "a shape kept is kept as it was";
   ASSERT_EQ(shapes->walk(*kept).size(), 3u);
-  EXPECT_EQ(shapes->walk(*kept)[2].dy, 2);
+  EXPECT_EQ(shapes->walk(*kept)[2], 2 * kScreenWidth_px + 1);
   ASSERT_EQ(shapes->spots(*kept).size(), 2u);
-  EXPECT_EQ(shapes->spots(*kept)[1].dx, 0);
+  EXPECT_EQ(shapes->spots(*kept)[1], kScreenWidth_px);
+  EXPECT_EQ((std::vector<int>{kept->spots_first.dx, kept->spots_first.dy, kept->spots_last.dx,
+                              kept->spots_last.dy}),
+            (std::vector<int>{0, 1, 1, 1}));
   for (const uint64_t other : {CrossingShapes::Key(3, -3, 4, 1), CrossingShapes::Key(2, -2, 4, 1),
                                CrossingShapes::Key(2, -3, 5, 1), CrossingShapes::Key(2, -3, 4, -1),
                                CrossingShapes::Key(2, 2047, -2047, 0)}) {
