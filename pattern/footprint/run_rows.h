@@ -44,12 +44,15 @@ class RunRows {
   void Clear() {
     rows_ = 0;
     runs_ = 0;
+    length_ = 0;
+    length_before_ = 0;
     longest_ = 0;
   }
   void AddRun(uint8_t colour, uint8_t length) {
     if (runs_ == kMaxRuns) [[unlikely]]
       RaiseFailure(kInternalError);
     runs_list_[runs_++] = {colour, length};
+    length_ += length;
     if (length > longest_) longest_ = length;
   }
   // Ends the row of the runs added since the last one; it moves out `out`
@@ -58,7 +61,9 @@ class RunRows {
     if (rows_ == kMaxRows) [[unlikely]]
       RaiseFailure(kInternalError);
     out_[rows_] = out;
-    row_end_[rows_++] = static_cast<uint16_t>(runs_);
+    row_end_[rows_] = static_cast<uint16_t>(runs_);
+    row_length_[rows_++] = static_cast<uint16_t>(length_ - length_before_);
+    length_before_ = length_;
     if (out > longest_) longest_ = out;
   }
 
@@ -68,6 +73,8 @@ class RunRows {
     return {runs_list_.data() + first, row_end_[row] - first};
   }
   uint8_t out(std::size_t row) const { return out_[row]; }
+  // The lengths of the row's runs, added up.
+  std::size_t length(std::size_t row) const { return row_length_[row]; }
   // Every run of every row, in order.
   std::size_t run_count() const { return runs_; }
   // The largest count of any move of the rows but the step down: a run's
@@ -77,9 +84,13 @@ class RunRows {
  private:
   std::array<RowRun, kMaxRuns> runs_list_;
   std::array<uint16_t, kMaxRows> row_end_;
+  std::array<uint16_t, kMaxRows> row_length_;
   std::array<uint8_t, kMaxRows> out_;
   std::size_t rows_ = 0;
   std::size_t runs_ = 0;
+  // The lengths of all runs added, and of the rows ended, added up.
+  std::size_t length_ = 0;
+  std::size_t length_before_ = 0;
   uint8_t longest_ = 0;
 };
 
