@@ -12,11 +12,11 @@ const CrossingShapes::Shape* CrossingShapes::Add(uint64_t key, std::span<const P
   const std::size_t offsets = walk.size() + spots.size();
   if (shape_count_ == kMostShapes || offsets > kOffsets - offset_count_) return nullptr;
   std::size_t slot = SlotOf(key);
-  while (keys_[slot] != 0) {
-    if (keys_[slot] == key) return &shapes_[slot];
+  while (slots_[slot].key != 0) {
+    if (slots_[slot].key == key) return &slots_[slot].shape;
     slot = (slot + 1) % kSlots;
   }
-  Shape& shape = shapes_[slot];
+  Shape& shape = slots_[slot].shape;
   shape = {.first = static_cast<uint32_t>(offset_count_),
            .walk_count = static_cast<uint16_t>(walk.size()),
            .spot_count = static_cast<uint16_t>(spots.size()),
@@ -31,7 +31,7 @@ const CrossingShapes::Shape* CrossingShapes::Add(uint64_t key, std::span<const P
     shape.spots_last = {std::max(shape.spots_last.dx, step.dx),
                         std::max(shape.spots_last.dy, step.dy)};
   }
-  keys_[slot] = key;
+  slots_[slot].key = key;
   ++shape_count_;
   return &shape;
 }

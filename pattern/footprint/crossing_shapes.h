@@ -55,8 +55,8 @@ class CrossingShapes {
   // The shape kept under `key`, or null.
   const Shape* Find(uint64_t key) const {
     for (std::size_t slot = SlotOf(key);; slot = (slot + 1) % kSlots) {
-      if (keys_[slot] == key) return &shapes_[slot];
-      if (keys_[slot] == 0) return nullptr;
+      if (slots_[slot].key == key) return &slots_[slot].shape;
+      if (slots_[slot].key == 0) return nullptr;
     }
   }
   // Keeps a shape not kept yet; null, and nothing kept, when out of room.
@@ -81,9 +81,13 @@ class CrossingShapes {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 52) % kSlots;
   }
 
+  // A key and its shape side by side, so that a search reads one place; key
   // 0 for an empty slot: every key has its top bit set.
-  std::array<uint64_t, kSlots> keys_{};
-  std::array<Shape, kSlots> shapes_;
+  struct Slot {
+    uint64_t key = 0;
+    Shape shape;
+  };
+  std::array<Slot, kSlots> slots_{};
   std::array<int32_t, kOffsets> offsets_;
   std::size_t offset_count_ = 0;
   std::size_t shape_count_ = 0;

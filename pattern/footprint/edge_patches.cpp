@@ -60,18 +60,20 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   uint8_t* const redrawn = redrawn_.attributes().data();
   for (std::size_t spot = 0; spot < spot_count_; ++spot) redrawn[spots_[spot]] = kUnwritten;
   if (spot_count_ > 0) RedrawThroughSpots(lone_edge, walks_fit_ ? &crossings : nullptr);
-  // The spots some line sets first, with their colours, then those no line
-  // sets, which keep what the screen had.
+  // The spots some line sets from the front, with their colours, and those
+  // no line sets from the back, which keep what the screen had.
   const int lone_edge_offset = Offset(lone_edge.x, lone_edge.y);
-  for (const bool written : {true, false}) {
-    if (!written) patch.first_unwritten = static_cast<uint32_t>(patch_spot_count_);
-    for (std::size_t spot = 0; spot < spot_count_; ++spot) {
-      const int offset = static_cast<int>(spots_[spot]);
-      if ((redrawn[offset] != kUnwritten) != written) continue;
-      patch_spots_[patch_spot_count_] = static_cast<uint32_t>(offset - lone_edge_offset);
-      patch_colours_[patch_spot_count_++] = redrawn[offset];
-    }
+  std::size_t written = patch_spot_count_;
+  std::size_t unwritten = patch_spot_count_ + spot_count_;
+  for (std::size_t spot = 0; spot < spot_count_; ++spot) {
+    const int offset = static_cast<int>(spots_[spot]);
+    const uint8_t colour = redrawn[offset];
+    const std::size_t at = colour != kUnwritten ? written++ : --unwritten;
+    patch_spots_[at] = static_cast<uint32_t>(offset - lone_edge_offset);
+    patch_colours_[at] = colour;
   }
+  patch.first_unwritten = static_cast<uint32_t>(written);
+  patch_spot_count_ += spot_count_;
   patch.end_spot = static_cast<uint32_t>(patch_spot_count_);
   ClearSpots();
 }
