@@ -1,14 +1,14 @@
-// What a crossing does at its lone edge, kept by the crossing's shape: the
-// pixels of its walk clipped there and its spots, as offsets from its `from`
-// pixel's. A wallpaper's patches meet a few hundred crossings, and a thousand
+// What a crossing does at its lone edge, kept by the crossing's shape: its
+// ends clipped there, as steps from its `from` pixel, and its spots, as
+// offsets from that pixel's. A wallpaper's patches meet a few hundred crossings, and a thousand
 // wallpapers about 1,300 shapes in all, so nearly every crossing after the
 // first wallpapers is one already worked out.
 //
 //   CrossingShapes shapes;   // large: keep one
 //   const uint64_t key = CrossingShapes::Key(side, 3, -2, 5);
 //   const CrossingShapes::Shape* shape = shapes.Find(key);
-//   if (shape == nullptr) shape = shapes.Add(key, walk, spots);   // null when out of room
-//   if (shape != nullptr) Use(shapes.walk(*shape), shapes.spots(*shape));
+//   if (shape == nullptr) shape = shapes.Add(key, clipped, spots);   // null when out of room
+//   if (shape != nullptr) Use(shape->clipped, shapes.spots(*shape));
 //
 // Room is fixed, so adding allocates nothing; once it is full, Add keeps
 // nothing more and the caller works its crossings out each time.
@@ -31,9 +31,16 @@ struct PixelStep {
 
 class CrossingShapes {
  public:
+  // The line clipped at the lone edge: its ends, or none where nothing of it
+  // is drawn.
+  struct Clipped {
+    bool drawn = false;
+    PixelStep from{};
+    PixelStep to{};
+  };
   struct Shape {
-    uint32_t first;       // the walk's offsets from here, then the spots'
-    uint16_t walk_count;  // the clipped walk's pixels
+    Clipped clipped;
+    uint32_t first;  // the spots' offsets from here
     uint16_t spot_count;
     // The box around the spots, as steps from the `from` pixel.
     PixelStep spots_first;
@@ -60,14 +67,11 @@ class CrossingShapes {
     }
   }
   // Keeps a shape not kept yet; null, and nothing kept, when out of room.
-  const Shape* Add(uint64_t key, std::span<const PixelStep> walk, std::span<const PixelStep> spots);
+  const Shape* Add(uint64_t key, const Clipped& clipped, std::span<const PixelStep> spots);
 
   // As offsets from the `from` pixel's.
-  std::span<const int32_t> walk(const Shape& shape) const {
-    return {offsets_.data() + shape.first, shape.walk_count};
-  }
   std::span<const int32_t> spots(const Shape& shape) const {
-    return {offsets_.data() + shape.first + shape.walk_count, shape.spot_count};
+    return {offsets_.data() + shape.first, shape.spot_count};
   }
 
  private:

@@ -44,11 +44,9 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   patch.patched = true;
   bool fits = true;
   const Crossings& crossings = crossing_sets_[patch.crossings];
-  walk_pixel_count_ = 0;
-  walks_fit_ = true;
   for (uint32_t i = crossings.first; i < crossings.end; ++i) {
     fits = AddLoneEdgeSpots(crossings_[i], patch.edge.side, lone_edge,
-                            &walk_ends_[i - crossings.first]) &&
+                            &kept_lines_[i - crossings.first]) &&
            fits;
   }
   patch.first_spot = static_cast<uint32_t>(patch_spot_count_);
@@ -59,7 +57,7 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   }
   uint8_t* const redrawn = redrawn_.attributes().data();
   for (std::size_t spot = 0; spot < spot_count_; ++spot) redrawn[spots_[spot]] = kUnwritten;
-  if (spot_count_ > 0) RedrawThroughSpots(lone_edge, walks_fit_ ? &crossings : nullptr);
+  if (spot_count_ > 0) RedrawThroughSpots(lone_edge, &crossings);
   // The spots some line sets from the front, with their colours, and those
   // no line sets from the back, which keep what the screen had.
   const int lone_edge_offset = Offset(lone_edge.x, lone_edge.y);

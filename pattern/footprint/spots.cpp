@@ -39,6 +39,7 @@ void TileFootprint::FindCrossingPixels(std::size_t line, Shift at, Shift base, b
   };
   int x1 = origin_x, y1 = origin_y, x2 = l.to_x + at.x, y2 = l.to_y + at.y;
   const bool drawn_at = ClipLine(x1, y1, x2, y2);
+  pixels.clipped = {.drawn = drawn_at, .from = step({x1, y1}), .to = step({x2, y2})};
   int mx1 = l.from_x + base.x, my1 = l.from_y + base.y, mx2 = l.to_x + base.x,
       my2 = l.to_y + base.y;
   const bool drawn_on_base = !base_clips || ClipLine(mx1, my1, mx2, my2);
@@ -117,20 +118,20 @@ void TileFootprint::FindCrossingPixels(std::size_t line, Shift at, Shift base, b
   }
 }
 
-bool TileFootprint::KeepCrossingPixels(int origin_x, int origin_y, std::span<const int32_t> walk,
+bool TileFootprint::KeepCrossingPixels(int origin_x, int origin_y,
+                                       const CrossingShapes::Clipped& clipped,
                                        std::span<const int32_t> spots, const PixelBox& spots_box,
-                                       uint32_t* walk_end) {
-  const int origin = Offset(origin_x, origin_y);
-  const bool keep = walk_end != nullptr && walk_pixels_.size() - walk_pixel_count_ >= walk.size();
-  if (walk_end != nullptr && !keep) walks_fit_ = false;
-  if (keep) {
-    uint32_t* const kept = walk_pixels_.data() + walk_pixel_count_;
-    for (std::size_t k = 0; k < walk.size(); ++k) kept[k] = static_cast<uint32_t>(origin + walk[k]);
-    walk_pixel_count_ += walk.size();
+                                       ClippedLine* kept) {
+  if (kept != nullptr) {
+    *kept = {.drawn = clipped.drawn,
+             .from_x = static_cast<int16_t>(origin_x + clipped.from.dx),
+             .from_y = static_cast<int16_t>(origin_y + clipped.from.dy),
+             .to_x = static_cast<int16_t>(origin_x + clipped.to.dx),
+             .to_y = static_cast<int16_t>(origin_y + clipped.to.dy)};
   }
-  if (walk_end != nullptr) *walk_end = static_cast<uint32_t>(walk_pixel_count_);
   if (spots.empty()) return true;
   spots_box_ = Union(spots_box_, Shifted(spots_box, origin_x, origin_y));
+  const int origin = Offset(origin_x, origin_y);
   bool fits = true;
   for (const int32_t spot : spots) {
     const auto offset = static_cast<uint32_t>(origin + spot);
@@ -147,30 +148,27 @@ bool TileFootprint::KeepCrossingPixels(int origin_x, int origin_y, std::span<con
 }
 
 bool TileFootprint::KeepCrossingPixels(int origin_x, int origin_y, const CrossingPixels& pixels,
-                                       uint32_t* walk_end) {
-  std::array<int32_t, kMostWalkPixels> walk;
+                                       ClippedLine* kept) {
   std::array<int32_t, 2 * kMostWalkPixels> spots;
-  const auto offset = [](PixelStep step) { return step.dy * kScreenWidth_px + step.dx; };
-  for (std::size_t k = 0; k < pixels.walk_count; ++k) walk[k] = offset(pixels.walk[k]);
   PixelBox box;
   for (std::size_t k = 0; k < pixels.spot_count; ++k) {
     const PixelStep step = pixels.spots[k];
-    spots[k] = offset(step);
+    spots[k] = step.dy * kScreenWidth_px + step.dx;
     box = Union(box, {step.dx, step.dx, step.dy, step.dy});
   }
-  return KeepCrossingPixels(origin_x, origin_y, {walk.data(), pixels.walk_count},
-                            {spots.data(), pixels.spot_count}, box, walk_end);
+  return KeepCrossingPixels(origin_x, origin_y, pixels.clipped, {spots.data(), pixels.spot_count},
+                            box, kept);
 }
 
 bool TileFootprint::AddSpots(std::size_t line, Shift at, Shift base, bool base_clips,
-                             uint32_t* walk_end) {
+                             ClippedLine* kept) {
   FindCrossingPixels(line, at, base, base_clips, crossing_pixels_);
   const RecordedLine& l = recording_.line(line);
-  return KeepCrossingPixels(l.from_x + at.x, l.from_y + at.y, crossing_pixels_, walk_end);
+  return KeepCrossingPixels(l.from_x + at.x, l.from_y + at.y, crossing_pixels_, kept);
 }
 
 bool TileFootprint::AddLoneEdgeSpots(std::size_t line, Side side, Shift lone_edge,
-                                     uint32_t* walk_end) {
+                                     ClippedLine* kept) {
   // The line's shape: how far its ends lie across the edge, from the
   // screen's outermost pixels, and how far apart along it.
   const RecordedLine& l = recording_.line(line);
@@ -181,7 +179,7 @@ bool TileFootprint::AddLoneEdgeSpots(std::size_t line, Side side, Shift lone_edg
   constexpr int kFarthest = 2047;
   if (std::max({std::abs(from_x), std::abs(from_y), std::abs(to_x), std::abs(to_y)}) >
       kFarthest - kScreenWidth_px) [[unlikely]] {
-    return AddSpots(line, lone_edge, {}, false, walk_end);
+    return AddSpots(line, lone_edge, {}, false, kept);
   }
   uint64_t key = 0;
   switch (side) {
@@ -201,17 +199,16 @@ bool TileFootprint::AddLoneEdgeSpots(std::size_t line, Side side, Shift lone_edg
   const CrossingShapes::Shape* shape = shapes_.Find(key);
   if (shape == nullptr) {
     FindCrossingPixels(line, lone_edge, {}, false, crossing_pixels_);
-    shape = shapes_.Add(key, {crossing_pixels_.walk.data(), crossing_pixels_.walk_count},
+    shape = shapes_.Add(key, crossing_pixels_.clipped,
                         {crossing_pixels_.spots.data(), crossing_pixels_.spot_count});
-    if (shape == nullptr) return KeepCrossingPixels(from_x, from_y, crossing_pixels_, walk_end);
+    if (shape == nullptr) return KeepCrossingPixels(from_x, from_y, crossing_pixels_, kept);
   }
   const PixelBox box{shape->spots_first.dx, shape->spots_last.dx, shape->spots_first.dy,
                      shape->spots_last.dy};
-  return KeepCrossingPixels(from_x, from_y, shapes_.walk(*shape), shapes_.spots(*shape), box,
-                            walk_end);
+  return KeepCrossingPixels(from_x, from_y, shape->clipped, shapes_.spots(*shape), box, kept);
 }
 
-void TileFootprint::RedrawThroughSpots(Shift at, const Crossings* kept_walks) {
+void TileFootprint::RedrawThroughSpots(Shift at, const Crossings* kept_lines) {
   // A line is drawn again when a cell of its box holds a spot, which takes
   // some lines more, which draw nothing on the spots. Boxes are compared on the
   // canvas, where the recording has them, first with the box of all spots.
@@ -268,30 +265,26 @@ void TileFootprint::RedrawThroughSpots(Shift at, const Crossings* kept_walks) {
     redrawn_lines_[through_spots] = line;
     through_spots += holds_spot(Shifted(boxes_.box(line), at.x, at.y)) ? 1 : 0;
   }
-  // A crossing's walk as AddSpots kept it, clipped as here, in place of the
-  // line.
-  if (kept_walks != nullptr) {
-    for (uint32_t k = kept_walks->first; k < kept_walks->end; ++k) {
-      kept_walk_of_[crossings_[k]] = static_cast<uint16_t>(k - kept_walks->first + 1);
+  // A crossing as AddSpots kept it, clipped as here, in place of the line.
+  if (kept_lines != nullptr) {
+    for (uint32_t k = kept_lines->first; k < kept_lines->end; ++k) {
+      kept_line_of_[crossings_[k]] = static_cast<uint16_t>(k - kept_lines->first + 1);
     }
   }
-  uint8_t* const redrawn = redrawn_.attributes().data();
   LineDrawer drawer(redrawn_);
   for (std::size_t i = 0; i < through_spots; ++i) {
     const uint32_t line = redrawn_lines_[i];
     const uint8_t colour = recording_.colour(line);
-    if (const std::size_t kept = kept_walk_of_[line]; kept != 0) [[unlikely]] {
-      for (std::size_t pixel = kept == 1 ? 0 : walk_ends_[kept - 2]; pixel < walk_ends_[kept - 1];
-           ++pixel) {
-        redrawn[walk_pixels_[pixel]] = colour;
-      }
+    if (const std::size_t kept = kept_line_of_[line]; kept != 0) [[unlikely]] {
+      const ClippedLine& c = kept_lines_[kept - 1];
+      if (c.drawn) drawer.DrawOnScreen(c.from_x, c.from_y, c.to_x, c.to_y, colour);
       continue;
     }
     const RecordedLine& l = recording_.line(line);
     drawer.Draw(l.from_x + at.x, l.from_y + at.y, l.to_x + at.x, l.to_y + at.y, colour);
   }
-  if (kept_walks != nullptr) {
-    for (uint32_t k = kept_walks->first; k < kept_walks->end; ++k) kept_walk_of_[crossings_[k]] = 0;
+  if (kept_lines != nullptr) {
+    for (uint32_t k = kept_lines->first; k < kept_lines->end; ++k) kept_line_of_[crossings_[k]] = 0;
   }
 }
 

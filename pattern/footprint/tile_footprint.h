@@ -29,8 +29,9 @@
 //   patch     an edge's spots at its lone edge, worked out once per
 //             wallpaper, with the colour each ends with there, or kUnwritten
 //             where no line sets it;
-//   walk      the pixels a crossing takes clipped at its lone edge, kept while
-//             the patch is worked out and drawn from again.
+//   walk      the pixels a line takes, one per step along its major axis;
+//             a crossing's clipped ends at its lone edge are kept while the
+//             patch is worked out, and its walk drawn from them again.
 #pragma once
 
 #include <array>
@@ -133,7 +134,6 @@ class TileFootprint {
   static constexpr std::size_t kMaxCrossings = 16'384;
   static constexpr std::size_t kMaxPatchSpots = 32'768;
   static constexpr std::size_t kMaxSpots = 16'384;
-  static constexpr std::size_t kMaxWalkPixels = 65'536;
 
   void RedrawAll(Screen& screen, Shift shift) const;
   // The patch of `edge`, worked out as far as `patched` asks; null when out of room.
@@ -143,13 +143,23 @@ class TileFootprint {
   void WorkOutPatch(EdgePatch& patch);
   // A walk is one pixel per column or row of the screen at most.
   static constexpr std::size_t kMostWalkPixels = kScreenWidth_px + 1;
-  // A crossing's walk clipped at `at` and its spots, as steps from its
-  // `from` pixel there.
+  // A crossing's ends clipped at `at` and its spots, as steps from its
+  // `from` pixel there, and its walk clipped there, which they are found by.
   struct CrossingPixels {
+    footprint::CrossingShapes::Clipped clipped;
     std::size_t walk_count = 0;
     std::size_t spot_count = 0;
     std::array<footprint::PixelStep, kMostWalkPixels> walk;
     std::array<footprint::PixelStep, 2 * kMostWalkPixels> spots;
+  };
+  // A crossing clipped at a lone edge, as the line drawer draws it there: its
+  // ends on the screen, or nothing drawn.
+  struct ClippedLine {
+    bool drawn = false;
+    int16_t from_x = 0;
+    int16_t from_y = 0;
+    int16_t to_x = 0;
+    int16_t to_y = 0;
   };
   // The screen pixels in which the line differs between being drawn at `at`
   // and at `base` (moved over to `at`), where it is clipped only if
@@ -158,25 +168,24 @@ class TileFootprint {
                           CrossingPixels& pixels) const;
   // Adds the spots, offsets from the pixel (origin_x, origin_y)'s, all
   // within `spots_box` moved there, to spots_; false when they did not fit.
-  // With `walk_end`, keeps the walk's pixels after the ones kept before, up to
-  // *walk_end.
-  bool KeepCrossingPixels(int origin_x, int origin_y, std::span<const int32_t> walk,
+  // With `kept`, keeps there the line's ends clipped, steps from that pixel.
+  bool KeepCrossingPixels(int origin_x, int origin_y,
+                          const footprint::CrossingShapes::Clipped& clipped,
                           std::span<const int32_t> spots, const PixelBox& spots_box,
-                          uint32_t* walk_end);
+                          ClippedLine* kept);
   bool KeepCrossingPixels(int origin_x, int origin_y, const CrossingPixels& pixels,
-                          uint32_t* walk_end);
+                          ClippedLine* kept);
   // Adds to spots_ the screen pixels in which the line differs between being
   // drawn at `at` and at `base` (moved over to `at`), where it is clipped only
-  // if `base_clips`; false when they did not fit. With `walk_end`, keeps the
-  // pixels of the line clipped at `at` after the ones kept before, up to
-  // *walk_end.
-  bool AddSpots(std::size_t line, Shift at, Shift base, bool base_clips, uint32_t* walk_end);
+  // if `base_clips`; false when they did not fit. With `kept`, keeps there the
+  // line clipped at `at`.
+  bool AddSpots(std::size_t line, Shift at, Shift base, bool base_clips, ClippedLine* kept);
   // AddSpots at the lone edge of an edge on `side`, unclipped elsewhere, by
   // the line's shape there (footprint::CrossingShapes) once it is known.
-  bool AddLoneEdgeSpots(std::size_t line, Side side, Shift lone_edge, uint32_t* walk_end);
+  bool AddLoneEdgeSpots(std::size_t line, Side side, Shift lone_edge, ClippedLine* kept);
   // Draws again onto redrawn_, as at `at`, every line whose box holds a spot;
-  // the lines of `kept_walks` from their walks, which AddSpots kept at `at`.
-  void RedrawThroughSpots(Shift at, const Crossings* kept_walks);
+  // the lines of `kept_lines` as AddSpots kept them clipped at `at`.
+  void RedrawThroughSpots(Shift at, const Crossings* kept_lines);
   void ClearSpots();
 
   TurtleProgram texts_;
@@ -209,18 +218,13 @@ class TileFootprint {
   std::array<uint16_t, (kScreenHeight_px / 4 + 1) * (kScreenWidth_px / 4 + 1)> spot_sums_;
   Screen redrawn_;
   // The lines drawn again onto it, and for each line, 1 + its number among
-  // the crossings whose walks are kept, or 0.
+  // the crossings kept clipped, or 0.
   std::array<uint32_t, TurtleRecording::kCapacity> redrawn_lines_;
-  std::array<uint16_t, TurtleRecording::kCapacity> kept_walk_of_{};
+  std::array<uint16_t, TurtleRecording::kCapacity> kept_line_of_{};
   // The screen's pixels under a patch's unwritten spots, kept before the copy.
   std::array<uint8_t, kMaxPatchSpots> under_unwritten_spots_;
-  // The walks of the crossings of the patch being worked out, as screen
-  // offsets: crossing k's end where walk_ends_[k] says, each after the one
-  // before.
-  std::array<uint32_t, kMaxWalkPixels> walk_pixels_;
-  std::size_t walk_pixel_count_ = 0;
-  bool walks_fit_ = true;
-  std::array<uint32_t, kMaxCrossings> walk_ends_;
+  // The crossings of the patch being worked out, clipped at its lone edge.
+  std::array<ClippedLine, kMaxCrossings> kept_lines_;
   CrossingPixels crossing_pixels_;
   // The shapes of crossings, kept from one wallpaper to the next.
   footprint::CrossingShapes shapes_;

@@ -296,16 +296,16 @@ TEST(CrossingShapesTest, KeepsEachShapeOnceAndNothingPastItsRoom) {
   using footprint::CrossingShapes;
   using footprint::PixelStep;
   const auto shapes = std::make_unique<CrossingShapes>();
-  const PixelStep walk[] = {{0, 0}, {1, 1}, {1, 2}};
+  const CrossingShapes::Clipped clipped{.drawn = true, .from = {0, 1}, .to = {1, 2}};
   const PixelStep spots[] = {{1, 1}, {0, 1}};
   const uint64_t key = CrossingShapes::Key(2, -3, 4, 1);
   EXPECT_EQ(shapes->Find(key), nullptr);
-  const CrossingShapes::Shape* kept = shapes->Add(key, walk, spots);
+  const CrossingShapes::Shape* kept = shapes->Add(key, clipped, spots);
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(shapes->Find(key), kept);
-  EXPECT_EQ(shapes->Add(key, spots, walk), kept) << "a shape kept is kept as it was";
-  ASSERT_EQ(shapes->walk(*kept).size(), 3u);
-  EXPECT_EQ(shapes->walk(*kept)[2], 2 * kScreenWidth_px + 1);
+  EXPECT_EQ(shapes->Add(key, {}, {}), kept) << "a shape kept is kept as it was";
+  EXPECT_TRUE(kept->clipped.drawn);
+  EXPECT_EQ(kept->clipped.to.dy, 2);
   ASSERT_EQ(shapes->spots(*kept).size(), 2u);
   EXPECT_EQ(shapes->spots(*kept)[1], kScreenWidth_px);
   EXPECT_EQ((std::vector<int>{kept->spots_first.dx, kept->spots_first.dy, kept->spots_last.dx,
@@ -320,11 +320,11 @@ TEST(CrossingShapesTest, KeepsEachShapeOnceAndNothingPastItsRoom) {
   // Thousands of shapes more: the room fills, and the shapes kept stay.
   int added = 1;
   for (int along = -2000; along < 2000; ++along) {
-    if (shapes->Add(CrossingShapes::Key(0, 1, -1, along), walk, spots) == nullptr) break;
+    if (shapes->Add(CrossingShapes::Key(0, 1, -1, along), clipped, spots) == nullptr) break;
     ++added;
   }
   EXPECT_EQ(added, 3072);
-  EXPECT_EQ(shapes->Add(CrossingShapes::Key(1, 1, -1, 0), walk, spots), nullptr);
+  EXPECT_EQ(shapes->Add(CrossingShapes::Key(1, 1, -1, 0), clipped, spots), nullptr);
   EXPECT_EQ(shapes->Find(key), kept);
 }
 
