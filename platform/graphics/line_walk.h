@@ -230,7 +230,8 @@ template <typename Word>
     DrawSteepLine(pixels, x1, y1, x2, y2, attribute);
     return;
   }
-  WalkLine(x1, y1, x2, y2, pixels, [attribute](uint8_t* pixel) { *pixel = attribute; });
+  // On the screen every line reaches less than kScreenWidth_px along each axis.
+  WalkLineEvenly(x1, y1, x2, y2, pixels, [attribute](uint8_t* pixel) { *pixel = attribute; });
 }
 
 }  // namespace kaleidoscope::line_walk
