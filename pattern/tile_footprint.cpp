@@ -4,7 +4,11 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__x86_64__)
+// The 64-byte masked copy wants its vectors' stack slots aligned to 64 bytes.
+// The Windows ABI aligns the stack to 16 only and GCC does not realign it
+// there (a spilled vector would fault), so Windows takes the 16-byte blocks.
+#if defined(__x86_64__) && !defined(_WIN32)
+#define KALEIDOSCOPE_MASKED_COPY 1
 #include <immintrin.h>
 #endif
 
@@ -71,7 +75,7 @@ void CopyDrawnBlock(uint8_t* target, const uint8_t* source, Pixels old) {
   std::memcpy(target, &result, kVectorPixels);
 }
 
-#if defined(__x86_64__)
+#ifdef KALEIDOSCOPE_MASKED_COPY
 // Copies the drawn bytes of canvas rows top to bottom, from row_first[row] to
 // row_last[row], to the screen `shift` away, within the screen's columns, 64
 // at a time under a mask of the drawn ones: the store leaves the others as
@@ -292,7 +296,7 @@ void TileFootprint::CopyRows(Screen& screen, Shift shift) const {
   const int span_left = std::max(0, shift.x);
   const int span_right = std::min(kRightmost, kRightmost + shift.x);
   const bool blocks_fit = span_right - span_left + 1 >= kVectorPixels;
-#if defined(__x86_64__)
+#ifdef KALEIDOSCOPE_MASKED_COPY
   if (HasMaskedBytes()) {
     return CopyDrawnMasked(pixels, canvas, top, bottom, shift.x, shift.y, row_first_.data(),
                            row_last_.data());
