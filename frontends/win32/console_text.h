@@ -1,0 +1,26 @@
+// Text lines on the standard handles of a Windows program, which may be a
+// console, a file, a pipe, or missing (a program the system started).
+//
+//   WriteLine(STD_OUTPUT_HANDLE, Cp866ToUtf8(line));
+//
+// A console gets the characters themselves (WriteConsoleW), whatever its code
+// page; a file or a pipe gets the UTF-8 bytes and a line feed, as the native
+// build writes them.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+namespace kaleidoscope {
+
+// False when there is no such handle or the write failed.
+bool WriteLine(DWORD standard_handle, std::string_view utf8);
+
+// UTF-8 as UTF-16 for the wide Win32 calls; invalid bytes become U+FFFD.
+std::wstring Widened(std::string_view utf8);
+
+// UTF-16 as UTF-8; unpaired surrogates become U+FFFD.
+std::string Narrowed(std::wstring_view utf16);
+
+}  // namespace kaleidoscope
