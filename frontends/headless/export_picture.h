@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "frontends/headless/export_layout.h"
-#include "frontends/headless/pixel_rect.h"
+#include "frontends/picture/pixel_rect.h"
 #include "platform/frontend/palette.h"
 #include "platform/frontend/screen.h"
 

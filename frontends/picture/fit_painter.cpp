@@ -1,0 +1,203 @@
+#include "frontends/picture/fit_painter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "frontends/picture/majority_vote.h"
+
+namespace kaleidoscope {
+
+namespace {
+
+// Sums are rounded by multiplying with the reciprocal of their divisor d = 2 * unit^2
+// (at most 2 * 1280^2 < 2^22) scaled by 2^52: m = ceil(2^52 / d) is within d of exact,
+// so floor(n * m / 2^52) = floor(n / d) for every n below 2^52 / d (and the sums stay
+// below 2^30), and n * m stays below 256 * 2^52.
+constexpr int kReciprocalShift = 52;
+
+uint64_t ReciprocalOf(uint64_t divisor) {
+  return ((uint64_t{1} << kReciprocalShift) + divisor - 1) / divisor;
+}
+
+using Channels = std::array<uint32_t, 3>;
+
+Channels ChannelsOf(uint32_t xrgb) { return {xrgb >> 16 & 0xFF, xrgb >> 8 & 0xFF, xrgb & 0xFF}; }
+
+}  // namespace
+
+FitPainter::FitPainter(int width_px, int height_px, FitMode mode)
+    : layout_(LayoutToFit(width_px, height_px, mode)),
+      columns_(SamplesOf(layout_.x, layout_.sampling, layout_.width_px, kScreenWidth_px)),
+      rows_(SamplesOf(layout_.y, layout_.sampling, layout_.height_px, kScreenHeight_px)),
+      reciprocal_(ReciprocalOf(2 * static_cast<uint64_t>(layout_.x.unit * layout_.y.unit))) {}
+
+std::vector<FitPainter::Sample> FitPainter::SamplesOf(const FitAxis& axis, FitSampling sampling,
+                                                      int area_px, int screen_px) {
+  std::vector<Sample> samples(static_cast<std::size_t>(std::max(area_px, 0)));
+  const int64_t unit = axis.unit;
+  for (int u = 0; u < area_px; ++u) {
+    Sample& sample = samples[static_cast<std::size_t>(u)];
+    const int64_t begin = u * unit;
+    const int64_t end = begin + unit;
+    if (sampling == FitSampling::kMajority) {
+      // Screen pixel b belongs to the area pixel its far edge lies in (or on the end of).
+      const auto clip = [&](int64_t b) {
+        return static_cast<int32_t>(std::clamp<int64_t>(b, 0, screen_px));
+      };
+      sample.first = clip(FloorDiv(begin - axis.origin, axis.step));
+      sample.last = clip(FloorDiv(end - axis.origin, axis.step));
+      continue;
+    }
+    // A factor of at least 1: the pixel meets at most two screen pixels.
+    const int64_t first = FloorDiv(begin - axis.origin, axis.step);
+    const auto covered = [&](int64_t b) -> int32_t {
+      if (b < 0 || b >= screen_px) return 0;
+      const int64_t overlap = std::min(axis.EdgeAt(b + 1), end) - std::max(axis.EdgeAt(b), begin);
+      return static_cast<int32_t>(std::max<int64_t>(overlap, 0));
+    };
+    const auto clip = [&](int64_t b) {
+      return static_cast<int32_t>(std::clamp<int64_t>(b, 0, screen_px - 1));
+    };
+    sample.first = clip(first);
+    sample.first_weight = covered(first);
+    sample.last = clip(first + 1);
+    sample.last_weight = covered(first + 1);
+    if (sample.last_weight == 0) sample.last = sample.first;
+  }
+  return samples;
+}
+
+void FitPainter::Paint(const Screen& screen, const Palette& palette, XrgbBuffer target,
+                       uint32_t bar_xrgb) {
+  Paint(screen, palette, target, PixelRect{0, 0, layout_.width_px, layout_.height_px}, bar_xrgb);
+}
+
+void FitPainter::PaintSquareRow(const uint8_t* screen_row,
+                                const std::array<uint32_t, kAttributeCount>& xrgb,
+                                uint32_t bar_xrgb, uint32_t* out, int left, int right) const {
+  const Sample* columns = columns_.data();
+  for (int u = left; u < right; ++u) {
+    const Sample& column = columns[u];
+    out[u] = column.first_weight != 0 ? xrgb[screen_row[column.first] & 0x0F] : bar_xrgb;
+  }
+}
+
+void FitPainter::Paint(const Screen& screen, const Palette& palette, XrgbBuffer target,
+                       const PixelRect& area_rect, uint32_t bar_xrgb) {
+  const int left = std::max(area_rect.left, 0);
+  const int top = std::max(area_rect.top, 0);
+  const int right = std::min(area_rect.right, layout_.width_px);
+  const int bottom = std::min(area_rect.bottom, layout_.height_px);
+  if (left >= right || top >= bottom) return;
+  std::array<uint32_t, kAttributeCount> xrgb{};
+  for (int a = 0; a < kAttributeCount; ++a) xrgb[static_cast<std::size_t>(a)] = XrgbOf(palette[a]);
+  const uint8_t* attributes = screen.attributes().data();
+  const auto screen_row = [&](int32_t y) {
+    return attributes + static_cast<std::ptrdiff_t>(y) * kScreenWidth_px;
+  };
+  const std::size_t row_bytes = static_cast<std::size_t>(right - left) * sizeof(uint32_t);
+  const auto fill_bar = [&](uint32_t* out) { std::fill(out + left, out + right, bar_xrgb); };
+  // A row that samples the screen as the one above it does is a copy of it.
+  const auto repeats = [&](int v) {
+    return v > top && rows_[static_cast<std::size_t>(v)] == rows_[static_cast<std::size_t>(v - 1)];
+  };
+  const auto copy_above = [&](int v) {
+    std::memcpy(target.Row(v) + left, target.Row(v - 1) + left, row_bytes);
+  };
+
+  switch (layout_.sampling) {
+    case FitSampling::kSquares:
+      for (int v = top; v < bottom; ++v) {
+        const Sample& row = rows_[static_cast<std::size_t>(v)];
+        if (row.first_weight == 0) {
+          fill_bar(target.Row(v));
+        } else if (repeats(v)) {
+          copy_above(v);
+        } else {
+          PaintSquareRow(screen_row(row.first), xrgb, bar_xrgb, target.Row(v), left, right);
+        }
+      }
+      return;
+
+    case FitSampling::kArea: {
+      // Each area pixel's sum of colour times covered area, in units^2 of the area
+      // pixel, bar included, is rounded to the nearest whole value: floor((2 sum + d) / 2d)
+      // with d = unit^2.
+      std::array<Channels, kAttributeCount> channels{};
+      for (int a = 0; a < kAttributeCount; ++a) {
+        channels[static_cast<std::size_t>(a)] = ChannelsOf(xrgb[static_cast<std::size_t>(a)]);
+      }
+      const Channels bar = ChannelsOf(bar_xrgb);
+      const auto unit_x = static_cast<uint32_t>(layout_.x.unit);
+      const auto unit_y = static_cast<uint32_t>(layout_.y.unit);
+      const uint32_t whole = unit_x * unit_y;
+      const uint64_t reciprocal = reciprocal_;
+      const Sample* columns = columns_.data();
+      for (int v = top; v < bottom; ++v) {
+        if (repeats(v)) {
+          copy_above(v);
+          continue;
+        }
+        const Sample& row = rows_[static_cast<std::size_t>(v)];
+        uint32_t* out = target.Row(v);
+        if (row.first_weight == 0 && row.last_weight == 0) {
+          fill_bar(out);
+          continue;
+        }
+        const uint8_t* upper = screen_row(row.first);
+        const uint8_t* lower = screen_row(row.last);
+        const auto upper_weight = static_cast<uint32_t>(row.first_weight);
+        const auto lower_weight = static_cast<uint32_t>(row.last_weight);
+        const bool one_row = upper_weight == unit_y;
+        for (int u = left; u < right; ++u) {
+          const Sample& column = columns[u];
+          if (one_row && static_cast<uint32_t>(column.first_weight) == unit_x) {
+            out[u] = xrgb[upper[column.first] & 0x0F];
+            continue;
+          }
+          const auto left_weight = static_cast<uint32_t>(column.first_weight);
+          const auto right_weight = static_cast<uint32_t>(column.last_weight);
+          const Channels& upper_left = channels[upper[column.first] & 0x0F];
+          const Channels& upper_right = channels[upper[column.last] & 0x0F];
+          const Channels& lower_left = channels[lower[column.first] & 0x0F];
+          const Channels& lower_right = channels[lower[column.last] & 0x0F];
+          const uint32_t bar_weight =
+              whole - (left_weight + right_weight) * (upper_weight + lower_weight);
+          uint32_t pixel = 0;
+          for (std::size_t c = 0; c < 3; ++c) {
+            const uint32_t sum =
+                upper_weight * (left_weight * upper_left[c] + right_weight * upper_right[c]) +
+                lower_weight * (left_weight * lower_left[c] + right_weight * lower_right[c]) +
+                bar_weight * bar[c];
+            const uint64_t rounded = (uint64_t{2} * sum + whole) * reciprocal >> kReciprocalShift;
+            pixel = pixel << 8 | static_cast<uint32_t>(rounded);
+          }
+          out[u] = pixel;
+        }
+      }
+      return;
+    }
+
+    case FitSampling::kMajority: {
+      const MajorityVote vote(palette);
+      for (int v = top; v < bottom; ++v) {
+        const Sample& row = rows_[static_cast<std::size_t>(v)];
+        uint32_t* out = target.Row(v);
+        if (row.first == row.last) {
+          fill_bar(out);
+          continue;
+        }
+        for (int u = left; u < right; ++u) {
+          const Sample& column = columns_[static_cast<std::size_t>(u)];
+          out[u] = column.first == column.last
+                       ? bar_xrgb
+                       : xrgb[vote.WinnerOfBlock(screen, {column.first, column.last},
+                                                 {row.first, row.last})];
+        }
+      }
+      return;
+    }
+  }
+}
+
+}  // namespace kaleidoscope
