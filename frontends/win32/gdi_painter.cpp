@@ -1,8 +1,5 @@
 #include "frontends/win32/gdi_painter.h"
 
-#include "frontends/picture/letterbox_view.h"
-#include "frontends/picture/majority_vote.h"
-
 namespace kaleidoscope {
 
 namespace {
@@ -13,14 +10,20 @@ struct IndexedImageInfo {
   RGBQUAD colours[kAttributeCount];
 };
 
-IndexedImageInfo IndexedImage(int width_px, int height_px, const Palette& palette) {
+BITMAPINFOHEADER TopDownHeader(int width_px, int height_px, WORD bits_per_pixel) {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = width_px;
+  header.biHeight = -height_px;
+  header.biPlanes = 1;
+  header.biBitCount = bits_per_pixel;
+  header.biCompression = BI_RGB;
+  return header;
+}
+
+IndexedImageInfo IndexedScreen(const Palette& palette) {
   IndexedImageInfo info{};
-  info.header.biSize = sizeof info.header;
-  info.header.biWidth = width_px;
-  info.header.biHeight = -height_px;
-  info.header.biPlanes = 1;
-  info.header.biBitCount = 8;
-  info.header.biCompression = BI_RGB;
+  info.header = TopDownHeader(kScreenWidth_px, kScreenHeight_px, 8);
   info.header.biClrUsed = kAttributeCount;
   for (int a = 0; a < kAttributeCount; ++a) {
     const Rgb18& colour = palette[a];
@@ -32,56 +35,43 @@ IndexedImageInfo IndexedImage(int width_px, int height_px, const Palette& palett
   return info;
 }
 
-// Rows of a device-independent image start at multiples of four bytes.
-int PaddedRow(int width_px) { return (width_px + 3) / 4 * 4; }
-
-void FillRectangle(HDC dc, HBRUSH brush, int left, int top, int right, int bottom) {
+void FillBlack(HDC dc, int left, int top, int right, int bottom) {
   if (right <= left || bottom <= top) return;
   const RECT rect{left, top, right, bottom};
-  FillRect(dc, &rect, brush);
-}
-
-// The window around the picture.
-void FillBorders(HDC dc, int width_px, int height_px, const ViewRect& view, const Rgb18& colour) {
-  const HBRUSH brush = CreateSolidBrush(
-      RGB(ToEightBit(colour.red), ToEightBit(colour.green), ToEightBit(colour.blue)));
-  if (brush == nullptr) return;
-  const int right = view.x + view.width;
-  const int bottom = view.y + view.height;
-  FillRectangle(dc, brush, 0, 0, width_px, view.y);
-  FillRectangle(dc, brush, 0, bottom, width_px, height_px);
-  FillRectangle(dc, brush, 0, view.y, view.x, bottom);
-  FillRectangle(dc, brush, right, view.y, width_px, bottom);
-  DeleteObject(brush);
+  FillRect(dc, &rect, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 }
 
 }  // namespace
 
 void GdiPainter::Paint(HDC dc, int width_px, int height_px, const Screen& screen,
                        const Palette& palette) {
-  const ViewRect view = LetterboxView(width_px, height_px);
-  if (view.width <= 0 || view.height <= 0) return;
-  FillBorders(dc, width_px, height_px, view, palette[0]);
-  if (view.scale > 0) {
-    const IndexedImageInfo info = IndexedImage(kScreenWidth_px, kScreenHeight_px, palette);
-    StretchDIBits(dc, view.x, view.y, view.width, view.height, 0, 0, kScreenWidth_px,
-                  kScreenHeight_px, screen.attributes().data(),
+  if (width_px <= 0 || height_px <= 0) return;
+  if (painter_.layout().width_px != width_px || painter_.layout().height_px != height_px) {
+    painter_ = FitPainter(width_px, height_px, mode_);
+    xrgb_.clear();
+  }
+  const FitLayout& layout = painter_.layout();
+  if (layout.sampling == FitSampling::kSquares) {
+    // The bars around the picture, then the screen stretched over it (GDI clips what
+    // a cover's picture has beyond the window).
+    const PixelRect& shown = layout.picture;
+    FillBlack(dc, 0, 0, width_px, shown.top);
+    FillBlack(dc, 0, shown.bottom, width_px, height_px);
+    FillBlack(dc, 0, shown.top, shown.left, shown.bottom);
+    FillBlack(dc, shown.right, shown.top, width_px, shown.bottom);
+    const IndexedImageInfo info = IndexedScreen(palette);
+    StretchDIBits(dc, static_cast<int>(layout.x.origin), static_cast<int>(layout.y.origin),
+                  kScreenWidth_px * layout.scale, kScreenHeight_px * layout.scale, 0, 0,
+                  kScreenWidth_px, kScreenHeight_px, screen.attributes().data(),
                   reinterpret_cast<const BITMAPINFO*>(&info), DIB_RGB_COLORS, SRCCOPY);
     return;
   }
-  // Smaller than the screen: each pixel the attribute most of its block shows.
-  const int row_bytes = PaddedRow(view.width);
-  small_picture_.resize(static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(view.height));
-  const MajorityVote vote(palette);
-  for (int j = 0; j < view.height; ++j) {
-    uint8_t* row = small_picture_.data() + static_cast<std::size_t>(j) * row_bytes;
-    for (int i = 0; i < view.width; ++i) row[i] = vote.WinnerOfCell(screen, i, j, view.width, view.height);
-  }
-  const IndexedImageInfo info = IndexedImage(view.width, view.height, palette);
-  SetDIBitsToDevice(dc, view.x, view.y, static_cast<DWORD>(view.width),
-                    static_cast<DWORD>(view.height), 0, 0, 0, static_cast<UINT>(view.height),
-                    small_picture_.data(), reinterpret_cast<const BITMAPINFO*>(&info),
-                    DIB_RGB_COLORS);
+  xrgb_.resize(static_cast<std::size_t>(width_px) * static_cast<std::size_t>(height_px));
+  painter_.Paint(screen, palette, XrgbBuffer{.pixels = xrgb_.data(), .stride_bytes = width_px * 4});
+  BITMAPINFO info{};
+  info.bmiHeader = TopDownHeader(width_px, height_px, 32);
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width_px), static_cast<DWORD>(height_px), 0, 0,
+                    0, static_cast<UINT>(height_px), xrgb_.data(), &info, DIB_RGB_COLORS);
 }
 
 }  // namespace kaleidoscope

@@ -1,8 +1,10 @@
 #include "frontends/win32/win32_frontend.h"
 
 #include <windows.h>
+#include <mmsystem.h>
 #include <wtsapi32.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -98,6 +100,8 @@ struct Win32Frontend::Windows {
   Win32Role role = Win32Role::kWindow;
   HINSTANCE instance = GetModuleHandleW(nullptr);
   std::vector<HWND> windows;  // one per monitor for a screensaver, else one
+  std::vector<GdiPainter> painters;  // each window's
+  FitMode fit = kDefaultFitMode;
   HWND preview_parent = nullptr;
   HANDLE timer = nullptr;
   bool timer_period_set = false;
@@ -106,7 +110,6 @@ struct Win32Frontend::Windows {
   const Screen* screen = nullptr;
   const Palette* palette = nullptr;
   PresentPacer pacer{kPresentInterval};
-  GdiPainter painter;
   bool redraw = true;  // a window was exposed or resized
   std::optional<POINT> mouse_origin;
   bool ended = false;  // a screensaver's or a preview's ending has come
@@ -139,7 +142,7 @@ struct Win32Frontend::Windows {
   }
 
   // Never throws: the program ends from PollKey or AwaitUntil, outside the system's calls.
-  std::optional<LRESULT> Handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+  std::optional<LRESULT> Handle(HWND window, UINT message, WPARAM w, LPARAM) {
     switch (message) {
       case WM_PAINT: {
         PAINTSTRUCT paint;
@@ -274,7 +277,11 @@ struct Win32Frontend::Windows {
   void PaintWindow(HWND window, HDC dc) {
     RECT client{};
     GetClientRect(window, &client);
-    painter.Paint(dc, client.right - client.left, client.bottom - client.top, *screen, *palette);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+      if (windows[i] != window) continue;
+      painters[i].Paint(dc, client.right - client.left, client.bottom - client.top, *screen,
+                        *palette);
+    }
   }
 
   void PresentIfDue() {
@@ -319,6 +326,7 @@ struct Win32Frontend::Windows {
                                         area.bottom - area.top, parent, nullptr, instance, this);
     if (window == nullptr) return false;
     windows.push_back(window);
+    painters.emplace_back(fit);
     return true;
   }
 };
@@ -332,6 +340,7 @@ bool Win32Frontend::OpenGraphics(const Screen& screen, const Palette& palette) {
   windows_.reset();
   auto windows = std::make_unique<Windows>();
   windows->role = settings_.role;
+  windows->fit = settings_.fit;
   windows->screen = &screen;
   windows->palette = &palette;
   const auto fail = [](const std::string& what) {
@@ -408,8 +417,8 @@ bool Win32Frontend::OpenGraphics(const Screen& screen, const Palette& palette) {
       AdjustWindowRectEx(&area, WS_OVERLAPPEDWINDOW, FALSE, 0);
       const int width = area.right - area.left;
       const int height = area.bottom - area.top;
-      const int left = desktop.left + std::max(0, (desktop.right - desktop.left - width) / 2);
-      const int top = desktop.top + std::max(0, (desktop.bottom - desktop.top - height) / 2);
+      const int left = desktop.left + std::max(0, int{desktop.right - desktop.left - width} / 2);
+      const int top = desktop.top + std::max(0, int{desktop.bottom - desktop.top - height} / 2);
       if (!windows->MakeWindow(0, WS_OVERLAPPEDWINDOW, {left, top, left + width, top + height},
                                nullptr)) {
         return fail(LastError());

@@ -13,12 +13,13 @@
 //   close ends the program at once with exit code 0 and no credits.
 // - kPreview: a child window filling the given one (a settings dialog's little
 //   monitor), reading no input; it ends with exit code 0 when that window goes.
-// - kWindow: a desktop window titled "kaleidoscope", resizable, letterboxed;
+// - kWindow: a desktop window titled "kaleidoscope", resizable;
 //   keys are the program's keys, the close button one too, and the credits go
 //   to standard output once the window has closed (UTF-8, or the console's own
 //   characters on a console). Alt+Enter toggles full screen.
 //
-// The frame is shown at the key polls and in the wait, at most once per 16 ms
+// Each window shows the picture filled to its size as `fit` says. The frame is
+// shown at the key polls and in the wait, at most once per 16 ms
 // and only when it changed. Between, the program sleeps until the due
 // hundredth or a message, on a waitable timer with an absolute due time.
 #pragma once
@@ -27,6 +28,7 @@
 #include <memory>
 #include <optional>
 
+#include "frontends/picture/fit_mode.h"
 #include "frontends/win32/win32_clock.h"
 #include "platform/frontend/frontend.h"
 
@@ -38,6 +40,7 @@ struct Win32Settings {
   Win32Role role = Win32Role::kWindow;
   std::optional<uint32_t> start_hundredths;  // the clock's first reading; nullopt: local time
   uint64_t preview_parent = 0;               // kPreview: the window to draw inside
+  FitMode fit = kDefaultFitMode;             // how the picture fills each window
   std::optional<int> scale;                  // kWindow: window pixels per screen pixel
   bool fullscreen = false;                   // kWindow: start full screen
 };
