@@ -10,6 +10,8 @@
 //                                        the screen; exit code 1 if there is none
 //   test_window child TITLE              prints "CLASS W H" of the first child of the
 //                                        window with that title; exit code 1 if none
+//   test_window close TITLE              asks the window with that title to close, as
+//                                        the system does (WM_CLOSE)
 #include <windows.h>
 
 #include <cstdio>
@@ -95,7 +97,12 @@ int main(int argc, char** argv) {
   }
   if (command == "client" && argc == 3) return Client(argv[2]);
   if (command == "child" && argc == 3) return Child(argv[2]);
-  std::fprintf(stderr,
-               "usage: test_window parent W H X Y TRIGGER | find TITLE | client TITLE | child TITLE\n");
+  if (command == "close" && argc == 3) {
+    const HWND window = FindWindowA(nullptr, argv[2]);
+    return window != nullptr && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
+  }
+  std::fputs("usage: test_window parent W H X Y TRIGGER | find TITLE | client TITLE |"
+             " child TITLE | close TITLE\n",
+             stderr);
   return 2;
 }
