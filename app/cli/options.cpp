@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/cli/quoted.h"
-#include "frontends/headless/export_layout.h"
+#include "frontends/picture/export_layout.h"
 #include "frontends/headless/video_frame_rate.h"
 #include "pattern/draw_pace.h"
 #include "platform/frontend/time_of_day.h"

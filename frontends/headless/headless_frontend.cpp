@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "frontends/console/cp866.h"
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/headless/frame_timeline.h"
 #include "frontends/headless/gif_writer.h"
 #include "frontends/headless/output_file.h"

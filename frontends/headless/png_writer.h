@@ -10,7 +10,7 @@
 // so the file keeps exactly what the program drew, at the picture's size.
 #pragma once
 
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/headless/output_file.h"
 #include "platform/frontend/palette.h"
 

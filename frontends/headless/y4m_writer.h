@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/headless/output_file.h"
 #include "frontends/headless/video_colour.h"
 #include "frontends/headless/video_frame_rate.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frontends/console/cp866.h"
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/win32/console_text.h"
 #include "frontends/win32/wic_png.h"
 #include "platform/base/failure.h"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/export_layout.h"
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_layout.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/headless/frame_timeline.h"
 #include "frontends/headless/gif_writer.h"
 #include "frontends/headless/output_file.h"

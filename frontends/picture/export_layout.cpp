@@ -1,4 +1,4 @@
-#include "frontends/headless/export_layout.h"
+#include "frontends/picture/export_layout.h"
 
 #include <algorithm>
 

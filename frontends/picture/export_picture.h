@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "frontends/headless/export_layout.h"
+#include "frontends/picture/export_layout.h"
 #include "frontends/picture/pixel_rect.h"
 #include "platform/frontend/palette.h"
 #include "platform/frontend/screen.h"
