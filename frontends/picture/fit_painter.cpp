@@ -29,7 +29,14 @@ FitPainter::FitPainter(int width_px, int height_px, FitMode mode)
     : layout_(LayoutToFit(width_px, height_px, mode)),
       columns_(SamplesOf(layout_.x, layout_.sampling, layout_.width_px, kScreenWidth_px)),
       rows_(SamplesOf(layout_.y, layout_.sampling, layout_.height_px, kScreenHeight_px)),
-      reciprocal_(ReciprocalOf(2 * static_cast<uint64_t>(layout_.x.unit * layout_.y.unit))) {}
+      reciprocal_(ReciprocalOf(2 * static_cast<uint64_t>(layout_.x.unit * layout_.y.unit))) {
+  if (layout_.sampling != FitSampling::kArea) return;
+  for (int u = layout_.picture.left; u < layout_.picture.right; ++u) {
+    if (columns_[static_cast<std::size_t>(u)].first_weight != layout_.x.unit) {
+      blend_columns_.push_back(u);
+    }
+  }
+}
 
 std::vector<FitPainter::Sample> FitPainter::SamplesOf(const FitAxis& axis, FitSampling sampling,
                                                       int area_px, int screen_px) {
@@ -62,6 +69,12 @@ std::vector<FitPainter::Sample> FitPainter::SamplesOf(const FitAxis& axis, FitSa
     sample.first_weight = covered(first);
     sample.last = clip(first + 1);
     sample.last_weight = covered(first + 1);
+    // The first pixel it covers comes first: a first weight of 0 means all bar.
+    if (sample.first_weight == 0) {
+      sample.first = sample.last;
+      sample.first_weight = sample.last_weight;
+      sample.last_weight = 0;
+    }
     if (sample.last_weight == 0) sample.last = sample.first;
   }
   return samples;
@@ -120,19 +133,31 @@ void FitPainter::Paint(const Screen& screen, const Palette& palette, XrgbBuffer 
       return;
 
     case FitSampling::kArea: {
-      // Each area pixel's sum of colour times covered area, in units^2 of the area
-      // pixel, bar included, is rounded to the nearest whole value: floor((2 sum + d) / 2d)
-      // with d = unit^2.
+      // Each area pixel's sum of colour times covered area, in unit^2 of the area pixel,
+      // bar included, is rounded to the nearest whole value: floor((2 sum + d) / 2d) with
+      // d = unit^2. Most pixels lie inside one screen column: in a row inside one screen
+      // row they are that pixel's colour, and in a row across two they blend its two
+      // attributes by the row's weights, which a table of the 256 pairs made for the row
+      // gives. The columns across two screen columns (or the bar) are then summed one by
+      // one. A row that samples the screen as the one above does is copied.
       std::array<Channels, kAttributeCount> channels{};
       for (int a = 0; a < kAttributeCount; ++a) {
         channels[static_cast<std::size_t>(a)] = ChannelsOf(xrgb[static_cast<std::size_t>(a)]);
       }
       const Channels bar = ChannelsOf(bar_xrgb);
-      const auto unit_x = static_cast<uint32_t>(layout_.x.unit);
-      const auto unit_y = static_cast<uint32_t>(layout_.y.unit);
-      const uint32_t whole = unit_x * unit_y;
+      const auto unit = static_cast<uint32_t>(layout_.x.unit);
+      const uint32_t whole = unit * unit;
       const uint64_t reciprocal = reciprocal_;
+      const auto rounded = [&](uint32_t sum) {
+        return static_cast<uint32_t>((uint64_t{2} * sum + whole) * reciprocal >> kReciprocalShift);
+      };
       const Sample* columns = columns_.data();
+      const int picture_left = std::clamp(layout_.picture.left, left, right);
+      const int picture_right = std::clamp(layout_.picture.right, picture_left, right);
+      const auto blends_begin =
+          std::lower_bound(blend_columns_.begin(), blend_columns_.end(), picture_left);
+      const auto blends_end = std::lower_bound(blends_begin, blend_columns_.end(), picture_right);
+      std::array<uint32_t, kAttributeCount * kAttributeCount> pairs{};
       for (int v = top; v < bottom; ++v) {
         if (repeats(v)) {
           copy_above(v);
@@ -140,21 +165,40 @@ void FitPainter::Paint(const Screen& screen, const Palette& palette, XrgbBuffer 
         }
         const Sample& row = rows_[static_cast<std::size_t>(v)];
         uint32_t* out = target.Row(v);
-        if (row.first_weight == 0 && row.last_weight == 0) {
+        if (row.first_weight == 0) {
           fill_bar(out);
           continue;
         }
+        std::fill(out + left, out + picture_left, bar_xrgb);
+        std::fill(out + picture_right, out + right, bar_xrgb);
         const uint8_t* upper = screen_row(row.first);
         const uint8_t* lower = screen_row(row.last);
         const auto upper_weight = static_cast<uint32_t>(row.first_weight);
         const auto lower_weight = static_cast<uint32_t>(row.last_weight);
-        const bool one_row = upper_weight == unit_y;
-        for (int u = left; u < right; ++u) {
-          const Sample& column = columns[u];
-          if (one_row && static_cast<uint32_t>(column.first_weight) == unit_x) {
-            out[u] = xrgb[upper[column.first] & 0x0F];
-            continue;
+        if (upper_weight == unit) {
+          for (int u = picture_left; u < picture_right; ++u) {
+            out[u] = xrgb[upper[columns[u].first] & 0x0F];
           }
+        } else {
+          const uint32_t bar_weight = unit - upper_weight - lower_weight;
+          for (std::size_t a = 0; a < channels.size(); ++a) {
+            for (std::size_t b = 0; b < channels.size(); ++b) {
+              uint32_t pixel = 0;
+              for (std::size_t c = 0; c < 3; ++c) {
+                pixel = pixel << 8 |
+                        rounded(unit * (upper_weight * channels[a][c] +
+                                        lower_weight * channels[b][c] + bar_weight * bar[c]));
+              }
+              pairs[a * kAttributeCount + b] = pixel;
+            }
+          }
+          for (int u = picture_left; u < picture_right; ++u) {
+            const int32_t x = columns[u].first;
+            out[u] = pairs[static_cast<std::size_t>((upper[x] & 0x0F) << 4 | (lower[x] & 0x0F))];
+          }
+        }
+        for (auto at = blends_begin; at != blends_end; ++at) {
+          const Sample& column = columns[*at];
           const auto left_weight = static_cast<uint32_t>(column.first_weight);
           const auto right_weight = static_cast<uint32_t>(column.last_weight);
           const Channels& upper_left = channels[upper[column.first] & 0x0F];
@@ -165,14 +209,14 @@ void FitPainter::Paint(const Screen& screen, const Palette& palette, XrgbBuffer 
               whole - (left_weight + right_weight) * (upper_weight + lower_weight);
           uint32_t pixel = 0;
           for (std::size_t c = 0; c < 3; ++c) {
-            const uint32_t sum =
-                upper_weight * (left_weight * upper_left[c] + right_weight * upper_right[c]) +
-                lower_weight * (left_weight * lower_left[c] + right_weight * lower_right[c]) +
-                bar_weight * bar[c];
-            const uint64_t rounded = (uint64_t{2} * sum + whole) * reciprocal >> kReciprocalShift;
-            pixel = pixel << 8 | static_cast<uint32_t>(rounded);
+            pixel =
+                pixel << 8 |
+                rounded(
+                    upper_weight * (left_weight * upper_left[c] + right_weight * upper_right[c]) +
+                    lower_weight * (left_weight * lower_left[c] + right_weight * lower_right[c]) +
+                    bar_weight * bar[c]);
           }
-          out[u] = pixel;
+          out[*at] = pixel;
         }
       }
       return;

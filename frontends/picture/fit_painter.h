@@ -56,8 +56,9 @@ class FitPainter {
  private:
   // What one area column (or row) covers of the screen's columns (or rows). Squares and
   // area sampling: the screen pixels `first` and `last` (the same, or the next), with
-  // the parts of the area pixel they cover, in the axis's units (0 for one it misses;
-  // what the two leave is bar). Majority: the screen pixels first to last, exclusive.
+  // the parts of the area pixel they cover, in the axis's units (the first 0 only for
+  // a pixel all bar, the last 0 where it meets one screen pixel; what the two leave is
+  // bar). Majority: the screen pixels first to last, exclusive.
   struct Sample {
     int32_t first = 0;
     int32_t last = 0;
@@ -77,6 +78,8 @@ class FitPainter {
   std::vector<Sample> rows_;
   // Divides by twice the unit squared, exactly, for the sums this draws (see Paint).
   uint64_t reciprocal_ = 0;
+  // Area sampling: the area columns of the picture that are not inside one screen column.
+  std::vector<int32_t> blend_columns_;
 };
 
 }  // namespace kaleidoscope
