@@ -53,6 +53,7 @@ std::vector<FitPainter::Sample> FitPainter::SamplesOf(const FitAxis& axis, FitSa
       };
       sample.first = clip(FloorDiv(begin - axis.origin, axis.step));
       sample.last = clip(FloorDiv(end - axis.origin, axis.step));
+      sample.centre = sample.first < sample.last ? sample.first : -1;
       continue;
     }
     // A factor of at least 1: the pixel meets at most two screen pixels.
@@ -76,6 +77,8 @@ std::vector<FitPainter::Sample> FitPainter::SamplesOf(const FitAxis& axis, FitSa
       sample.last_weight = 0;
     }
     if (sample.last_weight == 0) sample.last = sample.first;
+    const int64_t centre = FloorDiv(2 * begin + unit - 2 * axis.origin, 2 * axis.step);
+    sample.centre = centre >= 0 && centre < screen_px ? static_cast<int32_t>(centre) : -1;
   }
   return samples;
 }
@@ -242,6 +245,69 @@ void FitPainter::Paint(const Screen& screen, const Palette& palette, XrgbBuffer 
       return;
     }
   }
+}
+
+void FitPainter::PaintAttributes(const Screen& screen, const Palette& palette, uint8_t* pixels,
+                                 std::ptrdiff_t stride_bytes, const PixelRect& area_rect,
+                                 uint8_t bar_attribute) {
+  const int left = std::max(area_rect.left, 0);
+  const int top = std::max(area_rect.top, 0);
+  const int right = std::min(area_rect.right, layout_.width_px);
+  const int bottom = std::min(area_rect.bottom, layout_.height_px);
+  if (left >= right || top >= bottom) return;
+  const uint8_t* attributes = screen.attributes().data();
+  const auto row_at = [&](int v) { return pixels + v * stride_bytes; };
+  const std::size_t row_bytes = static_cast<std::size_t>(right - left);
+  const MajorityVote vote(palette);
+  for (int v = top; v < bottom; ++v) {
+    const Sample& row = rows_[static_cast<std::size_t>(v)];
+    uint8_t* out = row_at(v);
+    if (row.centre < 0) {
+      std::memset(out + left, bar_attribute, row_bytes);
+      continue;
+    }
+    if (v > top && rows_[static_cast<std::size_t>(v - 1)] == row) {
+      std::memcpy(out + left, row_at(v - 1) + left, row_bytes);
+      continue;
+    }
+    const uint8_t* source = attributes + static_cast<std::ptrdiff_t>(row.centre) * kScreenWidth_px;
+    for (int u = left; u < right; ++u) {
+      const Sample& column = columns_[static_cast<std::size_t>(u)];
+      if (column.centre < 0) {
+        out[u] = bar_attribute;
+      } else if (layout_.sampling == FitSampling::kMajority) {
+        out[u] = vote.WinnerOfBlock(screen, {column.first, column.last}, {row.first, row.last});
+      } else {
+        out[u] = source[column.centre];
+      }
+    }
+  }
+}
+
+PixelRect FitPainter::AreaTouchedBy(const PixelRect& screen_rect) const {
+  if (screen_rect.empty() || layout_.picture.empty()) return {};
+  const auto touched = [&](const std::vector<Sample>& samples, const FitAxis& axis, int begin,
+                           int end, int extent) -> std::pair<int, int> {
+    if (layout_.sampling == FitSampling::kMajority) {
+      // The cells are in screen order: those that end after `begin` and start before `end`.
+      const auto first = std::partition_point(samples.begin(), samples.end(),
+                                              [&](const Sample& s) { return s.last <= begin; });
+      const auto last = std::partition_point(first, samples.end(),
+                                             [&](const Sample& s) { return s.first < end; });
+      return {static_cast<int>(first - samples.begin()), static_cast<int>(last - samples.begin())};
+    }
+    const auto clip = [&](int64_t u) {
+      return static_cast<int>(std::clamp<int64_t>(u, 0, extent));
+    };
+    return {clip(FloorDiv(axis.EdgeAt(begin), axis.unit)),
+            clip(CeilDiv(axis.EdgeAt(end), axis.unit))};
+  };
+  const auto [left, right] =
+      touched(columns_, layout_.x, screen_rect.left, screen_rect.right, layout_.width_px);
+  const auto [top, bottom] =
+      touched(rows_, layout_.y, screen_rect.top, screen_rect.bottom, layout_.height_px);
+  if (left >= right || top >= bottom) return {};
+  return {left, top, right, bottom};
 }
 
 }  // namespace kaleidoscope

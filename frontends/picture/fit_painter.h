@@ -53,17 +53,31 @@ class FitPainter {
   void Paint(const Screen& screen, const Palette& palette, XrgbBuffer target,
              const PixelRect& area_rect, uint32_t bar_xrgb = kBlackXrgb);
 
+  // The same area as attributes, one byte a pixel, rows stride_bytes apart, for
+  // pictures that keep the 16 colours: at a factor of 1 or more each pixel the
+  // attribute under its centre (the squares, at a whole factor), below 1 the majority.
+  void PaintAttributes(const Screen& screen, const Palette& palette, uint8_t* pixels,
+                       std::ptrdiff_t stride_bytes, const PixelRect& area_rect,
+                       uint8_t bar_attribute = 0);
+
+  // The area pixels whose colour or attribute may depend on the screen pixels in
+  // `screen_rect`: empty for an empty one.
+  PixelRect AreaTouchedBy(const PixelRect& screen_rect) const;
+
  private:
   // What one area column (or row) covers of the screen's columns (or rows). Squares and
   // area sampling: the screen pixels `first` and `last` (the same, or the next), with
   // the parts of the area pixel they cover, in the axis's units (the first 0 only for
   // a pixel all bar, the last 0 where it meets one screen pixel; what the two leave is
   // bar). Majority: the screen pixels first to last, exclusive.
+  // `centre` is the screen pixel under the area pixel's centre, -1 for bar; majority: first
+  // too, -1 for a pixel that shows no screen pixel.
   struct Sample {
     int32_t first = 0;
     int32_t last = 0;
     int32_t first_weight = 0;
     int32_t last_weight = 0;
+    int32_t centre = -1;
     friend bool operator==(const Sample&, const Sample&) = default;
   };
 
