@@ -141,6 +141,7 @@ int RunHeadless(const Options& options) {
       .y4m = Target(options.y4m_path),
       .width_px = size.width_px,
       .height_px = size.height_px,
+      .fit = options.fit,
       .frames_per_second = options.frames_per_second,
       .show_progress = !options.quiet && isatty(STDERR_FILENO)};
   HeadlessFrontend frontend(std::move(settings));

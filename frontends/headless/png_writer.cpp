@@ -1,7 +1,12 @@
 #include "frontends/headless/png_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <new>
+#include <optional>
+#include <vector>
 
+#include "frontends/picture/xrgb.h"
 #include "frontends/png/png_encoder.h"
 
 namespace kaleidoscope {
@@ -26,17 +31,52 @@ class FileSink final : public PngSink {
   OutputFile& file_;
 };
 
+// Each colour as the lowest attribute of that colour; nothing if one is none of them.
+std::optional<std::vector<uint8_t>> IndicesOf(const std::vector<uint32_t>& xrgb,
+                                              const std::array<Rgb24, kAttributeCount>& colours) {
+  std::vector<uint8_t> indices(xrgb.size());
+  uint32_t last_colour = XrgbOf(colours[0]);
+  uint8_t last_index = 0;
+  for (std::size_t i = 0; i < xrgb.size(); ++i) {
+    if (xrgb[i] != last_colour) {
+      const auto found = std::find_if(colours.begin(), colours.end(),
+                                      [&](const Rgb24& c) { return XrgbOf(c) == xrgb[i]; });
+      if (found == colours.end()) return std::nullopt;
+      last_colour = xrgb[i];
+      last_index = static_cast<uint8_t>(found - colours.begin());
+    }
+    indices[i] = last_index;
+  }
+  return indices;
+}
+
 }  // namespace
 
 bool WritePng(OutputFile& file, const ExportPicture& picture, const Palette& palette) {
   const auto colours = EightBitColours(palette);
+  const int width = picture.layout().width_px;
+  const int height = picture.layout().height_px;
   FileSink sink(file);
   PngEncoder encoder;
-  const PngResult result = encoder.WriteIndexed({.indices = picture.pixels(),
-                                                 .width_px = picture.layout().width_px,
-                                                 .height_px = picture.layout().height_px,
-                                                 .palette = colours},
-                                                kCompressionLevel, sink);
+  PngResult result = PngResult::kWritten;
+  if (!picture.blends()) {
+    result = encoder.WriteIndexed(
+        {.indices = picture.pixels(), .width_px = width, .height_px = height, .palette = colours},
+        kCompressionLevel, sink);
+  } else if (const auto indices = IndicesOf(picture.colours(), colours)) {
+    result = encoder.WriteIndexed(
+        {.indices = *indices, .width_px = width, .height_px = height, .palette = colours},
+        kCompressionLevel, sink);
+  } else {
+    std::vector<uint8_t> rgb(picture.colours().size() * 3);
+    for (std::size_t i = 0; i < picture.colours().size(); ++i) {
+      const Rgb24 c = Rgb24Of(picture.colours()[i]);
+      rgb[3 * i] = c.red;
+      rgb[3 * i + 1] = c.green;
+      rgb[3 * i + 2] = c.blue;
+    }
+    result = encoder.WriteRgb({.rgb = rgb, .width_px = width, .height_px = height}, sink);
+  }
   if (result == PngResult::kWritten) return true;
   if (result == PngResult::kOutOfMemory) throw std::bad_alloc();
   // A failed write has failed the file already, with its cause.
