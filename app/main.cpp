@@ -85,7 +85,8 @@ int RunWindow(const Options& options) {
   const std::unique_ptr<Frontend, void (*)(Frontend*)> frontend(
       module->create({.start_hundredths = options.start_hundredths,
                       .scale = options.scale,
-                      .fullscreen = options.fullscreen}),
+                      .fullscreen = options.fullscreen,
+                      .fit = options.fit}),
       module->destroy);
   return RunProgram(*frontend, Settings(options));
 }
