@@ -183,7 +183,9 @@ int RunSaver(const Options& options) {
   const auto* module = LoadModule<SaverModule>(kSaverModule, error);
   if (module == nullptr) return SaverUnavailable(error);
   const std::unique_ptr<Frontend, void (*)(Frontend*)> frontend(
-      module->create({.start_hundredths = options.start_hundredths, .window_id = window_id}),
+      module->create({.start_hundredths = options.start_hundredths,
+                      .window_id = window_id,
+                      .fit = options.fit}),
       module->destroy);
   return RunProgram(*frontend, Settings(options));
 #else
