@@ -85,7 +85,8 @@ int RunWindow(const Options& options) {
   const std::unique_ptr<Frontend, void (*)(Frontend*)> frontend(
       module->create({.start_hundredths = options.start_hundredths,
                       .scale = options.scale,
-                      .fullscreen = options.fullscreen}),
+                      .fullscreen = options.fullscreen,
+                      .fit = options.fit}),
       module->destroy);
   return RunProgram(*frontend, Settings(options));
 }
@@ -141,6 +142,7 @@ int RunHeadless(const Options& options) {
       .y4m = Target(options.y4m_path),
       .width_px = size.width_px,
       .height_px = size.height_px,
+      .fit = options.fit,
       .frames_per_second = options.frames_per_second,
       .show_progress = !options.quiet && isatty(STDERR_FILENO)};
   HeadlessFrontend frontend(std::move(settings));
@@ -181,7 +183,9 @@ int RunSaver(const Options& options) {
   const auto* module = LoadModule<SaverModule>(kSaverModule, error);
   if (module == nullptr) return SaverUnavailable(error);
   const std::unique_ptr<Frontend, void (*)(Frontend*)> frontend(
-      module->create({.start_hundredths = options.start_hundredths, .window_id = window_id}),
+      module->create({.start_hundredths = options.start_hundredths,
+                      .window_id = window_id,
+                      .fit = options.fit}),
       module->destroy);
   return RunProgram(*frontend, Settings(options));
 #else

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/cli/quoted.h"
-#include "frontends/picture/export_layout.h"
+#include "frontends/headless/export_size.h"
 #include "frontends/headless/video_frame_rate.h"
 #include "pattern/draw_pace.h"
 #include "platform/frontend/time_of_day.h"
@@ -178,6 +178,14 @@ std::string ApplyGraphics(std::string_view value, Options& options) {
   return "graphics " + Quoted(value) + " (use auto, kitty, sixel, iterm or blocks)";
 }
 
+std::string ApplyFit(std::string_view value, Options& options) {
+  if (const auto mode = ParseFitMode(value)) {
+    options.fit = *mode;
+    return {};
+  }
+  return "fit " + Quoted(value) + " (use cover, contain or whole)";
+}
+
 constexpr FrontendChoice kNoChoice = FrontendChoice::kAutomatic;
 
 // Every option, in the order --help lists them.
@@ -221,8 +229,7 @@ const std::array kOptionRules = {
                nullptr, "headless: N video frames per second, 1 to 60 (default 25)"},
     OptionRule{"--size", "", "WxH", kNoChoice, Only(FrontendChoice::kHeadless), ApplySize, nullptr,
                "headless: make the PNG, GIF and video W x H pixels, 1 to\n"
-               "16384 each (default 640x480): the screen is scaled by whole\n"
-               "factors, or made smaller, and centred"},
+               "16384 each (default 640x480), the screen fitted by --fit"},
     OptionRule{"--quiet", "", "", kNoChoice, Only(FrontendChoice::kHeadless), nullptr,
                [](Options& options) { options.quiet = true; },
                "headless: no progress line on standard error"},
@@ -231,6 +238,21 @@ const std::array kOptionRules = {
     OptionRule{"--fullscreen", "", "", kNoChoice, Only(FrontendChoice::kWindow), nullptr,
                [](Options& options) { options.fullscreen = true; },
                "window: start full screen (Alt+Enter toggles)"},
+    OptionRule{"--fit", "", "MODE", kNoChoice,
+               Only(FrontendChoice::kWindow) | Only(FrontendChoice::kSaver) |
+                   Only(FrontendChoice::kHeadless),
+               ApplyFit, nullptr,
+               "how the screen fills a window resized or full screen, a\n"
+               "screensaver's window and --size (default cover):\n"
+               "  cover    all of it, centred, the overflow cropped on\n"
+               "           both sides: no bars\n"
+               "  contain  the whole screen as large as it fits, centred,\n"
+               "           bars left and right or above and below\n"
+               "  whole    the largest whole factor that fits, centred,\n"
+               "           every screen pixel a square of whole pixels\n"
+               "Between whole factors each pixel is the mean of the screen\n"
+               "pixels under it by area; below the screen's size, the\n"
+               "colour most of them show. The terminal fits its own way."},
     OptionRule{"--graphics", "", "MODE", kNoChoice, Only(FrontendChoice::kTerminal), ApplyGraphics,
                nullptr,
                "terminal: how to draw (default auto):\n"
@@ -404,8 +426,10 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
   }
   for (const OptionRule* rule : scoped) {
     if (options.frontend == kNoChoice) {
-      // Without a choice the window or the terminal runs; headless options need it chosen.
-      if ((rule->belongs_to & Only(FrontendChoice::kHeadless)) != 0) {
+      // Without a choice the window or the terminal runs; options of neither need their
+      // front end chosen.
+      const FrontendSet may_run = Only(FrontendChoice::kWindow) | Only(FrontendChoice::kTerminal);
+      if ((rule->belongs_to & may_run) == 0) {
         return UsageError("option " + Named(rule->name) + " needs --headless");
       }
     } else if ((rule->belongs_to & Only(options.frontend)) == 0) {
@@ -419,6 +443,11 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
   if (frame_rate_given && !options.y4m_path) return UsageError("option --fps needs --y4m");
   if (options.size && !options.png_path && !options.gif_path && !options.y4m_path) {
     return UsageError("option --size needs --png, --gif or --y4m");
+  }
+  const bool fit_given = std::any_of(scoped.begin(), scoped.end(),
+                                     [](const OptionRule* rule) { return rule->name == "--fit"; });
+  if (fit_given && options.frontend == FrontendChoice::kHeadless && !options.size) {
+    return UsageError("option --fit needs --size");
   }
   const std::pair<std::string_view, const std::optional<std::string>*> outputs[] = {
       {"--png", &options.png_path}, {"--gif", &options.gif_path}, {"--y4m", &options.y4m_path}};

@@ -16,10 +16,11 @@
 // another front end (--scale and --fullscreen belong to the window, --graphics
 // to the terminal, --cycles and --png to the headless front end, which they
 // also need named: without a front-end option the window or the terminal
-// runs). --root and --window-id both choose the screensaver: a daemon's
-// settings dialog adds --window-id to a command that says --root, and the
-// window named wins. An option that only changes an output (--size, --fps)
-// needs that output, and no two outputs may name the same file.
+// runs; --fit to the window, the screensaver and the headless front end, and
+// the terminal, when it runs for want of a display, leaves it unused). --root and --window-id both
+// choose the screensaver: a daemon's settings dialog adds --window-id to a command that says
+// --root, and the window named wins. An option that only changes an output (--size, --fps) needs
+// that output (--fit, headless, needs --size), and no two outputs may name the same file.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "frontends/picture/fit_mode.h"
 
 namespace kaleidoscope {
 
@@ -58,6 +61,7 @@ struct Options {
   bool fullscreen = false;                          // --fullscreen
   GraphicsChoice graphics = GraphicsChoice::kAuto;  // --graphics
   std::optional<uint32_t> window_id;                // --window-id: the screensaver's window
+  FitMode fit = kDefaultFitMode;  // --fit: how the screen fills a window, a screen or an export
 };
 
 struct ParsedCommandLine {

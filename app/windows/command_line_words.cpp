@@ -1,6 +1,8 @@
 #include "app/windows/command_line_words.h"
 
+// windows.h first: the other system headers build on its types.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include "frontends/win32/console_text.h"

@@ -58,11 +58,12 @@ int RunHeadless(const Options& options) {
       {.start_hundredths = options.start_hundredths.value_or(LocalTimeOfDayHundredths()),
        .cycles = options.cycles,
        .png_path = options.png_path,
-       .png_shown_name = !options.png_path        ? ""
+       .png_shown_name = !options.png_path          ? ""
                          : *options.png_path == "-" ? "standard output"
                                                     : Quoted(*options.png_path),
        .width_px = size.width_px,
-       .height_px = size.height_px});
+       .height_px = size.height_px,
+       .fit = options.fit});
   return RunProgram(frontend, Settings(options));
 }
 
@@ -89,6 +90,7 @@ int Run() {
   }
   Win32Frontend frontend({.role = Win32Role::kWindow,
                           .start_hundredths = options.start_hundredths,
+                          .fit = options.fit,
                           .scale = options.scale,
                           .fullscreen = options.fullscreen});
   return RunProgram(frontend, Settings(options));

@@ -66,9 +66,9 @@ int Run() {
        .scale = std::nullopt,
        .fullscreen = false});
   const int exit_code = RunProgram(
-      frontend,
-      {.draw_time_hundredths = command.draw_time_hundredths.value_or(preferences.draw_time_hundredths),
-       .start_random_bits = 0});
+      frontend, {.draw_time_hundredths =
+                     command.draw_time_hundredths.value_or(preferences.draw_time_hundredths),
+                 .start_random_bits = 0});
   if (running != nullptr) CloseHandle(running);
   return exit_code;
 }

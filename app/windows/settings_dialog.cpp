@@ -80,9 +80,9 @@ INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM w, LPARAM) {
 }  // namespace
 
 bool RunSettingsDialog(HWND owner) {
-  const INT_PTR result = DialogBoxParamW(GetModuleHandleW(nullptr),
-                                         MAKEINTRESOURCEW(KALEIDOSCOPE_SETTINGS_DIALOG), owner,
-                                         Procedure, 0);
+  const INT_PTR result =
+      DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(KALEIDOSCOPE_SETTINGS_DIALOG),
+                      owner, Procedure, 0);
   return result != 0 && result != -1;
 }
 

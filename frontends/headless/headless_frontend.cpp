@@ -25,7 +25,7 @@ constexpr int kExitCodeCannotWrite = 1;
 // declared first and outlive them.
 struct HeadlessFrontend::Exports {
   explicit Exports(const HeadlessSettings& settings)
-      : picture(LayoutForExport(settings.width_px, settings.height_px)),
+      : picture(settings.width_px, settings.height_px, settings.fit),
         progress(settings.show_progress, settings.cycles, settings.gif.has_value(),
                  settings.y4m.has_value()) {}
 
@@ -61,7 +61,7 @@ bool HeadlessFrontend::OpenGraphics(const Screen& screen, const Palette& palette
     if (!e.y4m_file.Open(settings_.y4m->path, settings_.y4m->shown_name)) {
       FailToWrite(e.y4m_file.error());
     }
-    e.y4m.emplace(e.y4m_file, e.picture.layout(), settings_.frames_per_second);
+    e.y4m.emplace(e.y4m_file, settings_.width_px, settings_.height_px, settings_.frames_per_second);
     if (!e.y4m->Begin()) FailToWrite(e.y4m_file.error());
   }
   if (e.gif || e.y4m) e.timeline = std::make_unique<FrameTimeline>();

@@ -53,22 +53,48 @@ class FitPainter {
   void Paint(const Screen& screen, const Palette& palette, XrgbBuffer target,
              const PixelRect& area_rect, uint32_t bar_xrgb = kBlackXrgb);
 
+  // The same for a target that holds only `area_rect`: part.pixels is its top-left
+  // pixel (a window's picture without its bars, say). Where `area_rect` goes beyond the
+  // area, only the area's pixels are written, at their places in the part.
+  void PaintPart(const Screen& screen, const Palette& palette, XrgbBuffer part,
+                 const PixelRect& area_rect, uint32_t bar_xrgb = kBlackXrgb);
+
+  // The same area as attributes, one byte a pixel, rows stride_bytes apart, for
+  // pictures that keep the 16 colours: at a factor of 1 or more each pixel the
+  // attribute under its centre (the squares, at a whole factor), below 1 the majority.
+  void PaintAttributes(const Screen& screen, const Palette& palette, uint8_t* pixels,
+                       std::ptrdiff_t stride_bytes, const PixelRect& area_rect,
+                       uint8_t bar_attribute = 0);
+
+  // The area pixels whose colour or attribute may depend on the screen pixels in
+  // `screen_rect`: empty for an empty one.
+  PixelRect AreaTouchedBy(const PixelRect& screen_rect) const;
+
  private:
   // What one area column (or row) covers of the screen's columns (or rows). Squares and
   // area sampling: the screen pixels `first` and `last` (the same, or the next), with
-  // the parts of the area pixel they cover, in the axis's units (0 for one it misses;
-  // what the two leave is bar). Majority: the screen pixels first to last, exclusive.
+  // the parts of the area pixel they cover, in the axis's units (the first 0 only for
+  // a pixel all bar, the last 0 where it meets one screen pixel; what the two leave is
+  // bar). Majority: the screen pixels first to last, exclusive.
+  // `centre` is the screen pixel under the area pixel's centre, -1 for bar; majority: first
+  // too, -1 for a pixel that shows no screen pixel.
   struct Sample {
     int32_t first = 0;
     int32_t last = 0;
     int32_t first_weight = 0;
     int32_t last_weight = 0;
+    int32_t centre = -1;
     friend bool operator==(const Sample&, const Sample&) = default;
   };
 
   static std::vector<Sample> SamplesOf(const FitAxis& axis, FitSampling sampling, int area_px,
                                        int screen_px);
 
+  PixelRect Clipped(const PixelRect& area_rect) const;
+  // `rect` lies in the area; part.pixels is its top-left pixel.
+  void PaintClipped(const Screen& screen, const Palette& palette, XrgbBuffer part,
+                    const PixelRect& rect, uint32_t bar_xrgb);
+  // Writes area columns left to right of one row from out[0] on.
   void PaintSquareRow(const uint8_t* screen_row, const std::array<uint32_t, kAttributeCount>& xrgb,
                       uint32_t bar_xrgb, uint32_t* out, int left, int right) const;
 
@@ -77,6 +103,8 @@ class FitPainter {
   std::vector<Sample> rows_;
   // Divides by twice the unit squared, exactly, for the sums this draws (see Paint).
   uint64_t reciprocal_ = 0;
+  // Area sampling: the area columns of the picture that are not inside one screen column.
+  std::vector<int32_t> blend_columns_;
 };
 
 }  // namespace kaleidoscope

@@ -27,7 +27,7 @@ inline constexpr char kSaverModuleSymbol[] = "kaleidoscope_saver_module";
 
 // Changes whenever SaverModule, SaverSettings or Frontend change, so that a
 // module from another build is refused instead of misread.
-inline constexpr uint32_t kSaverModuleAbi = 1;
+inline constexpr uint32_t kSaverModuleAbi = 2;
 
 struct SaverModule {
   uint32_t abi;  // kSaverModuleAbi of the module's build

@@ -30,8 +30,8 @@ bool WriteLine(DWORD standard_handle, std::string_view utf8) {
   if (GetConsoleMode(handle, &mode)) {
     const std::wstring line = Widened(utf8) + L"\r\n";
     DWORD written = 0;
-    return WriteConsoleW(handle, line.data(), static_cast<DWORD>(line.size()), &written,
-                         nullptr) != 0;
+    return WriteConsoleW(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) !=
+           0;
   }
   const std::string line = std::string(utf8) + '\n';
   std::size_t done = 0;

@@ -70,8 +70,8 @@ void GdiPainter::Paint(HDC dc, int width_px, int height_px, const Screen& screen
   painter_.Paint(screen, palette, XrgbBuffer{.pixels = xrgb_.data(), .stride_bytes = width_px * 4});
   BITMAPINFO info{};
   info.bmiHeader = TopDownHeader(width_px, height_px, 32);
-  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width_px), static_cast<DWORD>(height_px), 0, 0,
-                    0, static_cast<UINT>(height_px), xrgb_.data(), &info, DIB_RGB_COLORS);
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width_px), static_cast<DWORD>(height_px), 0, 0, 0,
+                    static_cast<UINT>(height_px), xrgb_.data(), &info, DIB_RGB_COLORS);
 }
 
 }  // namespace kaleidoscope

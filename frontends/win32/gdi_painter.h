@@ -32,8 +32,8 @@ class GdiPainter {
 
  private:
   FitMode mode_;
-  FitPainter painter_;           // for the size last painted
-  std::vector<uint32_t> xrgb_;   // its picture, where the factor is not whole
+  FitPainter painter_;          // for the size last painted
+  std::vector<uint32_t> xrgb_;  // its picture, where the factor is not whole
 };
 
 }  // namespace kaleidoscope

@@ -6,6 +6,7 @@
 
 #include "frontends/console/cp866.h"
 #include "frontends/picture/export_picture.h"
+#include "frontends/picture/palette_indices.h"
 #include "frontends/win32/console_text.h"
 #include "frontends/win32/wic_png.h"
 #include "platform/base/failure.h"
@@ -18,9 +19,9 @@ constexpr int kExitCodeCannotWrite = 1;
 
 std::string SystemMessage(DWORD error) {
   wchar_t* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string message = text != nullptr ? Narrowed(text) : "error " + std::to_string(error);
   LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
@@ -58,8 +59,8 @@ class PngExportFrontend::ReplacingFile {
   // "" when ready, else why not.
   std::string Open(const std::string& path) {
     destination_ = Widened(path);
-    const std::wstring temporary = destination_ + L".kaleidoscope-" +
-                                   std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    const std::wstring temporary =
+        destination_ + L".kaleidoscope-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
     file_ = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file_ == INVALID_HANDLE_VALUE) return SystemMessage(GetLastError());
@@ -86,8 +87,7 @@ class PngExportFrontend::ReplacingFile {
   HANDLE file_ = INVALID_HANDLE_VALUE;
 };
 
-PngExportFrontend::PngExportFrontend(PngExportSettings settings)
-    : settings_(std::move(settings)) {}
+PngExportFrontend::PngExportFrontend(PngExportSettings settings) : settings_(std::move(settings)) {}
 
 PngExportFrontend::~PngExportFrontend() = default;
 
@@ -115,14 +115,21 @@ void PngExportFrontend::WallpaperStarted() {
 void PngExportFrontend::Finish() {
   if (!settings_.png_path) EndProgramWithCode(0);
   const std::string& shown = settings_.png_shown_name;
-  ExportPicture picture(LayoutForExport(settings_.width_px, settings_.height_px));
+  ExportPicture picture(settings_.width_px, settings_.height_px, settings_.fit);
   picture.Update(*screen_, *palette_);
+  const int width = picture.layout().width_px;
+  const int height = picture.layout().height_px;
   std::vector<uint8_t> file;
   std::string error;
-  if (!EncodeIndexedPng(picture.pixels(), picture.layout().width_px, picture.layout().height_px,
-                        *palette_, file, error)) {
-    FailToWrite("cannot write " + shown + ": " + error);
+  bool encoded = false;
+  if (!picture.blends()) {
+    encoded = EncodeIndexedPng(picture.pixels(), width, height, *palette_, file, error);
+  } else if (const auto indices = PaletteIndicesOf(picture.colours(), EightBitColours(*palette_))) {
+    encoded = EncodeIndexedPng(*indices, width, height, *palette_, file, error);
+  } else {
+    encoded = EncodeRgbPng(picture.colours(), width, height, file, error);
   }
+  if (!encoded) FailToWrite("cannot write " + shown + ": " + error);
   if (!file_) {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     if (out == nullptr || out == INVALID_HANDLE_VALUE || !WriteAll(out, file)) {

@@ -7,7 +7,8 @@
 //
 // The clock stands still while the program draws and moves on only when it
 // sleeps, straight to the reading it sleeps until, so a run shows after N
-// wallpapers what the native headless run of the same settings shows. The
+// wallpapers what the native headless run of the same settings shows, in the
+// same form: indexed where every pixel is one of the 16 colours, else RGB. The
 // file is written beside its destination and moved over it at the end, so it
 // is complete or not there at all; "-" is standard output.
 #pragma once
@@ -17,17 +18,19 @@
 #include <optional>
 #include <string>
 
+#include "frontends/picture/fit_mode.h"
 #include "platform/frontend/frontend.h"
 
 namespace kaleidoscope {
 
 struct PngExportSettings {
   uint32_t start_hundredths = 0;
-  int cycles = 1;                      // wallpapers drawn before the run stops
+  int cycles = 1;                       // wallpapers drawn before the run stops
   std::optional<std::string> png_path;  // UTF-8, "-" standard output; nothing: draw only
   std::string png_shown_name;           // how messages name it, made safe to show
-  int width_px = kScreenWidth_px;      // the exported image, 1 to 16384 each
+  int width_px = kScreenWidth_px;       // the exported image, 1 to 16384 each
   int height_px = kScreenHeight_px;
+  FitMode fit = kDefaultFitMode;  // how the screen fills it
 };
 
 class PngExportFrontend : public Frontend {

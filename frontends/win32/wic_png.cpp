@@ -1,6 +1,8 @@
 #include "frontends/win32/wic_png.h"
 
+// windows.h first: the other system headers build on its types.
 #include <windows.h>
+
 #include <wincodec.h>
 
 #include "frontends/win32/console_text.h"
@@ -43,15 +45,14 @@ class ComScope {
 
 std::string Failure(const char* step, HRESULT result) {
   wchar_t* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&text), 0,
-                 nullptr);
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string message = std::string("the PNG encoder failed ") + step;
   if (text != nullptr) {
     std::string reason = Narrowed(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == '.')) {
+    while (!reason.empty() &&
+           (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
       reason.pop_back();
     }
     message += ": " + reason;
@@ -64,10 +65,17 @@ std::string Failure(const char* step, HRESULT result) {
   return message;
 }
 
-}  // namespace
+// What one image hands the encoder.
+struct EncoderPixels {
+  WICPixelFormatGUID format;
+  const char* format_name;  // for the message when the encoder cannot write it
+  const Palette* palette;   // the colour table of an indexed format, else null
+  std::span<const uint8_t> bytes;
+  UINT row_bytes;
+};
 
-bool EncodeIndexedPng(std::span<const uint8_t> attributes, int width_px, int height_px,
-                      const Palette& palette, std::vector<uint8_t>& file, std::string& error) {
+bool Encode(const EncoderPixels& pixels, int width_px, int height_px, std::vector<uint8_t>& file,
+            std::string& error) {
   const ComScope com;
   HRESULT result = S_OK;
   const auto failed = [&](const char* step) {
@@ -95,38 +103,28 @@ bool EncodeIndexedPng(std::span<const uint8_t> attributes, int width_px, int hei
   if (failed("to make the image")) return false;
   result = frame->SetSize(static_cast<UINT>(width_px), static_cast<UINT>(height_px));
   if (failed("to size the image")) return false;
-  WICPixelFormatGUID format = GUID_WICPixelFormat4bppIndexed;
+  WICPixelFormatGUID format = pixels.format;
   result = frame->SetPixelFormat(&format);
-  if (failed("to choose 4 bits per pixel")) return false;
-  if (format != GUID_WICPixelFormat4bppIndexed) {
-    error = "the PNG encoder cannot write 4 bits per pixel";
-    return false;
-  }
-  WICColor colours[kAttributeCount];
-  for (int a = 0; a < kAttributeCount; ++a) {
-    const Rgb18& colour = palette[a];
-    colours[a] = 0xFF000000u | uint32_t{ToEightBit(colour.red)} << 16 |
-                 uint32_t{ToEightBit(colour.green)} << 8 | ToEightBit(colour.blue);
-  }
-  Held<IWICPalette> colour_table;
-  result = factory->CreatePalette(colour_table.out());
-  if (failed("to make the palette")) return false;
-  result = colour_table->InitializeCustom(colours, kAttributeCount);
-  if (failed("to make the palette")) return false;
-  result = frame->SetPalette(colour_table.get());
-  if (failed("to set the palette")) return false;
-  // Two pixels a byte, the first in the high half.
-  const UINT row_bytes = static_cast<UINT>((width_px + 1) / 2);
-  std::vector<uint8_t> packed(static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(height_px));
-  for (int y = 0; y < height_px; ++y) {
-    const uint8_t* row = attributes.data() + static_cast<std::size_t>(y) * width_px;
-    uint8_t* out = packed.data() + static_cast<std::size_t>(y) * row_bytes;
-    for (int x = 0; x < width_px; ++x) {
-      out[x / 2] = static_cast<uint8_t>(out[x / 2] | (row[x] & 0x0F) << (x % 2 == 0 ? 4 : 0));
+  if (SUCCEEDED(result) && format != pixels.format) result = WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
+  if (failed((std::string("to write ") + pixels.format_name).c_str())) return false;
+  if (pixels.palette != nullptr) {
+    WICColor colours[kAttributeCount];
+    for (int a = 0; a < kAttributeCount; ++a) {
+      const Rgb18& colour = (*pixels.palette)[a];
+      colours[a] = 0xFF000000u | uint32_t{ToEightBit(colour.red)} << 16 |
+                   uint32_t{ToEightBit(colour.green)} << 8 | ToEightBit(colour.blue);
     }
+    Held<IWICPalette> colour_table;
+    result = factory->CreatePalette(colour_table.out());
+    if (failed("to make the palette")) return false;
+    result = colour_table->InitializeCustom(colours, kAttributeCount);
+    if (failed("to make the palette")) return false;
+    result = frame->SetPalette(colour_table.get());
+    if (failed("to set the palette")) return false;
   }
-  result = frame->WritePixels(static_cast<UINT>(height_px), row_bytes,
-                              static_cast<UINT>(packed.size()), packed.data());
+  result = frame->WritePixels(static_cast<UINT>(height_px), pixels.row_bytes,
+                              static_cast<UINT>(pixels.bytes.size()),
+                              const_cast<BYTE*>(pixels.bytes.data()));
   if (failed("to take the pixels")) return false;
   result = frame->Commit();
   if (failed("to finish the image")) return false;
@@ -146,6 +144,47 @@ bool EncodeIndexedPng(std::span<const uint8_t> attributes, int width_px, int hei
   file.assign(bytes, bytes + status.cbSize.QuadPart);
   GlobalUnlock(memory);
   return true;
+}
+
+}  // namespace
+
+bool EncodeIndexedPng(std::span<const uint8_t> attributes, int width_px, int height_px,
+                      const Palette& palette, std::vector<uint8_t>& file, std::string& error) {
+  // Two pixels a byte, the first in the high half.
+  const UINT row_bytes = static_cast<UINT>((width_px + 1) / 2);
+  std::vector<uint8_t> packed(static_cast<std::size_t>(row_bytes) *
+                              static_cast<std::size_t>(height_px));
+  for (int y = 0; y < height_px; ++y) {
+    const uint8_t* row = attributes.data() + static_cast<std::size_t>(y) * width_px;
+    uint8_t* out = packed.data() + static_cast<std::size_t>(y) * row_bytes;
+    for (int x = 0; x < width_px; ++x) {
+      out[x / 2] = static_cast<uint8_t>(out[x / 2] | (row[x] & 0x0F) << (x % 2 == 0 ? 4 : 0));
+    }
+  }
+  return Encode({.format = GUID_WICPixelFormat4bppIndexed,
+                 .format_name = "4 bits per pixel",
+                 .palette = &palette,
+                 .bytes = packed,
+                 .row_bytes = row_bytes},
+                width_px, height_px, file, error);
+}
+
+bool EncodeRgbPng(std::span<const uint32_t> xrgb, int width_px, int height_px,
+                  std::vector<uint8_t>& file, std::string& error) {
+  const UINT row_bytes = static_cast<UINT>(width_px) * 3;
+  std::vector<uint8_t> bgr(static_cast<std::size_t>(row_bytes) *
+                           static_cast<std::size_t>(height_px));
+  for (std::size_t i = 0; i < xrgb.size(); ++i) {
+    bgr[3 * i] = static_cast<uint8_t>(xrgb[i]);
+    bgr[3 * i + 1] = static_cast<uint8_t>(xrgb[i] >> 8);
+    bgr[3 * i + 2] = static_cast<uint8_t>(xrgb[i] >> 16);
+  }
+  return Encode({.format = GUID_WICPixelFormat24bppBGR,
+                 .format_name = "8-bit RGB",
+                 .palette = nullptr,
+                 .bytes = bgr,
+                 .row_bytes = row_bytes},
+                width_px, height_px, file, error);
 }
 
 }  // namespace kaleidoscope

@@ -1,6 +1,8 @@
 #include "frontends/win32/win32_frontend.h"
 
+// windows.h first: the other system headers build on its types.
 #include <windows.h>
+
 #include <mmsystem.h>
 #include <wtsapi32.h>
 
@@ -82,9 +84,9 @@ void ReportLine(std::string_view line) {
 std::string LastError() {
   wchar_t* text = nullptr;
   const DWORD error = GetLastError();
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string message = text != nullptr ? Narrowed(text) : "error " + std::to_string(error);
   LocalFree(text);
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
@@ -99,7 +101,7 @@ std::string LastError() {
 struct Win32Frontend::Windows {
   Win32Role role = Win32Role::kWindow;
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  std::vector<HWND> windows;  // one per monitor for a screensaver, else one
+  std::vector<HWND> windows;         // one per monitor for a screensaver, else one
   std::vector<GdiPainter> painters;  // each window's
   FitMode fit = kDefaultFitMode;
   HWND preview_parent = nullptr;
@@ -131,8 +133,7 @@ struct Win32Frontend::Windows {
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     if (message == WM_NCCREATE) {
       const auto* create = reinterpret_cast<const CREATESTRUCTW*>(l);
-      SetWindowLongPtrW(window, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* self = reinterpret_cast<Windows*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self != nullptr) {
@@ -322,8 +323,8 @@ struct Win32Frontend::Windows {
 
   bool MakeWindow(DWORD extended_style, DWORD style, const RECT& area, HWND parent) {
     const HWND window = CreateWindowExW(extended_style, kWindowClass, kTitle, style, area.left,
-                                        area.top, area.right - area.left,
-                                        area.bottom - area.top, parent, nullptr, instance, this);
+                                        area.top, area.right - area.left, area.bottom - area.top,
+                                        parent, nullptr, instance, this);
     if (window == nullptr) return false;
     windows.push_back(window);
     painters.emplace_back(fit);
@@ -375,10 +376,10 @@ bool Win32Frontend::OpenGraphics(const Screen& screen, const Palette& palette) {
           },
           reinterpret_cast<LPARAM>(&monitors));
       if (monitors.empty()) {
-        monitors.push_back({GetSystemMetrics(SM_XVIRTUALSCREEN),
-                            GetSystemMetrics(SM_YVIRTUALSCREEN),
-                            GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
-                            GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)});
+        monitors.push_back(
+            {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+             GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+             GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)});
       }
       for (const RECT& area : monitors) {
         if (!windows->MakeWindow(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WS_POPUP | WS_VISIBLE, area,
@@ -469,8 +470,8 @@ void Win32Frontend::AwaitUntil(uint32_t hundredths) {
   if (!windows_->keys.empty()) return;
   // A frame the pacer declined is shown when it may be.
   if (const auto retry = windows_->pacer.RetryAt()) {
-    const auto until = std::chrono::duration_cast<std::chrono::nanoseconds>(
-        *retry - PresentPacer::Clock::now());
+    const auto until =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(*retry - PresentPacer::Clock::now());
     due = std::min(due, Win32Clock::SystemTimeIn(std::max<int64_t>(0, until.count() / 100 + 1)));
   }
   windows_->SleepUntil(due);

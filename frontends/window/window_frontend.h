@@ -6,16 +6,22 @@
 //     return RunProgram(frontend);
 //   }
 //
-// The window opens at SetScreenMode(12) and closes at SetScreenMode(0); the
-// text screen's lines then go to standard output as UTF-8. The frame is shown
-// at the key polls and in the wait, at most once per display refresh and only
-// when it changed, so drawing never waits for the display.
+// The window opens at SetScreenMode(12), at a whole factor, and closes at
+// SetScreenMode(0); the text screen's lines then go to standard output as
+// UTF-8. Resized or full screen, the screen fills the window as `fit` says
+// (frontends/picture/fit_layout.h), on black. Full screen hides the mouse
+// cursor; where no window manager makes windows full screen (a bare X server)
+// the window covers the display itself. The title names the wallpaper on
+// screen. The frame is shown at the key polls and in the wait, at most once
+// per display refresh and only when it changed, so drawing never waits for
+// the display.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "frontends/picture/fit_mode.h"
 #include "frontends/realtime/real_clock.h"
 #include "platform/frontend/frontend.h"
 
@@ -25,6 +31,7 @@ struct WindowSettings {
   std::optional<uint32_t> start_hundredths;  // the clock's first reading; nullopt: local time
   std::optional<int> scale;  // window pixels per screen pixel; nullopt: fit the desktop
   bool fullscreen = false;
+  FitMode fit = kDefaultFitMode;  // how the screen fills a window of another size
 };
 
 class WindowFrontend : public Frontend {
@@ -46,6 +53,8 @@ class WindowFrontend : public Frontend {
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return clock_.Hundredths(); }
   void AwaitUntil(uint32_t hundredths) override;
+  // Names the wallpaper in the window's title (frontends/window/window_title.h).
+  void WallpaperSeeded(const WallpaperOrigin& origin) override;
   void ReportFailure(std::string_view message) override;
 
  private:

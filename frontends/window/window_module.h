@@ -26,7 +26,7 @@ inline constexpr char kWindowModuleSymbol[] = "kaleidoscope_window_module";
 
 // Changes whenever WindowModule, WindowSettings or Frontend change, so that a
 // module from another build is refused instead of misread.
-inline constexpr uint32_t kWindowModuleAbi = 1;
+inline constexpr uint32_t kWindowModuleAbi = 2;
 
 struct WindowModule {
   uint32_t abi;  // kWindowModuleAbi of the module's build

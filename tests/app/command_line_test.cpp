@@ -163,6 +163,13 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
       {{"--window-id=0x1", "--png", "x.png"},
        "options --window-id and --png cannot be used together"},
       {{"-window-id=5"}, "unknown option '-window-id=5'"},
+      {{"--fit", "contain"}, ""},  // the window's, unused if the terminal runs instead
+      {{"--window", "--fit=whole"}, ""},
+      {{"-root", "--fit", "contain"}, ""},
+      {{"--headless", "--png", "x.png", "--size", "1920x1080", "--fit", "whole"}, ""},
+      {{"--headless", "--png", "x.png", "--fit", "whole"}, "option --fit needs --size"},
+      {{"--terminal", "--fit", "cover"}, "options --terminal and --fit cannot be used together"},
+      {{"--cycles", "2", "--fit", "cover"}, "option --cycles needs --headless"},
       {{"-root", "-window-id", "0x1", "--time", "12:00:00", "--draw-time", "5"}, ""},
   };
   for (const Case& c : cases) {
@@ -175,6 +182,20 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
     }
   }
   EXPECT_EQ(Parse({"--headless", "--cycles", "1", "--cycles=4"}).options.cycles, 4);
+}
+
+TEST(CommandLineTest, FitModesByName) {
+  EXPECT_EQ(Parse({}).options.fit, FitMode::kCover);
+  for (const FitMode mode : {FitMode::kCover, FitMode::kContain, FitMode::kWhole}) {
+    const std::string argument = "--fit=" + std::string(FitModeName(mode));
+    const ParsedCommandLine parsed = Parse({"--window", argument.c_str()});
+    EXPECT_FALSE(parsed.exit_code) << parsed.message;
+    EXPECT_EQ(parsed.options.fit, mode) << argument;
+  }
+  const ParsedCommandLine parsed = Parse({"--fit", "fill"});
+  EXPECT_EQ(parsed.exit_code, 2);
+  EXPECT_EQ(parsed.message.substr(0, parsed.message.find('\n')),
+            "kaleidoscope: invalid fit 'fill' (use cover, contain or whole)");
 }
 
 TEST(CommandLineTest, GraphicsModesByName) {

@@ -206,6 +206,23 @@ TEST_F(FitPainting, APartPaintsAsTheWholeDoesThereAndNothingElse) {
               << FitModeName(mode) << " " << width << "x" << height << " at " << x << ", " << y;
         }
       }
+      // A target of the part alone, and one beyond the area's corner.
+      for (const PixelRect& alone : {rect, PixelRect{-3, -2, 10, 10}}) {
+        std::vector<uint32_t> pixels(static_cast<std::size_t>(alone.width() * alone.height()),
+                                     0xDEADBEEF);
+        painter.PaintPart(*screen, palette,
+                          XrgbBuffer{pixels.data(), std::ptrdiff_t{alone.width()} * 4}, alone);
+        for (int y = alone.top; y < alone.bottom; ++y) {
+          for (int x = alone.left; x < alone.right; ++x) {
+            const bool in_area = x >= 0 && y >= 0 && x < width && y < height;
+            ASSERT_EQ(pixels[static_cast<std::size_t>((y - alone.top) * alone.width() +
+                                                      (x - alone.left))],
+                      in_area ? whole[static_cast<std::size_t>(y * width + x)] : 0xDEADBEEF)
+                << FitModeName(mode) << " " << width << "x" << height << " part at " << x << ", "
+                << y;
+          }
+        }
+      }
     }
   }
 }
@@ -223,6 +240,61 @@ TEST_F(FitPainting, AStrideLeavesThePaddingAloneAndPaintingAllocatesNothing) {
       const uint32_t expected =
           x < 1366 ? plain[static_cast<std::size_t>(y * 1366 + x)] : 0xDEADBEEF;
       ASSERT_EQ(padded[static_cast<std::size_t>(y * stride_px + x)], expected) << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(FitPainting, AttributesAreTheScreenPixelUnderEachCentreOrTheMajority) {
+  const std::pair<int, int> sizes[] = {
+      {1366, 768}, {641, 481}, {1920, 1080}, {200, 150}, {600, 300}};
+  for (const auto& [width, height] : sizes) {
+    for (const FitMode mode : kModes) {
+      FitPainter painter(width, height, mode);
+      std::vector<uint8_t> painted(static_cast<std::size_t>(width) * height, 0xEE);
+      painter.PaintAttributes(*screen, palette, painted.data(), width, {0, 0, width, height});
+      const std::vector<int> expected =
+          testing::CentreReference(attributes, colours, width, height, FitModeName(mode));
+      int differing = 0;
+      for (std::size_t i = 0; i < painted.size(); ++i) differing += painted[i] != expected[i];
+      EXPECT_EQ(differing, 0) << width << "x" << height << " " << FitModeName(mode);
+    }
+  }
+}
+
+TEST_F(FitPainting, AChangeOfTheScreenChangesOnlyTheAreaItTouches) {
+  const PixelRect changed{300, 230, 307, 233};  // shown in every mode
+  for (const FitMode mode : kModes) {
+    for (const auto& [width, height] :
+         {std::pair{1366, 768}, std::pair{1920, 1080}, std::pair{200, 150}, std::pair{641, 481}}) {
+      FitPainter painter(width, height, mode);
+      const std::vector<uint32_t> before = Paint(painter);
+      std::vector<uint8_t> attributes_before(static_cast<std::size_t>(width) * height);
+      painter.PaintAttributes(*screen, palette, attributes_before.data(), width,
+                              {0, 0, width, height});
+      for (int y = changed.top; y < changed.bottom; ++y) {
+        for (int x = changed.left; x < changed.right; ++x) {
+          screen->Set(x, y, static_cast<uint8_t>((screen->Get(x, y) + 5) % 16));
+        }
+      }
+      const std::vector<uint32_t> after = Paint(painter);
+      std::vector<uint8_t> attributes_after(attributes_before.size());
+      painter.PaintAttributes(*screen, palette, attributes_after.data(), width,
+                              {0, 0, width, height});
+      const PixelRect touched = painter.AreaTouchedBy(changed);
+      bool any_change = false;
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y * width + x);
+          const bool differs = before[i] != after[i] || attributes_before[i] != attributes_after[i];
+          any_change = any_change || differs;
+          const bool inside =
+              x >= touched.left && x < touched.right && y >= touched.top && y < touched.bottom;
+          ASSERT_TRUE(inside || !differs) << FitModeName(mode) << " " << width << "x" << height
+                                          << ": " << x << ", " << y << " changed outside";
+        }
+      }
+      EXPECT_TRUE(any_change) << FitModeName(mode) << " " << width << "x" << height;
+      EXPECT_TRUE(painter.AreaTouchedBy({}).empty());
     }
   }
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The headless exports read back with tools we did not write: PNGs of any size
-# decoded with libpng against the layout rule, the GIF with giflib's tools and
+# and fit decoded with libpng against the fitting rule written out apart in
+# exact fractions, --fit whole byte for byte as the exports always were, the
+# GIF with giflib's tools and
 # ImageMagick, the video with ffmpeg, standard output with cmp, and the
 # progress line on a pseudo-terminal from script(1).
 #
@@ -28,14 +30,46 @@ largest_difference() {
 # The pixels of an image as 8-bit RGB, for comparing pictures.
 rgb() { "$convert" "$1" -depth 8 "rgb:$2"; }
 
-# --size: at and above 640x480 whole factors, below it the majority rule; centred.
+# --size in each mode: squares at whole factors, area sampling between them, the
+# majority rule below 1; indexed wherever every pixel is one of the 16 colours.
 run --png screen.png
-for size in 1920x1080 1280x960 641x481 320x240 100x1; do
-  run --size "$size" --png "size-$size.png"
-  [ "$(identify -format '%wx%h %[type]' "size-$size.png")" = "$size Palette" ] ||
-    fail "--size $size: identify says $(identify -format '%wx%h %[type]' "size-$size.png")"
-  "$check_tool" screen.png "size-$size.png" || fail "--size $size does not follow the rule"
+for mode in cover contain whole; do
+  for size in 1920x1080 1366x768 1280x960 641x481 320x240 100x1; do
+    run --size "$size" --fit "$mode" --png "size-$size-$mode.png"
+    [ "$(identify -format '%wx%h' "size-$size-$mode.png")" = "$size" ] ||
+      fail "--size $size --fit $mode: identify says $(identify "size-$size-$mode.png")"
+    "$check_tool" screen.png "size-$size-$mode.png" "$mode" ||
+      fail "--size $size --fit $mode does not follow the rule"
+  done
 done
+cmp -s size-1366x768-cover.png <("$exe" --headless --time 12:00:01 --size 1366x768 --png -) ||
+  fail "--size without --fit is not cover"
+[ "$(identify -format '%[type]' size-1366x768-cover.png)" = TrueColor ] &&
+  [ "$(identify -format '%[type]' size-1920x1080-cover.png)" = Palette ] ||
+  fail "identify: a blended export is not RGB, or one of whole squares not indexed"
+# --fit whole: the pictures the exports made before there were modes, byte for byte
+# (their SHA-256 as that program wrote them).
+whole_matches() {  # whole_matches SHA256 ARGS...
+  local expected="$1"
+  shift
+  [ "$("$exe" --headless --time 12:00:01 --fit whole "$@" | sha256sum | cut -d' ' -f1)" = "$expected" ] ||
+    fail "--fit whole $*: not the picture it always was"
+}
+whole_matches 864bda5f5a9aef2f74be8ea93872fa7bfe3b428bcbb7d7957ddc40d0a0c69fbd --size 1920x1080 --png -
+whole_matches 0710e5ea79049136537a657b44a0de06578c6b6d2c72320867e8408c0f2b80eb --size 2000x100 --png -
+whole_matches dbd9a6684fb5520285df76d3b121c8feabf54931241593a62a6f4f11c0b1a3eb --size 641x481 --gif -
+whole_matches ed3e20bb3f5dda0da27a56bf75292fb1f2be1915da7a3fda1611c1d603dada97 --size 320x200 --y4m -
+# Between whole factors a GIF keeps its 16 colours, each pixel the colour under its
+# centre; a video takes the blended colours of the PNG.
+run --size 1366x768 --fit contain --gif fitted.gif --y4m fitted.y4m --fps 1 --png fitted.png
+"$convert" fitted.gif -coalesce -delete 0--2 fitted-frame.png
+"$check_tool" --centre screen.png fitted-frame.png contain ||
+  fail "GIF at 1366x768 contain: not the colours under the pixels' centres"
+ffmpeg -nostdin -v error -i fitted.y4m -vf 'select=eq(n\,10)' -frames:v 1 -pix_fmt rgb24 \
+  -f rawvideo fitted-video.rgb
+rgb fitted.png fitted-png.rgb
+difference="$(largest_difference fitted-video.rgb fitted-png.rgb)"
+[ "$difference" -le 2 ] || fail "Y4M at 1366x768 contain differs from the PNG by up to $difference"
 
 # --gif: 21 frames a wallpaper, as long as the run. By hand, from the pacing rule (the
 # poll after tile k waits until floor(k * D / 21) hundredths after the reseed, D = 200 by

@@ -47,7 +47,7 @@ start_window() {
   "$exe" "$@" >"$dir/stdout" 2>"$dir/stderr" </dev/null &
   program_pid=$!
   window_id=""
-  wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope$" 2>/dev/null | head -1)"; [ -n "$window_id" ]'
+  wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope" 2>/dev/null | head -1)"; [ -n "$window_id" ]'
 }
 
 # finish NAME: waits for the program to end and checks exit code 0 and the credits.

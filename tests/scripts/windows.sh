@@ -239,12 +239,15 @@ else
 fi
 
 # Its headless PNG is the native one, byte for byte; what it does not have it refuses.
-for size in 640x480 1920x1080 200x150; do
-  "$native" --headless --time 12:00:01 --cycles 2 --size "$size" --png "$dir/native-$size.png"
-  wine "$exe" --headless --time 12:00:01 --cycles 2 --size "$size" \
-    --png "$(windows_path "$dir/windows-$size.png")" >"$dir/export.log" 2>&1 ||
-    fail "the Windows export at $size: $(cat "$dir/export.log")"
-  cmp "$dir/native-$size.png" "$dir/windows-$size.png" || fail "the Windows PNG at $size differs"
+# The exports' three forms: whole factors and the majority rule (indexed), area
+# sampling (RGB).
+for export in "640x480 cover" "1920x1080 cover" "200x150 cover" "1920x1080 contain" "1366x768 whole"; do
+  read -r size fit <<<"$export"
+  "$native" --headless --time 12:00:01 --cycles 2 --size "$size" --fit "$fit" --png "$dir/native.png"
+  wine "$exe" --headless --time 12:00:01 --cycles 2 --size "$size" --fit "$fit" \
+    --png "$(windows_path "$dir/windows.png")" >"$dir/export.log" 2>&1 ||
+    fail "the Windows export at $size, $fit: $(cat "$dir/export.log")"
+  cmp "$dir/native.png" "$dir/windows.png" || fail "the Windows PNG at $size, $fit differs"
 done
 wine "$exe" --headless --png "$(windows_path "$dir/no/such/folder/a.png")" >"$dir/export.log" 2>&1
 [ $? -eq 1 ] && grep -q "^kaleidoscope: cannot write 'Z:.*a.png': " "$dir/export.log" ||

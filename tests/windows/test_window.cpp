@@ -45,8 +45,8 @@ int Parent(int width, int height, int x, int y) {
   window_class.lpszClassName = "KaleidoscopeTestParent";
   RegisterClassA(&window_class);
   const HWND window = CreateWindowExA(0, window_class.lpszClassName, "preview parent",
-                                      WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width,
-                                      height, nullptr, nullptr, window_class.hInstance, nullptr);
+                                      WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height,
+                                      nullptr, nullptr, window_class.hInstance, nullptr);
   if (window == nullptr) return 1;
   std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
   std::fflush(stdout);
@@ -101,8 +101,9 @@ int main(int argc, char** argv) {
     const HWND window = FindWindowA(nullptr, argv[2]);
     return window != nullptr && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
   }
-  std::fputs("usage: test_window parent W H X Y TRIGGER | find TITLE | client TITLE |"
-             " child TITLE | close TITLE\n",
-             stderr);
+  std::fputs(
+      "usage: test_window parent W H X Y TRIGGER | find TITLE | client TITLE |"
+      " child TITLE | close TITLE\n",
+      stderr);
   return 2;
 }
