@@ -137,6 +137,8 @@ unexpected_dlls="$(x86_64-w64-mingw32-objdump -p "$exe" "$installed_saver" |
 start_saver /s --time 12:00:01
 wait_until 15 screen_shows "$dir/full.png" ||
   fail "/s never showed the headless $desktop_size wallpaper: $(cat "$dir/compare")"
+# Between marks it sleeps on its timer.
+check_idle_cpu "/s between marks" "$SAVER"
 xdotool key a
 gone_within_a_second "$SAVER" || { fail "/s did not end within a second of a key"; stop "$SAVER"; }
 
