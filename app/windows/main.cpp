@@ -53,6 +53,14 @@ int Refuse(std::string_view what, std::string_view instead) {
 int RunHeadless(const Options& options) {
   if (options.gif_path) return Refuse("--gif", "export a PNG (--png)");
   if (options.y4m_path) return Refuse("--y4m", "export a PNG (--png)");
+  // A picture's bytes are for files and pipes; on a console they are noise.
+  DWORD console_mode = 0;
+  if (options.png_path == "-" && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &console_mode)) {
+    WriteLine(STD_ERROR_HANDLE,
+              "kaleidoscope: --png - writes to standard output, which is a console; redirect it "
+              "to a file or a pipe (kaleidoscope --headless --png - > out.png)");
+    return kExitCodeUsage;
+  }
   const ImageSize size = options.size.value_or(ImageSize{kScreenWidth_px, kScreenHeight_px});
   PngExportFrontend frontend(
       {.start_hundredths = options.start_hundredths.value_or(LocalTimeOfDayHundredths()),

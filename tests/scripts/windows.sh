@@ -145,6 +145,9 @@ gone_within_a_second "$SAVER" || { fail "/s did not end within a second of a key
 # A one-pixel jitter leaves it running; a real move of the mouse ends it.
 start_saver /s --time 12:00:01
 wait_until 15 screen_shows "$dir/full.png" || fail "/s (mouse) never showed the wallpaper"
+# A second one while it runs ends at once and leaves it be.
+timeout 10 wine 'C:\windows\system32\kaleidoscope.scr' /s || fail "a second /s did not end at once"
+kill -0 "$SAVER" 2>/dev/null || fail "a second /s ended the first"
 xdotool mousemove_relative 1 0
 sleep 1
 kill -0 "$SAVER" 2>/dev/null || fail "/s ended on a one-pixel jitter of the mouse"
@@ -251,6 +254,9 @@ for export in "640x480 cover" "1920x1080 cover" "200x150 cover" "1920x1080 conta
     fail "the Windows export at $size, $fit: $(cat "$dir/export.log")"
   cmp "$dir/native.png" "$dir/windows.png" || fail "the Windows PNG at $size, $fit differs"
 done
+wine "$exe" --headless --time 12:00:01 --png - >"$dir/stdout.png" 2>"$dir/export.log" &&
+  cmp -s "$dir/stdout.png" "$dir/screen.png" ||
+  fail "the Windows PNG on standard output: $(cat "$dir/export.log")"
 wine "$exe" --headless --png "$(windows_path "$dir/no/such/folder/a.png")" >"$dir/export.log" 2>&1
 [ $? -eq 1 ] && grep -q "^kaleidoscope: cannot write 'Z:.*a.png': " "$dir/export.log" ||
   fail "an export to a missing folder: $(cat "$dir/export.log")"
