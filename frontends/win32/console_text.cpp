@@ -23,6 +23,25 @@ std::string Narrowed(std::wstring_view utf16) {
   return narrow;
 }
 
+std::string SystemErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  if (text == nullptr) {
+    char code[24];
+    wsprintfA(code, "error 0x%08lx", static_cast<unsigned long>(error));
+    return code;
+  }
+  std::string message = Narrowed(text);
+  LocalFree(text);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                              message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message;
+}
+
 bool WriteLine(DWORD standard_handle, std::string_view utf8) {
   const HANDLE handle = GetStdHandle(standard_handle);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;

@@ -1,7 +1,9 @@
 // Text lines on the standard handles of a Windows program, which may be a
-// console, a file, a pipe, or missing (a program the system started).
+// console, a file, a pipe, or missing (a program the system started), and
+// the texts that go into them.
 //
 //   WriteLine(STD_OUTPUT_HANDLE, Cp866ToUtf8(line));
+//   WriteLine(STD_ERROR_HANDLE, "kaleidoscope: " + SystemErrorText(GetLastError()));
 //
 // A console gets the characters themselves (WriteConsoleW), whatever its code
 // page; a file or a pipe gets the UTF-8 bytes and a line feed, as the native
@@ -10,6 +12,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 namespace kaleidoscope {
@@ -22,5 +25,10 @@ std::wstring Widened(std::string_view utf8);
 
 // UTF-16 as UTF-8; unpaired surrogates become U+FFFD.
 std::string Narrowed(std::wstring_view utf16);
+
+// The system's sentence for an error code (GetLastError, or an HRESULT), without its
+// full stop, as a message ends with it: "Access is denied". "error 0x8007000e" when the
+// system has none.
+std::string SystemErrorText(DWORD error);
 
 }  // namespace kaleidoscope

@@ -17,20 +17,6 @@ namespace {
 
 constexpr int kExitCodeCannotWrite = 1;
 
-std::string SystemMessage(DWORD error) {
-  wchar_t* text = nullptr;
-  FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = text != nullptr ? Narrowed(text) : "error " + std::to_string(error);
-  LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == '.' || message.back() == ' ')) {
-    message.pop_back();
-  }
-  return message;
-}
-
 bool WriteAll(HANDLE file, const std::vector<uint8_t>& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -63,19 +49,19 @@ class PngExportFrontend::ReplacingFile {
         destination_ + L".kaleidoscope-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
     file_ = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file_ == INVALID_HANDLE_VALUE) return SystemMessage(GetLastError());
+    if (file_ == INVALID_HANDLE_VALUE) return SystemErrorText(GetLastError());
     temporary_ = temporary;
     return "";
   }
 
   // "" when the destination holds `bytes`, else why not.
   std::string Commit(const std::vector<uint8_t>& bytes) {
-    if (!WriteAll(file_, bytes) || !FlushFileBuffers(file_)) return SystemMessage(GetLastError());
+    if (!WriteAll(file_, bytes) || !FlushFileBuffers(file_)) return SystemErrorText(GetLastError());
     CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
     if (!MoveFileExW(temporary_.c_str(), destination_.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return SystemMessage(GetLastError());
+      return SystemErrorText(GetLastError());
     }
     temporary_.clear();
     return "";
@@ -133,7 +119,7 @@ void PngExportFrontend::Finish() {
   if (!file_) {
     const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     if (out == nullptr || out == INVALID_HANDLE_VALUE || !WriteAll(out, file)) {
-      FailToWrite("cannot write standard output: " + SystemMessage(GetLastError()));
+      FailToWrite("cannot write standard output: " + SystemErrorText(GetLastError()));
     }
   } else if (const std::string problem = file_->Commit(file); !problem.empty()) {
     FailToWrite("cannot write " + shown + ": " + problem);

@@ -44,25 +44,8 @@ class ComScope {
 };
 
 std::string Failure(const char* step, HRESULT result) {
-  wchar_t* text = nullptr;
-  FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, static_cast<DWORD>(result), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = std::string("the PNG encoder failed ") + step;
-  if (text != nullptr) {
-    std::string reason = Narrowed(text);
-    while (!reason.empty() &&
-           (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) {
-      reason.pop_back();
-    }
-    message += ": " + reason;
-    LocalFree(text);
-  } else {
-    char code[16];
-    wsprintfA(code, "0x%08lx", static_cast<unsigned long>(result));
-    message += std::string(": error ") + code;
-  }
-  return message;
+  return std::string("the PNG encoder failed ") + step + ": " +
+         SystemErrorText(static_cast<DWORD>(result));
 }
 
 // What one image hands the encoder.

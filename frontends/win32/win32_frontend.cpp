@@ -81,19 +81,18 @@ void ReportLine(std::string_view line) {
   }
 }
 
-std::string LastError() {
-  wchar_t* text = nullptr;
-  const DWORD error = GetLastError();
-  FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string message = text != nullptr ? Narrowed(text) : "error " + std::to_string(error);
-  LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                              message.back() == ' ' || message.back() == '.')) {
-    message.pop_back();
-  }
-  return message;
+std::string LastError() { return SystemErrorText(GetLastError()); }
+
+// Windows draws its pixels, not the system scaled up on a screen of more than 96
+// dots per inch, which would blur every wallpaper: per monitor where the system
+// knows how (Windows 10), else for the whole desktop.
+void DrawInDevicePixels() {
+  using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  const auto set_context = reinterpret_cast<SetContext>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+  if (set_context != nullptr && set_context(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) return;
+  SetProcessDPIAware();
 }
 
 }  // namespace
@@ -339,6 +338,7 @@ Win32Frontend::~Win32Frontend() = default;
 
 bool Win32Frontend::OpenGraphics(const Screen& screen, const Palette& palette) {
   windows_.reset();
+  DrawInDevicePixels();
   auto windows = std::make_unique<Windows>();
   windows->role = settings_.role;
   windows->fit = settings_.fit;
