@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "app/cli/options.h"
-#include "app/cli/quoted.h"
+#include "frontends/console/quoted.h"
 
 namespace kaleidoscope {
 

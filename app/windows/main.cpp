@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/cli/options.h"
-#include "app/cli/quoted.h"
 #include "app/windows/command_line_words.h"
 #include "driver/program.h"
+#include "frontends/console/quoted.h"
 #include "frontends/win32/console_text.h"
 #include "frontends/win32/png_export_frontend.h"
 #include "frontends/win32/win32_clock.h"

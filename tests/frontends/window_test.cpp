@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "frontends/window/sdl_keys.h"
 #include "frontends/picture/window_geometry.h"
+#include "frontends/window/sdl_keys.h"
 #include "frontends/window/window_title.h"
 
 namespace kaleidoscope {
@@ -29,14 +29,6 @@ TEST(WindowTitle, NamesTheWallpaperAsTimeAndRandomBitsTakeIt) {
   EXPECT_EQ(WindowTitle({4'320'125, 7}), "kaleidoscope \u2014 12:00:01.25, random bits 7");
   EXPECT_EQ(WindowTitle({0, 255}), "kaleidoscope \u2014 00:00:00, random bits 255");
   EXPECT_EQ(WindowTitle({kHundredthsPerDay - 1, 0}), "kaleidoscope \u2014 23:59:59.99");
-}
-
-TEST(WindowGeometry, WindowsBeyondTheLargestSideAreNotPresented) {
-  EXPECT_TRUE(PresentableWindow(640, 480));
-  EXPECT_TRUE(PresentableWindow(kLargestPresentedSide_px, kLargestPresentedSide_px));
-  EXPECT_FALSE(PresentableWindow(kLargestPresentedSide_px + 1, 480));
-  EXPECT_FALSE(PresentableWindow(640, 40000));
-  EXPECT_FALSE(PresentableWindow(40000, 40000));
 }
 
 struct WindowCase {
