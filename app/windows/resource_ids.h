@@ -2,7 +2,6 @@
 // and its code.
 #pragma once
 
-#define KALEIDOSCOPE_ICON 1
 #define KALEIDOSCOPE_SETTINGS_DIALOG 100
 #define KALEIDOSCOPE_DRAW_TIME 101
 #define KALEIDOSCOPE_FIT 102

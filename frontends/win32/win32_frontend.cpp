@@ -142,7 +142,7 @@ struct Win32Frontend::Windows {
   }
 
   // Never throws: the program ends from PollKey or AwaitUntil, outside the system's calls.
-  std::optional<LRESULT> Handle(HWND window, UINT message, WPARAM w, LPARAM) {
+  std::optional<LRESULT> Handle(HWND window, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
       case WM_PAINT: {
         PAINTSTRUCT paint;
@@ -164,7 +164,7 @@ struct Win32Frontend::Windows {
         break;
     }
     if (role == Win32Role::kScreensaver) return HandleSaverMessage(message, w);
-    if (role == Win32Role::kWindow) return HandleWindowMessage(window, message, w);
+    if (role == Win32Role::kWindow) return HandleWindowMessage(window, message, w, l);
     return std::nullopt;
   }
 
@@ -215,8 +215,13 @@ struct Win32Frontend::Windows {
     }
   }
 
-  std::optional<LRESULT> HandleWindowMessage(HWND window, UINT message, WPARAM w) {
+  std::optional<LRESULT> HandleWindowMessage(HWND window, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
+      case WM_SETCURSOR:
+        // Full screen shows no cursor over the picture; a window shows it.
+        if (!windowed_placement || LOWORD(l) != HTCLIENT) return std::nullopt;
+        SetCursor(nullptr);
+        return TRUE;
       case WM_CHAR:
         // Characters the code page has are their byte; the others count as a key all the same.
         if (w >= 0xD800 && w <= 0xDFFF) return 0;
@@ -353,7 +358,6 @@ bool Win32Frontend::OpenGraphics(const Screen& screen, const Palette& palette) {
   window_class.style = CS_HREDRAW | CS_VREDRAW;
   window_class.lpfnWndProc = Windows::Procedure;
   window_class.hInstance = windows->instance;
-  window_class.hIcon = LoadIconW(windows->instance, MAKEINTRESOURCEW(1));
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   window_class.lpszClassName = kWindowClass;
   if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {

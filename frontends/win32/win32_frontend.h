@@ -16,7 +16,8 @@
 // - kWindow: a desktop window titled "kaleidoscope", resizable;
 //   keys are the program's keys, the close button one too, and the credits go
 //   to standard output once the window has closed (UTF-8, or the console's own
-//   characters on a console). Alt+Enter toggles full screen.
+//   characters on a console). Alt+Enter toggles full screen, which hides the
+//   cursor over the picture.
 //
 // Each window shows the picture filled to its size as `fit` says. The frame is
 // shown at the key polls and in the wait, at most once per 16 ms
