@@ -78,9 +78,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 // included, as a web page's parameters may: such a value is refused and shown escaped.
 ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments);
 
-// A time of day before midnight as seconds with up to two decimals ("43200.5") or
-// as HH:MM:SS with an optional .c or .cc ("12:00:00.50"), in hundredths; nullopt if
-// malformed. A decimal point needs digits on both sides (".5" and "5." are malformed).
+// A time of day before midnight as seconds with up to two decimals ("43200.5"), as
+// HH:MM:SS with an optional .c or .cc ("12:00:00.50") or as HH:MM ("12:00", the
+// minute's first second), in hundredths; nullopt if malformed. A decimal point needs
+// digits on both sides (".5" and "5." are malformed).
 std::optional<uint32_t> ParseTimeOfDay(std::string_view text);
 
 // A draw time: seconds from 0 to 11 with up to two decimals ("2", "1.5", "0.25"), in
