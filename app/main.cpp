@@ -6,7 +6,8 @@
 // with neither, selecting the screen fails as it would on a machine without
 // the display. --root and --window-id make it a screensaver. The window and
 // the screensaver front ends are modules of their own, each loaded only when
-// it may run (app/module_loader.h). An allocation that fails anywhere,
+// it may run (app/module_loader.h). --setup-screensaver runs nothing: it adds
+// the program to the user's XScreenSaver list. An allocation that fails anywhere,
 // start-up included, is reported as "Out of memory" with exit code 255.
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 
 #include "app/cli/options.h"
 #include "app/cli/quoted.h"
+#include "app/setup/screensaver_setup.h"
 #include "driver/program.h"
 #include "frontends/console/failure_report.h"
 #include "frontends/console/out_of_memory.h"
@@ -205,6 +207,7 @@ int Run(int argc, char** argv) {
     return *parsed.exit_code;
   }
   const Options& options = parsed.options;
+  if (options.setup_screensaver) return SetUpScreensaver(std::cout, std::cerr);
   switch (options.frontend) {
     case FrontendChoice::kHeadless:
       return RunHeadless(options);

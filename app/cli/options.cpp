@@ -349,6 +349,9 @@ std::string UsageText() {
     }
   }
   text +=
+      "  --setup-screensaver\n"
+      "                    add Kaleidoscope to your screensavers in XScreenSaver\n"
+      "                    (X11), in ~/.xscreensaver, and exit\n"
       "  --help            show this help and exit\n"
       "  --version         show the version and exit\n"
       "\n"
@@ -379,6 +382,11 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
     if (name == "--help" || name == "-h") return Stop(0, UsageText());
     if (name == "--version")
       return Stop(0, std::string("kaleidoscope ") + KALEIDOSCOPE_VERSION + "\n");
+    if (name == "--setup-screensaver") {
+      if (inline_value) return UsageError("option --setup-screensaver takes no value");
+      options.setup_screensaver = true;
+      continue;
+    }
     const OptionRule* rule = FindOption(name);
     if (rule == nullptr) return UsageError("unknown option " + Quoted(arguments[i]));
     if (rule->value_name.empty()) {
@@ -401,6 +409,9 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
       chosen_by = rule->name;
     }
     if (rule->belongs_to != kEveryFrontend) scoped.push_back(rule);
+  }
+  if (options.setup_screensaver && arguments.size() != 1) {
+    return UsageError("option --setup-screensaver takes no other options");
   }
   for (const OptionRule* rule : scoped) {
     if (options.frontend == kNoChoice) {

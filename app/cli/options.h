@@ -58,6 +58,7 @@ struct Options {
   bool fullscreen = false;                          // --fullscreen
   GraphicsChoice graphics = GraphicsChoice::kAuto;  // --graphics
   std::optional<uint32_t> window_id;                // --window-id: the screensaver's window
+  bool setup_screensaver = false;                   // --setup-screensaver, alone: no run
 };
 
 struct ParsedCommandLine {
@@ -72,6 +73,7 @@ struct ParsedCommandLine {
 // Reads argv[1] to argv[argc - 1]. Stops at --help or -h (exit_code 0 and the help
 // text), at --version (0 and the version line) and at the first usage error (2);
 // otherwise exit_code is empty and `options` holds the command line.
+// --setup-screensaver, which runs nothing, takes no other option.
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The same for arguments (without the program's name) that may hold any byte, NUL

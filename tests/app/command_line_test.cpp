@@ -156,6 +156,11 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
        "options --window-id and --png cannot be used together"},
       {{"-window-id=5"}, "unknown option '-window-id=5'"},
       {{"-root", "-window-id", "0x1", "--time", "12:00:00", "--draw-time", "5"}, ""},
+      {{"--setup-screensaver"}, ""},
+      {{"--setup-screensaver", "--root"}, "option --setup-screensaver takes no other options"},
+      {{"--time", "12:00", "--setup-screensaver"},
+       "option --setup-screensaver takes no other options"},
+      {{"--setup-screensaver=yes"}, "option --setup-screensaver takes no value"},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = Parse(c.arguments);
@@ -167,6 +172,8 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
     }
   }
   EXPECT_EQ(Parse({"--headless", "--cycles", "1", "--cycles=4"}).options.cycles, 4);
+  EXPECT_TRUE(Parse({"--setup-screensaver"}).options.setup_screensaver);
+  EXPECT_EQ(Parse({"--setup-screensaver", "--help"}).exit_code, 0);
 }
 
 TEST(CommandLineTest, GraphicsModesByName) {
