@@ -89,7 +89,9 @@ int RunWindow(const Options& options) {
                       .scale = options.scale,
                       .fullscreen = options.fullscreen}),
       module->destroy);
-  return RunProgram(*frontend, Settings(options));
+  const int exit_code = RunProgram(*frontend, Settings(options));
+  module->hold_text_screen(frontend.get());
+  return exit_code;
 }
 #else
 bool DisplayAvailable() { return false; }
@@ -226,7 +228,12 @@ int Run(int argc, char** argv) {
     case FrontendChoice::kAutomatic:
       break;
   }
-  if (DisplayAvailable()) return RunWindow(options);
+  if (DisplayAvailable()) {
+    // Whoever typed the command in a terminal would otherwise look at a terminal
+    // where nothing happens.
+    if (isatty(STDERR_FILENO)) std::cerr << "drawing in a window; --terminal draws here\n";
+    return RunWindow(options);
+  }
   return RunTerminal(options,
                      {.start_hundredths = std::nullopt,
                       .unavailable_prefix = "kaleidoscope: no display (DISPLAY and "

@@ -25,6 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(KALEIDOSCOPE_HAS_SAVER)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 endif()
+# The console fonts the window shows the credits in, when started from the menu.
+if(TARGET kaleidoscope_window_module)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS console-setup-linux)
+endif()
 set(CPACK_STRIP_FILES ON)
 
 # What a Debian build's helpers would do to the staged files: folders 0755,

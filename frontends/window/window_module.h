@@ -6,6 +6,7 @@
 //   if (module != nullptr && module->display_available()) {
 //     Frontend* frontend = module->create(settings);
 //     RunProgram(*frontend, ...);
+//     module->hold_text_screen(frontend);
 //     module->destroy(frontend);
 //   }
 //
@@ -26,7 +27,7 @@ inline constexpr char kWindowModuleSymbol[] = "kaleidoscope_window_module";
 
 // Changes whenever WindowModule, WindowSettings or Frontend change, so that a
 // module from another build is refused instead of misread.
-inline constexpr uint32_t kWindowModuleAbi = 1;
+inline constexpr uint32_t kWindowModuleAbi = 2;
 
 struct WindowModule {
   uint32_t abi;  // kWindowModuleAbi of the module's build
@@ -34,6 +35,8 @@ struct WindowModule {
   bool (*display_available)();
   // A new WindowFrontend; never null.
   Frontend* (*create)(const WindowSettings& settings);
+  // WindowFrontend::HoldTextScreen of what create returned, after its run.
+  void (*hold_text_screen)(Frontend* frontend);
   // Deletes what create returned.
   void (*destroy)(Frontend* frontend);
 };
