@@ -18,23 +18,14 @@ display=""
 cleanup() {
   [ -z "$display" ] || as_user env HOME="$dir/live" DISPLAY="$display" \
     timeout 5 xscreensaver-command -exit >/dev/null 2>&1
-  local jobs
-  jobs="$(jobs -p)"
-  [ -z "$jobs" ] || kill -KILL $jobs 2>/dev/null
-  wait 2>/dev/null
+  kill_jobs
   rm -rf "$dir"
 }
 trap cleanup EXIT
 
 # The daemon and the dialog refuse to run as root, so as root everything runs as
 # nobody, with homes of its own and a copy of the program that nobody may run.
-chmod 755 "$dir"
-mkdir -p "$dir/bin"
-install -m 755 "$KALEIDOSCOPE_EXE" "$dir/bin/kaleidoscope"
-module="$(cd "$KALEIDOSCOPE_BUILD/release" && find lib -name kaleidoscope-saver.so)"
-[ -n "$module" ] || { echo "FAIL: the build made no kaleidoscope-saver.so"; exit 1; }
-install -D -m 644 "$KALEIDOSCOPE_BUILD/release/$module" "$dir/$module"
-exe="$dir/bin/kaleidoscope"
+copy_for_nobody "$dir"
 if [ "$(id -u)" -eq 0 ]; then
   as_user() { runuser -u nobody -- env -i PATH=/usr/bin:/bin "$@"; }
   new_home() { mkdir -p "$1" && chown nobody "$1"; }

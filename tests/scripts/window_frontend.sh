@@ -137,33 +137,27 @@ fi
 
 # With standard output a file, the credits stay in the window until a key, or
 # the close button, or by themselves a few seconds on.
-if start_window --window --time "$QUIET_TIME" --scale 1 && wait_until 8 shown "$dir/headless.png"; then
+# to_the_credits: a new window, its wallpaper, a key and the credits in the window.
+to_the_credits() {
+  start_window --window --time "$QUIET_TIME" --scale 1 && wait_until 8 shown "$dir/headless.png" &&
+    key && wait_until 4 credits_shown && return 0
+  fail "$1: the window did not show the credits: '$(cat "$dir/credits.txt" 2>/dev/null)'"
+  cp "$dir/credits.png" "$KALEIDOSCOPE_BUILD/window_credits_shot.png" 2>/dev/null
+  return 1
+}
+if to_the_credits "key"; then
   key
-  if wait_until 4 credits_shown; then
-    key
-    ended_within 1 || fail "a key on the credits did not close the window at once"
-  else
-    fail "the window did not show the credits: '$(cat "$dir/credits.txt" 2>/dev/null)'"
-    cp "$dir/credits.png" "$KALEIDOSCOPE_BUILD/window_credits_shot.png" 2>/dev/null
-  fi
+  ended_within 1 || fail "a key on the credits did not close the window at once"
   finish "key on the credits"
-else
-  fail "no window for the credits"
 fi
-if start_window --window --time "$QUIET_TIME" --scale 1 && wait_until 8 shown "$dir/headless.png"; then
-  key
-  wait_until 4 credits_shown || fail "no key: the window did not show the credits"
+if to_the_credits "no key"; then
   ended_within 10
   echo "the credits stayed $waited_ms ms after they were read"
   [ "$waited_ms" -ge 2000 ] && [ "$waited_ms" -le 6000 ] ||
     fail "no key: the credits stayed $waited_ms ms"
   finish "credits without a key"
-else
-  fail "no window for the credits without a key"
 fi
-if start_window --window --time "$QUIET_TIME" --scale 1 && wait_until 8 shown "$dir/headless.png"; then
-  key
-  wait_until 4 credits_shown || fail "close button: the window did not show the credits"
+if to_the_credits "close button"; then
   timeout 5 "$x11_tool" close "$window_id" || fail "could not close the credits' window"
   ended_within 1 || fail "the close button did not close the credits at once"
   finish "close button on the credits"
