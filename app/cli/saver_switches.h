@@ -3,8 +3,8 @@
 // the program's own --time and --draw-time.
 //
 //   const ParsedSaverCommandLine parsed = ParseSaverCommandLine(arguments);
-//   if (parsed.error) { show(*parsed.error); return 2; }
-//   switch (parsed.command.role) { case SaverRole::kFullScreen: ... }
+//   if (parsed.error) Refuse(*parsed.error);   // one line, exit code 2
+//   else if (parsed.command.role == SaverRole::kPreview) PreviewIn(*parsed.command.window);
 //
 // The switch is a letter after "/" or "-", in either case: "s" (full screen),
 // "p" with the window to preview in ("/p 1234" or "/p:1234"), "c" with the

@@ -3,7 +3,8 @@
 // window (any key or the close button ends it, and the credits follow on
 // standard output); --headless draws with the virtual clock and exports the
 // screen as a PNG through the system's own encoder. The terminal and the X11
-// screensaver are not there (kaleidoscope.scr is the Windows screensaver), nor
+// screensaver are not there (kaleidoscope.scr is the Windows screensaver, which
+// the installer sets up), nor
 // the GIF and the video, which the system has no encoder for that keeps their
 // timing: each is refused with one line naming what to use instead.
 #include <windows.h>
@@ -85,6 +86,9 @@ int Run() {
     return *parsed.exit_code;
   }
   const Options& options = parsed.options;
+  if (options.setup_screensaver) {
+    return Refuse("--setup-screensaver", "the installer sets up kaleidoscope.scr");
+  }
   switch (options.frontend) {
     case FrontendChoice::kHeadless:
       return RunHeadless(options);

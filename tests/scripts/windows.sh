@@ -260,7 +260,8 @@ wine "$exe" --headless --time 12:00:01 --png - >"$dir/stdout.png" 2>"$dir/export
 wine "$exe" --headless --png "$(windows_path "$dir/no/such/folder/a.png")" >"$dir/export.log" 2>&1
 [ $? -eq 1 ] && grep -q "^kaleidoscope: cannot write 'Z:.*a.png': " "$dir/export.log" ||
   fail "an export to a missing folder: $(cat "$dir/export.log")"
-for refused in "--headless --gif a.gif" "--headless --y4m a.y4m" "--terminal" "--root"; do
+for refused in "--headless --gif a.gif" "--headless --y4m a.y4m" "--terminal" "--root" \
+  "--setup-screensaver"; do
   # shellcheck disable=SC2086
   wine "$exe" $refused >"$dir/refused" 2>&1
   [ $? -eq 2 ] && [ "$(wc -l <"$dir/refused")" -eq 1 ] && grep -q "is not in the Windows build" "$dir/refused" ||
