@@ -2,11 +2,10 @@
 // command line: without a front-end option, or with --window, the screen in a
 // window (any key or the close button ends it, and the credits follow on
 // standard output); --headless draws with the virtual clock and exports the
-// screen as a PNG through the system's own encoder. The terminal and the X11
-// screensaver are not there (kaleidoscope.scr is the Windows screensaver, which
-// the installer sets up), nor
-// the GIF and the video, which the system has no encoder for that keeps their
-// timing: each is refused with one line naming what to use instead.
+// screen as a PNG through the system's own encoder. The terminal, the X11
+// screensaver (kaleidoscope.scr is the Windows one, which the installer sets
+// up), the GIF and the video, whose writers the Windows build leaves out, are
+// each refused with one line naming what to use instead.
 #include <windows.h>
 
 #include <new>
