@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/cli/quoted.h"
+#include "frontends/console/quoted.h"
 #include "frontends/headless/export_size.h"
 #include "frontends/headless/y4m_writer.h"
 #include "pattern/draw_pace.h"
@@ -17,6 +17,8 @@ namespace kaleidoscope {
 namespace {
 
 constexpr int kLargestScale = 16;
+// Nine digits: as many as a whole number of the command line may have.
+constexpr int kMostCycles = 999'999'999;
 constexpr int kExitUsage = 2;
 // X servers hand out resource ids below 2^29.
 constexpr uint32_t kLargestWindowId = 0x1FFF'FFFF;
@@ -110,7 +112,10 @@ std::string ApplyRandomBits(std::string_view value, Options& options) {
 
 std::string ApplyCycles(std::string_view value, Options& options) {
   const auto cycles = ParsePositive(value);
-  if (!cycles) return "cycle count " + Quoted(value) + " (use a whole number of at least 1)";
+  if (!cycles || *cycles > kMostCycles) {
+    return "cycle count " + Quoted(value) + " (use a whole number from 1 to " +
+           std::to_string(kMostCycles) + ")";
+  }
   options.cycles = *cycles;
   return {};
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontends/picture/fit_painter.h"
+#include "frontends/picture/presentable_window.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/sleep_before.h"
 #include "frontends/saver/image_fill.h"
@@ -171,7 +172,14 @@ struct SaverFrontend::Connection {
     FillRectangle(shown.right, shown.top, window_width - shown.right, shown.height());
   }
 
+  bool Presentable() const { return PresentableWindow(window_width, window_height); }
+
   void PresentIfDue() {
+    // Shown again, whole, once the window is back to a size that can be presented.
+    if (!Presentable()) {
+      redraw = true;
+      return;
+    }
     if (!pacer.ShouldPresent(*screen, *palette, redraw)) return;
     const bool whole_window = redraw;
     redraw = false;
@@ -259,7 +267,9 @@ void SaverFrontend::AwaitUntil(uint32_t hundredths) {
     connection_->DrainEvents();
     return;
   }
-  const auto wait = SleepBefore(clock_, hundredths, connection_->pacer);
+  // A window too large to present in has no frame to wake for.
+  const auto wait = connection_->Presentable() ? SleepBefore(clock_, hundredths, connection_->pacer)
+                                               : clock_.UntilReading(hundredths, kLongestSleep);
   // Whole milliseconds, rounded up so that the clock reads its target when the wait ends.
   const int wait_ms = static_cast<int>((wait.count() + 999'999) / 1'000'000);
   pollfd server{ConnectionNumber(connection_->display), POLLIN, 0};

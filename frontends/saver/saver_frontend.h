@@ -8,10 +8,12 @@
 // The daemon owns the keyboard and the mouse, so no key is ever read, the
 // credits never come and a failure is reported on standard error without
 // waiting for a key. The screen fills the window as `fit` says
-// (frontends/picture/fit_layout.h), on black. The saver listens to the
-// window's size, exposure and end only, which any number of programs may do
-// at once; it shows the frame at the key polls and in the wait, at most once
-// per 16 ms and only when it changed, and sleeps between.
+// (frontends/picture/fit_layout.h), on black; a window with a side beyond
+// 16384 pixels gets nothing until it is made smaller
+// (frontends/picture/presentable_window.h), and the saver runs on. The saver
+// listens to the window's size, exposure and end only, which any number of
+// programs may do at once; it shows the frame at the key polls and in the
+// wait, at most once per 16 ms and only when it changed, and sleeps between.
 #pragma once
 
 #include <cstdint>

@@ -1,13 +1,23 @@
-// The majority rule for pictures smaller than the screen.
+// The majority rule for pictures smaller than the screen, and the largest window
+// presented in.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "frontends/picture/majority_vote.h"
+#include "frontends/picture/presentable_window.h"
 
 namespace kaleidoscope {
 namespace {
+
+TEST(PresentableWindow, WindowsBeyondTheLargestSideAreNotPresented) {
+  EXPECT_TRUE(PresentableWindow(640, 480));
+  EXPECT_TRUE(PresentableWindow(kLargestPresentedSide_px, kLargestPresentedSide_px));
+  EXPECT_FALSE(PresentableWindow(kLargestPresentedSide_px + 1, 480));
+  EXPECT_FALSE(PresentableWindow(640, 40000));
+  EXPECT_FALSE(PresentableWindow(40000, 40000));
+}
 
 class Majority : public ::testing::Test {
  protected:

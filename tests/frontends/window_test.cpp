@@ -31,14 +31,6 @@ TEST(WindowTitle, NamesTheWallpaperAsTimeAndRandomBitsTakeIt) {
   EXPECT_EQ(WindowTitle({kHundredthsPerDay - 1, 0}), "kaleidoscope \u2014 23:59:59.99");
 }
 
-TEST(WindowGeometry, WindowsBeyondTheLargestSideAreNotPresented) {
-  EXPECT_TRUE(PresentableWindow(640, 480));
-  EXPECT_TRUE(PresentableWindow(kLargestPresentedSide_px, kLargestPresentedSide_px));
-  EXPECT_FALSE(PresentableWindow(kLargestPresentedSide_px + 1, 480));
-  EXPECT_FALSE(PresentableWindow(640, 40000));
-  EXPECT_FALSE(PresentableWindow(40000, 40000));
-}
-
 struct WindowCase {
   const char* name;
   SDL_Keycode key;
