@@ -108,7 +108,7 @@ fi
 "$exe" --window --time "$QUIET_TIME" --scale 1 >&- 2>"$dir/stderr" </dev/null &
 program_pid=$!
 window_id=""
-if wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope$" 2>/dev/null | head -1)"; [ -n "$window_id" ]'; then
+if wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope" 2>/dev/null | head -1)"; [ -n "$window_id" ]'; then
   [ "$(readlink "/proc/$program_pid/fd/1")" = /dev/null ] ||
     fail "standard output closed: descriptor 1 is $(readlink "/proc/$program_pid/fd/1")"
   timeout 5 xdotool windowfocus --sync "$window_id" 2>/dev/null

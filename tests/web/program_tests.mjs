@@ -187,6 +187,7 @@ async function testInvalidParameters({ browser, base }) {
   for (const [query, needle] of [['?time=25:00:00', "invalid time '25:00:00'"],
                                  ['?draw-time=11.01', "invalid draw time '11.01'"],
                                  ['?random-bits=256', "invalid random bits '256'"],
+                                 ['?fit=fill', "invalid fit 'fill'"],
                                  ['?time=12:00:01%00junk', "invalid time '12:00:01\\x00junk'"],
                                  ['?draw-time=1%00', "invalid draw time '1\\x00'"],
                                  ['?random-bits=1%00', "invalid random bits '1\\x00'"]]) {
