@@ -1,6 +1,7 @@
 #include "frontends/window/window_frontend.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "frontends/console/cp866.h"
 #include "frontends/console/failure_report.h"
@@ -22,6 +24,8 @@
 #include "frontends/picture/presentable_window.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/sleep_before.h"
+#include "frontends/text_screen/console_fonts.h"
+#include "frontends/text_screen/text_screen_picture.h"
 #include "frontends/window/lost_display.h"
 #include "frontends/window/sdl_keys.h"
 #include "frontends/window/window_geometry.h"
@@ -269,29 +273,79 @@ struct WindowFrontend::Window {
     int output_height = 0;
     SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
     LayOut(output_width, output_height);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
     // Whole factors, the window's usual size, are the renderer's to scale: the same
     // squares, for a fraction of the work. A factor that is not whole is painted here at
     // the output's size; with no texture that large, the largest whole factor stands in.
-    FitLayout layout = painter.layout();
-    const bool painted =
-        layout.sampling != FitSampling::kSquares && PaintFitted(output_width, output_height);
-    if (painted) {
+    const FitLayout& layout = painter.layout();
+    if (layout.sampling != FitSampling::kSquares && PaintFitted(output_width, output_height)) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
       SDL_RenderCopy(renderer, fitted, nullptr, nullptr);
-    } else {
-      if (layout.sampling != FitSampling::kSquares) {
-        layout = LayoutToFit(output_width, output_height, FitMode::kWhole);
-      }
-      if (!FillScreenTexture()) return;
-      const PixelRect& shown = layout.picture;
-      const SDL_Rect target =
-          layout.scale > 0
-              ? SDL_Rect{static_cast<int>(layout.x.origin), static_cast<int>(layout.y.origin),
-                         kScreenWidth_px * layout.scale, kScreenHeight_px * layout.scale}
-              : SDL_Rect{shown.left, shown.top, shown.width(), shown.height()};
-      SDL_RenderCopy(renderer, texture, nullptr, &target);
+      SDL_RenderPresent(renderer);
+      return;
     }
+    if (!FillScreenTexture()) return;
+    RenderScreenTexture(layout.sampling == FitSampling::kSquares
+                            ? layout
+                            : LayoutToFit(output_width, output_height, FitMode::kWhole));
+  }
+
+  // The text screen instead of the graphics screen; black without a font. Its letters
+  // stay whole pixels whatever the fit: the largest whole factor that fits.
+  void PresentText(const TextRows& text, const PsfFont* font) {
+    int window_width = 0;
+    int window_height = 0;
+    SDL_GetWindowSize(window, &window_width, &window_height);
+    if (!PresentableWindow(window_width, window_height)) return;
+    redraw = false;
+    std::vector<uint32_t> argb(static_cast<std::size_t>(kScreenWidth_px) * kScreenHeight_px,
+                               0xFF000000u);
+    if (font != nullptr) PaintTextRows(text, *font, argb);
+    SDL_UpdateTexture(texture, nullptr, argb.data(), kScreenWidth_px * 4);
+    int output_width = 0;
+    int output_height = 0;
+    SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
+    RenderScreenTexture(LayoutToFit(output_width, output_height, FitMode::kWhole));
+  }
+
+  // Until `hold` has passed, a key (not one held down since before) or the close
+  // button; the text screen is drawn again whenever the window needs it.
+  void AwaitDismissal(std::chrono::milliseconds hold, const TextRows& text, const PsfFont* font) {
+    const auto until = std::chrono::steady_clock::now() + hold;
+    while (true) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return;
+      SDL_Event event;
+      if (!SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))) continue;
+      if (event.type == SDL_KEYDOWN) {
+        if (event.key.repeat != 0) continue;
+        const WindowKeyAction action = ClassifyKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+        if (action.kind == WindowKeyAction::Kind::kKey ||
+            action.kind == WindowKeyAction::Kind::kText) {
+          return;
+        }
+      }
+      if (event.type == SDL_TEXTINPUT) continue;
+      Handle(event);
+      if (closed_by_user) return;
+      if (redraw) PresentText(text, font);
+    }
+  }
+
+ private:
+  // The 640 x 480 texture where `layout` puts it, by a whole factor (the squares) or,
+  // below 1, shrunk to the picture's part, on black.
+  void RenderScreenTexture(const FitLayout& layout) {
+    const PixelRect& shown = layout.picture;
+    const SDL_Rect target =
+        layout.scale > 0
+            ? SDL_Rect{static_cast<int>(layout.x.origin), static_cast<int>(layout.y.origin),
+                       kScreenWidth_px * layout.scale, kScreenHeight_px * layout.scale}
+            : SDL_Rect{shown.left, shown.top, shown.width(), shown.height()};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
     SDL_RenderPresent(renderer);
   }
 };
@@ -364,10 +418,39 @@ bool WindowFrontend::OpenGraphics(const Screen& screen, const Palette& palette) 
 
 void WindowFrontend::CloseWindow() { window_.reset(); }
 
-void WindowFrontend::OpenText() { CloseWindow(); }
+void WindowFrontend::OpenText() {
+  text_.clear();
+  text_in_window_ = window_ && !window_->closed_by_user && isatty(STDOUT_FILENO) == 0;
+  if (!text_in_window_) {
+    CloseWindow();
+    return;
+  }
+  window_->PresentText(text_, nullptr);
+}
 
 void WindowFrontend::ShowTextLine(std::string_view cp866) {
   std::cout << Cp866ToUtf8(cp866) << '\n' << std::flush;
+  if (!text_in_window_) return;
+  AddTextLine(text_, cp866);
+  const std::u32string characters = CharactersOn(text_);
+  const bool covered = font_ && std::all_of(characters.begin(), characters.end(),
+                                            [&](char32_t c) { return font_->Covers(c); });
+  if (!covered) font_ = FindConsoleFont(kCellWidth_px, kCellHeight_px, characters);
+  if (!font_) {
+    // No font here draws the lines: they are on standard output alone, as before.
+    text_in_window_ = false;
+    CloseWindow();
+    return;
+  }
+  window_->PresentText(text_, &*font_);
+}
+
+void WindowFrontend::HoldTextScreen() {
+  if (text_in_window_ && window_) {
+    window_->AwaitDismissal(kTextScreenHold, text_, font_ ? &*font_ : nullptr);
+  }
+  text_in_window_ = false;
+  CloseWindow();
 }
 
 KeyBytes WindowFrontend::PollKey() {
