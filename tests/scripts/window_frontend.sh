@@ -171,7 +171,7 @@ for options in "--time $QUIET_TIME" "--window --time $QUIET_TIME"; do
   script -qec "'$exe' $options" /dev/null >"$dir/typescript" 2>&1 < <(sleep 30) &
   script_pid=$!
   window_id=""
-  if wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope$" 2>/dev/null | head -1)"; [ -n "$window_id" ]'; then
+  if wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope" 2>/dev/null | head -1)"; [ -n "$window_id" ]'; then
     program_pid="$(timeout 5 xdotool getwindowpid "$window_id")"
     sleep 1
     key
