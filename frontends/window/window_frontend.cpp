@@ -273,29 +273,25 @@ struct WindowFrontend::Window {
     int output_height = 0;
     SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
     LayOut(output_width, output_height);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
     // Whole factors, the window's usual size, are the renderer's to scale: the same
     // squares, for a fraction of the work. A factor that is not whole is painted here at
     // the output's size; with no texture that large, the largest whole factor stands in.
     const FitLayout& layout = painter.layout();
-    const bool painted =
-        layout.sampling != FitSampling::kSquares && PaintFitted(output_width, output_height);
-    if (painted) {
+    if (layout.sampling != FitSampling::kSquares && PaintFitted(output_width, output_height)) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
       SDL_RenderCopy(renderer, fitted, nullptr, nullptr);
-    } else {
-      if (!FillScreenTexture()) return;
-      const SDL_Rect target =
-          WholeFactorTarget(layout.sampling == FitSampling::kSquares
-                                ? layout
-                                : LayoutToFit(output_width, output_height, FitMode::kWhole));
-      SDL_RenderCopy(renderer, texture, nullptr, &target);
+      SDL_RenderPresent(renderer);
+      return;
     }
-    SDL_RenderPresent(renderer);
+    if (!FillScreenTexture()) return;
+    RenderScreenTexture(layout.sampling == FitSampling::kSquares
+                            ? layout
+                            : LayoutToFit(output_width, output_height, FitMode::kWhole));
   }
 
-  // The text screen instead of the graphics screen, at the largest whole factor that
-  // fits; black without a font.
+  // The text screen instead of the graphics screen; black without a font. Its letters
+  // stay whole pixels whatever the fit: the largest whole factor that fits.
   void PresentText(const TextRows& text, const PsfFont* font) {
     int window_width = 0;
     int window_height = 0;
@@ -309,12 +305,7 @@ struct WindowFrontend::Window {
     int output_width = 0;
     int output_height = 0;
     SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
-    const SDL_Rect target =
-        WholeFactorTarget(LayoutToFit(output_width, output_height, FitMode::kWhole));
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, &target);
-    SDL_RenderPresent(renderer);
+    RenderScreenTexture(LayoutToFit(output_width, output_height, FitMode::kWhole));
   }
 
   // Until `hold` has passed, a key (not one held down since before) or the close
@@ -343,14 +334,19 @@ struct WindowFrontend::Window {
   }
 
  private:
-  // Where the 640 x 480 texture goes for a layout of whole pixels (squares, or the
-  // majority rule's picture below a factor of 1, which the renderer makes small).
-  static SDL_Rect WholeFactorTarget(const FitLayout& layout) {
+  // The 640 x 480 texture where `layout` puts it, by a whole factor (the squares) or,
+  // below 1, shrunk to the picture's part, on black.
+  void RenderScreenTexture(const FitLayout& layout) {
     const PixelRect& shown = layout.picture;
-    return layout.scale > 0
-               ? SDL_Rect{static_cast<int>(layout.x.origin), static_cast<int>(layout.y.origin),
-                          kScreenWidth_px * layout.scale, kScreenHeight_px * layout.scale}
-               : SDL_Rect{shown.left, shown.top, shown.width(), shown.height()};
+    const SDL_Rect target =
+        layout.scale > 0
+            ? SDL_Rect{static_cast<int>(layout.x.origin), static_cast<int>(layout.y.origin),
+                       kScreenWidth_px * layout.scale, kScreenHeight_px * layout.scale}
+            : SDL_Rect{shown.left, shown.top, shown.width(), shown.height()};
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, &target);
+    SDL_RenderPresent(renderer);
   }
 };
 

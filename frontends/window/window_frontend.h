@@ -15,12 +15,12 @@
 // font of the machine's (text_screen/), and HoldTextScreen keeps it up a few
 // seconds; otherwise the window closes at SetScreenMode(0). Resized or full
 // screen, the screen fills the window as `fit` says
-// (frontends/picture/fit_layout.h), on black. Full screen hides the mouse
-// cursor; where no window manager makes windows full screen (a bare X server)
-// the window covers the display itself. The title names the wallpaper on
-// screen. The frame is shown at the key polls and in the wait, at most once
-// per display refresh and only when it changed, so drawing never waits for
-// the display.
+// (frontends/picture/fit_layout.h), on black; the text screen keeps the
+// largest whole factor. Full screen hides the mouse cursor; where no window
+// manager makes windows full screen (a bare X server) the window covers the
+// display itself. The title names the wallpaper on screen. The frame is shown
+// at the key polls and in the wait, at most once per display refresh and only
+// when it changed, so drawing never waits for the display.
 #pragma once
 
 #include <chrono>

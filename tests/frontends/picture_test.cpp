@@ -1,4 +1,5 @@
-// The majority rule for pictures smaller than the screen.
+// The majority rule for pictures smaller than the screen, and the largest window
+// presented in.
 #include <gtest/gtest.h>
 
 #include <memory>
