@@ -6,7 +6,8 @@
 // with neither, selecting the screen fails as it would on a machine without
 // the display. --root and --window-id make it a screensaver. The window and
 // the screensaver front ends are modules of their own, each loaded only when
-// it may run (app/module_loader.h). An allocation that fails anywhere,
+// it may run (app/module_loader.h). --setup-screensaver runs nothing: it adds
+// the program to the user's XScreenSaver list. An allocation that fails anywhere,
 // start-up included, is reported as "Out of memory" with exit code 255.
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <new>
 
 #include "app/cli/options.h"
+#include "app/setup/screensaver_setup.h"
 #include "app/standard_descriptors.h"
 #include "driver/program.h"
 #include "frontends/console/failure_report.h"
@@ -87,9 +89,12 @@ int RunWindow(const Options& options) {
   const std::unique_ptr<Frontend, void (*)(Frontend*)> frontend(
       module->create({.start_hundredths = options.start_hundredths,
                       .scale = options.scale,
-                      .fullscreen = options.fullscreen}),
+                      .fullscreen = options.fullscreen,
+                      .fit = options.fit}),
       module->destroy);
-  return RunProgram(*frontend, Settings(options));
+  const int exit_code = RunProgram(*frontend, Settings(options));
+  module->hold_text_screen(frontend.get());
+  return exit_code;
 }
 #else
 bool DisplayAvailable() { return false; }
@@ -129,6 +134,7 @@ int RunHeadless(const Options& options, const ClosedAtStart& closed_at_start) {
       .y4m = Target(options.y4m_path),
       .width_px = size.width_px,
       .height_px = size.height_px,
+      .fit = options.fit,
       .frames_per_second = options.frames_per_second,
       .show_progress = !options.quiet && isatty(STDERR_FILENO),
       .closed_at_start = closed_at_start};
@@ -170,7 +176,9 @@ int RunSaver(const Options& options) {
   const auto* module = LoadModule<SaverModule>(kSaverModule, error);
   if (module == nullptr) return SaverUnavailable(error);
   const std::unique_ptr<Frontend, void (*)(Frontend*)> frontend(
-      module->create({.start_hundredths = options.start_hundredths, .window_id = window_id}),
+      module->create({.start_hundredths = options.start_hundredths,
+                      .window_id = window_id,
+                      .fit = options.fit}),
       module->destroy);
   return RunProgram(*frontend, Settings(options));
 #else
@@ -194,6 +202,7 @@ int Run(int argc, char** argv, const ClosedAtStart& closed_at_start) {
     return *parsed.exit_code;
   }
   const Options& options = parsed.options;
+  if (options.setup_screensaver) return SetUpScreensaver(std::cout, std::cerr);
   switch (options.frontend) {
     case FrontendChoice::kHeadless:
       return RunHeadless(options, closed_at_start);
@@ -212,7 +221,12 @@ int Run(int argc, char** argv, const ClosedAtStart& closed_at_start) {
     case FrontendChoice::kAutomatic:
       break;
   }
-  if (DisplayAvailable()) return RunWindow(options);
+  if (DisplayAvailable()) {
+    // Whoever typed the command in a terminal would otherwise look at a terminal
+    // where nothing happens.
+    if (isatty(STDERR_FILENO)) std::cerr << "drawing in a window; --terminal draws here\n";
+    return RunWindow(options);
+  }
   return RunTerminal(options,
                      {.start_hundredths = std::nullopt,
                       .unavailable_prefix = "kaleidoscope: no display (DISPLAY and "

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "frontends/console/quoted.h"
-#include "frontends/headless/export_layout.h"
-#include "frontends/headless/y4m_writer.h"
+#include "frontends/headless/export_size.h"
+#include "frontends/headless/video_frame_rate.h"
 #include "pattern/draw_pace.h"
 #include "platform/frontend/time_of_day.h"
 
@@ -85,7 +85,7 @@ std::string ApplyTime(std::string_view value, Options& options) {
   options.start_hundredths = ParseTimeOfDay(value);
   if (options.start_hundredths) return {};
   return "time " + Quoted(value) +
-         " (use seconds since midnight, such as 43200.5, or HH:MM:SS[.cc])";
+         " (use seconds since midnight, such as 43200.5, or HH:MM[:SS[.cc]])";
 }
 
 std::string ApplyDrawTime(std::string_view value, Options& options) {
@@ -183,6 +183,14 @@ std::string ApplyGraphics(std::string_view value, Options& options) {
   return "graphics " + Quoted(value) + " (use auto, kitty, sixel, iterm or blocks)";
 }
 
+std::string ApplyFit(std::string_view value, Options& options) {
+  if (const auto mode = ParseFitMode(value)) {
+    options.fit = *mode;
+    return {};
+  }
+  return "fit " + Quoted(value) + " (use cover, contain or whole)";
+}
+
 constexpr FrontendChoice kNoChoice = FrontendChoice::kAutomatic;
 
 // Every option, in the order --help lists them.
@@ -203,7 +211,7 @@ const std::array kOptionRules = {
                "0x hexadecimal, even with --root (also -window-id)"},
     OptionRule{"--time", "", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,
                "start the clock at T: seconds since midnight with up to\n"
-               "two decimals (43200.5) or HH:MM:SS[.cc] (12:00:00.50)"},
+               "two decimals (43200.5) or HH:MM[:SS[.cc]] (12:00:00.50)"},
     OptionRule{"--draw-time", "", "S", kNoChoice, kEveryFrontend, ApplyDrawTime, nullptr,
                "draw each wallpaper over S seconds of the clock, tile by\n"
                "tile: 0 to 11 with up to two decimals (default 2; 0 draws\n"
@@ -226,8 +234,7 @@ const std::array kOptionRules = {
                nullptr, "headless: N video frames per second, 1 to 60 (default 25)"},
     OptionRule{"--size", "", "WxH", kNoChoice, Only(FrontendChoice::kHeadless), ApplySize, nullptr,
                "headless: make the PNG, GIF and video W x H pixels, 1 to\n"
-               "16384 each (default 640x480): the screen is scaled by whole\n"
-               "factors, or made smaller, and centred"},
+               "16384 each (default 640x480), the screen fitted by --fit"},
     OptionRule{"--quiet", "", "", kNoChoice, Only(FrontendChoice::kHeadless), nullptr,
                [](Options& options) { options.quiet = true; },
                "headless: no progress line on standard error"},
@@ -236,6 +243,21 @@ const std::array kOptionRules = {
     OptionRule{"--fullscreen", "", "", kNoChoice, Only(FrontendChoice::kWindow), nullptr,
                [](Options& options) { options.fullscreen = true; },
                "window: start full screen (Alt+Enter toggles)"},
+    OptionRule{"--fit", "", "MODE", kNoChoice,
+               Only(FrontendChoice::kWindow) | Only(FrontendChoice::kSaver) |
+                   Only(FrontendChoice::kHeadless),
+               ApplyFit, nullptr,
+               "how the screen fills a window resized or full screen, a\n"
+               "screensaver's window and --size (default cover):\n"
+               "  cover    all of it, centred, the overflow cropped on\n"
+               "           both sides: no bars\n"
+               "  contain  the whole screen as large as it fits, centred,\n"
+               "           bars left and right or above and below\n"
+               "  whole    the largest whole factor that fits, centred,\n"
+               "           every screen pixel a square of whole pixels\n"
+               "Between whole factors each pixel is the mean of the screen\n"
+               "pixels under it by area; below the screen's size, the\n"
+               "colour most of them show. The terminal fits its own way."},
     OptionRule{"--graphics", "", "MODE", kNoChoice, Only(FrontendChoice::kTerminal), ApplyGraphics,
                nullptr,
                "terminal: how to draw (default auto):\n"
@@ -273,12 +295,12 @@ std::optional<uint32_t> ParseTimeOfDay(std::string_view text) {
   if (text.find(':') == std::string_view::npos) {
     hundredths = ParseSecondsWithHundredths(text, 5);
   } else {
+    // HH:MM is HH:MM:00; hundredths come only after the seconds.
     const std::size_t first = text.find(':');
     const std::size_t second = text.find(':', first + 1);
-    if (second == std::string_view::npos) return std::nullopt;
     const std::string_view hours = text.substr(0, first);
     const std::string_view minutes = text.substr(first + 1, second - first - 1);
-    const std::string_view rest = text.substr(second + 1);
+    const std::string_view rest = second == std::string_view::npos ? "00" : text.substr(second + 1);
     if (!AllDigits(hours) || hours.size() != 2 || !AllDigits(minutes) || minutes.size() != 2) {
       return std::nullopt;
     }
@@ -354,6 +376,9 @@ std::string UsageText() {
     }
   }
   text +=
+      "  --setup-screensaver\n"
+      "                    add Kaleidoscope to your screensavers in XScreenSaver\n"
+      "                    (X11), in ~/.xscreensaver, and exit\n"
       "  --help            show this help and exit\n"
       "  --version         show the version and exit\n"
       "\n"
@@ -384,6 +409,11 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
     if (name == "--help" || name == "-h") return Stop(0, UsageText());
     if (name == "--version")
       return Stop(0, std::string("kaleidoscope ") + KALEIDOSCOPE_VERSION + "\n");
+    if (name == "--setup-screensaver") {
+      if (inline_value) return UsageError("option --setup-screensaver takes no value");
+      options.setup_screensaver = true;
+      continue;
+    }
     const OptionRule* rule = FindOption(name);
     if (rule == nullptr) return UsageError("unknown option " + Quoted(arguments[i]));
     if (rule->value_name.empty()) {
@@ -407,10 +437,15 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
     }
     if (rule->belongs_to != kEveryFrontend) scoped.push_back(rule);
   }
+  if (options.setup_screensaver && arguments.size() != 1) {
+    return UsageError("option --setup-screensaver takes no other options");
+  }
   for (const OptionRule* rule : scoped) {
     if (options.frontend == kNoChoice) {
-      // Without a choice the window or the terminal runs; headless options need it chosen.
-      if ((rule->belongs_to & Only(FrontendChoice::kHeadless)) != 0) {
+      // Without a choice the window or the terminal runs; options of neither need their
+      // front end chosen.
+      const FrontendSet may_run = Only(FrontendChoice::kWindow) | Only(FrontendChoice::kTerminal);
+      if ((rule->belongs_to & may_run) == 0) {
         return UsageError("option " + Named(rule->name) + " needs --headless");
       }
     } else if ((rule->belongs_to & Only(options.frontend)) == 0) {
@@ -424,6 +459,11 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
   if (frame_rate_given && !options.y4m_path) return UsageError("option --fps needs --y4m");
   if (options.size && !options.png_path && !options.gif_path && !options.y4m_path) {
     return UsageError("option --size needs --png, --gif or --y4m");
+  }
+  const bool fit_given = std::any_of(scoped.begin(), scoped.end(),
+                                     [](const OptionRule* rule) { return rule->name == "--fit"; });
+  if (fit_given && options.frontend == FrontendChoice::kHeadless && !options.size) {
+    return UsageError("option --fit needs --size");
   }
   const std::pair<std::string_view, const std::optional<std::string>*> outputs[] = {
       {"--png", &options.png_path}, {"--gif", &options.gif_path}, {"--y4m", &options.y4m_path}};

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "frontends/headless/pixel_rect.h"
+#include "frontends/picture/pixel_rect.h"
 #include "platform/frontend/palette.h"
 #include "platform/frontend/screen.h"
 

@@ -43,7 +43,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/headless/pixel_rect.h"
+#include "frontends/picture/pixel_rect.h"
 
 struct ColorMapObject;
 struct GifFileType;

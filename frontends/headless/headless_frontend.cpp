@@ -9,7 +9,6 @@
 
 #include "frontends/console/cp866.h"
 #include "frontends/console/quoted.h"
-#include "frontends/headless/export_picture.h"
 #include "frontends/headless/frame_timeline.h"
 #include "frontends/headless/gif_writer.h"
 #include "frontends/headless/output_destination.h"
@@ -17,6 +16,7 @@
 #include "frontends/headless/png_writer.h"
 #include "frontends/headless/progress_line.h"
 #include "frontends/headless/y4m_writer.h"
+#include "frontends/picture/export_picture.h"
 #include "platform/base/failure.h"
 #include "platform/frontend/time_of_day.h"
 
@@ -36,7 +36,7 @@ constexpr const char* kStandardDescriptorNames[] = {"standard input", "standard 
 // declared first and outlive them.
 struct HeadlessFrontend::Exports {
   explicit Exports(const HeadlessSettings& settings)
-      : picture(LayoutForExport(settings.width_px, settings.height_px)),
+      : picture(settings.width_px, settings.height_px, settings.fit),
         progress(settings.show_progress, settings.cycles, settings.gif.has_value(),
                  settings.y4m.has_value()) {}
 
@@ -62,7 +62,7 @@ bool HeadlessFrontend::OpenGraphics(const Screen& screen, const Palette& palette
   OpenOutputs();
   if (settings_.gif) e.gif.emplace(e.gif_file);
   if (settings_.y4m) {
-    e.y4m.emplace(e.y4m_file, e.picture.layout(), settings_.frames_per_second);
+    e.y4m.emplace(e.y4m_file, settings_.width_px, settings_.height_px, settings_.frames_per_second);
     if (!e.y4m->Begin()) FailToWrite(e.y4m_file.error());
   }
   if (e.gif || e.y4m) e.timeline = std::make_unique<FrameTimeline>();

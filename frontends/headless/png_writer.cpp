@@ -1,7 +1,11 @@
 #include "frontends/headless/png_writer.h"
 
+#include <array>
 #include <new>
+#include <vector>
 
+#include "frontends/picture/palette_indices.h"
+#include "frontends/picture/xrgb.h"
 #include "frontends/png/png_encoder.h"
 
 namespace kaleidoscope {
@@ -30,13 +34,29 @@ class FileSink final : public PngSink {
 
 bool WritePng(OutputFile& file, const ExportPicture& picture, const Palette& palette) {
   const auto colours = EightBitColours(palette);
+  const int width = picture.layout().width_px;
+  const int height = picture.layout().height_px;
   FileSink sink(file);
   PngEncoder encoder;
-  const PngResult result = encoder.WriteIndexed({.indices = picture.pixels(),
-                                                 .width_px = picture.layout().width_px,
-                                                 .height_px = picture.layout().height_px,
-                                                 .palette = colours},
-                                                kCompressionLevel, sink);
+  PngResult result = PngResult::kWritten;
+  if (!picture.blends()) {
+    result = encoder.WriteIndexed(
+        {.indices = picture.pixels(), .width_px = width, .height_px = height, .palette = colours},
+        kCompressionLevel, sink);
+  } else if (const auto indices = PaletteIndicesOf(picture.colours(), colours)) {
+    result = encoder.WriteIndexed(
+        {.indices = *indices, .width_px = width, .height_px = height, .palette = colours},
+        kCompressionLevel, sink);
+  } else {
+    std::vector<uint8_t> rgb(picture.colours().size() * 3);
+    for (std::size_t i = 0; i < picture.colours().size(); ++i) {
+      const Rgb24 c = Rgb24Of(picture.colours()[i]);
+      rgb[3 * i] = c.red;
+      rgb[3 * i + 1] = c.green;
+      rgb[3 * i + 2] = c.blue;
+    }
+    result = encoder.WriteRgb({.rgb = rgb, .width_px = width, .height_px = height}, sink);
+  }
   if (result == PngResult::kWritten) return true;
   if (result == PngResult::kOutOfMemory) throw std::bad_alloc();
   // A failed write has failed the file already, with its cause.

@@ -1,4 +1,5 @@
-// Writes an exported picture as an indexed-colour PNG, 4 bits per pixel.
+// Writes an exported picture as a PNG: indexed colour, 4 bits per pixel,
+// wherever every pixel is one of the 16 colours, else 8-bit RGB.
 //
 //   OutputFile file;
 //   if (!file.Open("out.png", "'out.png'") || !WritePng(file, picture, palette) ||
@@ -6,11 +7,14 @@
 //     std::cerr << file.error() << '\n';
 //   }
 //
-// Pixel values are the attributes and the 16 palette entries their colours,
-// so the file keeps exactly what the program drew, at the picture's size.
+// Indexed, the pixel values are the attributes and the 16 palette entries
+// their colours, so the file keeps exactly what the program drew, at the
+// picture's size. A picture that blends colours (ExportPicture::blends()) is
+// written in its colours: indexed still when none of them is a blend (each
+// then the lowest attribute of its colour), else as RGB.
 #pragma once
 
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/headless/output_file.h"
 #include "platform/frontend/palette.h"
 

@@ -2,34 +2,32 @@
 // whole frames at a fixed rate of the virtual clock, 4:4:4, BT.601 limited
 // range (stated in the header, so that readers do not take it for full range).
 //
-//   Y4mWriter video(file, layout, /*frames_per_second=*/25);
+//   Y4mWriter video(file, 1920, 1080, /*frames_per_second=*/25);
 //   video.Begin();
 //   video.ShowUntil(picture, changed, palette, 120);   // frames at 0, 0.04 ... 1.16 s
 //
 // Frame i shows the picture as it stands i / fps seconds after the run's
-// start. Every frame is written in full, as the format wants, so a picture that
-// stands still for a second costs fps frames of output but no more work than
-// copying it out.
+// start, in its blended colours where it has them (ExportPicture::blends()). Every frame is written
+// in full, as the format wants, so a picture that stands still for a second costs fps frames of
+// output but no more work than copying it out.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/headless/output_file.h"
 #include "frontends/headless/video_colour.h"
+#include "frontends/headless/video_frame_rate.h"
 
 namespace kaleidoscope {
 
-inline constexpr int kLowestFrameRate = 1;
-inline constexpr int kHighestFrameRate = 60;
-inline constexpr int kDefaultFrameRate = 25;
-
 class Y4mWriter {
  public:
-  // `frames_per_second` from kLowestFrameRate to kHighestFrameRate.
-  Y4mWriter(OutputFile& file, const ExportLayout& layout, int frames_per_second);
+  // Frames of width_px x height_px, the pictures' size; `frames_per_second` from
+  // kLowestFrameRate to kHighestFrameRate.
+  Y4mWriter(OutputFile& file, int width_px, int height_px, int frames_per_second);
 
   // Writes the stream header; false if the file failed.
   bool Begin();
@@ -46,7 +44,8 @@ class Y4mWriter {
   void Convert(const ExportPicture& picture, const PixelRect& rect);
 
   OutputFile& file_;
-  ExportLayout layout_;
+  int width_px_;
+  int height_px_;
   int frames_per_second_;
   // "FRAME\n", then the Y', Cb and Cr planes: one write per frame.
   std::vector<uint8_t> frame_;

@@ -36,8 +36,13 @@ class MajorityVote {
   // The winning attribute of pixel (i, j) of a width_px x height_px picture; both sizes
   // from 1 to the screen's, (i, j) inside the picture.
   uint8_t WinnerOfCell(const Screen& screen, int i, int j, int width_px, int height_px) const {
-    const CellSpan columns = CellSpanOf(i, width_px, kScreenWidth_px);
-    const CellSpan rows = CellSpanOf(j, height_px, kScreenHeight_px);
+    return WinnerOfBlock(screen, CellSpanOf(i, width_px, kScreenWidth_px),
+                         CellSpanOf(j, height_px, kScreenHeight_px));
+  }
+
+  // The winning attribute of the screen pixels in `columns` x `rows`, both non-empty and
+  // on the screen.
+  uint8_t WinnerOfBlock(const Screen& screen, CellSpan columns, CellSpan rows) const {
     std::array<int, kAttributeCount> votes{};
     const uint8_t* attributes = screen.attributes().data();
     for (int y = rows.begin; y < rows.end; ++y) {

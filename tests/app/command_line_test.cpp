@@ -23,27 +23,19 @@ TEST(CommandLineTest, TimesOfDayInBothForms) {
     std::optional<uint32_t> hundredths;
   };
   const Case cases[] = {
-      {"43200", 4'320'000},
-      {"43200.5", 4'320'050},
-      {"43200.05", 4'320'005},
-      {"0.99", 99},
-      {"86399.99", 8'639'999},
-      {"12:00:00", 4'320'000},
-      {"12:00:00.5", 4'320'050},
-      {"23:59:59.99", 8'639'999},
-      {"00:00:00.07", 7},
-      {"86400", std::nullopt},
-      {".5", std::nullopt},
-      {"5.", std::nullopt},
-      {"1.234", std::nullopt},
-      {"12:00", std::nullopt},
-      {"1:00:00", std::nullopt},
-      {"24:00:00", std::nullopt},
-      {"12:60:00", std::nullopt},
-      {"12:00:60", std::nullopt},
-      {"-1", std::nullopt},
-      {"", std::nullopt},
-      {"12:00:00.123", std::nullopt},
+      {"43200", 4'320'000},       {"43200.5", 4'320'050},
+      {"43200.05", 4'320'005},    {"0.99", 99},
+      {"86399.99", 8'639'999},    {"12:00:00", 4'320'000},
+      {"12:00:00.5", 4'320'050},  {"23:59:59.99", 8'639'999},
+      {"00:00:00.07", 7},         {"86400", std::nullopt},
+      {".5", std::nullopt},       {"5.", std::nullopt},
+      {"1.234", std::nullopt},    {"12:00", 4'320'000},
+      {"23:59", 8'634'000},       {"12:00.50", std::nullopt},
+      {"12:60", std::nullopt},    {"12:0", std::nullopt},
+      {"12:", std::nullopt},      {"1:00:00", std::nullopt},
+      {"24:00:00", std::nullopt}, {"12:60:00", std::nullopt},
+      {"12:00:60", std::nullopt}, {"-1", std::nullopt},
+      {"", std::nullopt},         {"12:00:00.123", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseTimeOfDay(c.text), c.hundredths) << c.text;
 }
@@ -163,7 +155,19 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
       {{"--window-id=0x1", "--png", "x.png"},
        "options --window-id and --png cannot be used together"},
       {{"-window-id=5"}, "unknown option '-window-id=5'"},
+      {{"--fit", "contain"}, ""},  // the window's, unused if the terminal runs instead
+      {{"--window", "--fit=whole"}, ""},
+      {{"-root", "--fit", "contain"}, ""},
+      {{"--headless", "--png", "x.png", "--size", "1920x1080", "--fit", "whole"}, ""},
+      {{"--headless", "--png", "x.png", "--fit", "whole"}, "option --fit needs --size"},
+      {{"--terminal", "--fit", "cover"}, "options --terminal and --fit cannot be used together"},
+      {{"--cycles", "2", "--fit", "cover"}, "option --cycles needs --headless"},
       {{"-root", "-window-id", "0x1", "--time", "12:00:00", "--draw-time", "5"}, ""},
+      {{"--setup-screensaver"}, ""},
+      {{"--setup-screensaver", "--root"}, "option --setup-screensaver takes no other options"},
+      {{"--time", "12:00", "--setup-screensaver"},
+       "option --setup-screensaver takes no other options"},
+      {{"--setup-screensaver=yes"}, "option --setup-screensaver takes no value"},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = Parse(c.arguments);
@@ -176,6 +180,22 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
   }
   EXPECT_EQ(Parse({"--headless", "--cycles", "1", "--cycles=4"}).options.cycles, 4);
   EXPECT_EQ(Parse({"--headless", "--cycles", "999999999"}).options.cycles, 999'999'999);
+  EXPECT_TRUE(Parse({"--setup-screensaver"}).options.setup_screensaver);
+  EXPECT_EQ(Parse({"--setup-screensaver", "--help"}).exit_code, 0);
+}
+
+TEST(CommandLineTest, FitModesByName) {
+  EXPECT_EQ(Parse({}).options.fit, FitMode::kCover);
+  for (const FitMode mode : {FitMode::kCover, FitMode::kContain, FitMode::kWhole}) {
+    const std::string argument = "--fit=" + std::string(FitModeName(mode));
+    const ParsedCommandLine parsed = Parse({"--window", argument.c_str()});
+    EXPECT_FALSE(parsed.exit_code) << parsed.message;
+    EXPECT_EQ(parsed.options.fit, mode) << argument;
+  }
+  const ParsedCommandLine parsed = Parse({"--fit", "fill"});
+  EXPECT_EQ(parsed.exit_code, 2);
+  EXPECT_EQ(parsed.message.substr(0, parsed.message.find('\n')),
+            "kaleidoscope: invalid fit 'fill' (use cover, contain or whole)");
 }
 
 TEST(CommandLineTest, GraphicsModesByName) {

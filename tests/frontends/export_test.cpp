@@ -15,103 +15,126 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/export_layout.h"
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/headless/frame_timeline.h"
 #include "frontends/headless/gif_writer.h"
 #include "frontends/headless/output_file.h"
 #include "frontends/headless/video_colour.h"
 #include "frontends/headless/y4m_writer.h"
-#include "frontends/picture/majority_vote.h"
+#include "frontends/picture/fit_layout.h"
+#include "frontends/picture/xrgb.h"
+#include "support/fit_reference.h"
 
 namespace kaleidoscope {
 namespace {
 
 namespace fs = std::filesystem;
 
+// --fit whole keeps the exports' layout as it always was.
 TEST(ExportLayout, WholeFactorsAtOrAboveTheScreenSmallerBelowCentredExtraPixelRightAndBottom) {
   struct Case {
-    int width, height;
-    ExportLayout expected;
+    int width, height, scale;
+    PixelRect picture;
   };
   for (const Case& c : {
-           Case{640, 480, {640, 480, 1, 640, 480, 0, 0}},
-           Case{1920, 1080, {1920, 1080, 2, 1280, 960, 320, 60}},
-           Case{1280, 960, {1280, 960, 2, 1280, 960, 0, 0}},
-           Case{641, 481, {641, 481, 1, 640, 480, 0, 0}},  // the odd pixel right and below
-           Case{643, 485, {643, 485, 1, 640, 480, 1, 2}},
-           Case{3840, 2160, {3840, 2160, 4, 2560, 1920, 640, 120}},
-           Case{16384, 16384, {16384, 16384, 25, 16000, 12000, 192, 2192}},
-           Case{320, 240, {320, 240, 0, 320, 240, 0, 0}},
-           Case{320, 200, {320, 200, 0, 266, 200, 27, 0}},
-           Case{2000, 100, {2000, 100, 0, 133, 100, 933, 0}},  // wide but short: reduced
-           Case{100, 1, {100, 1, 0, 1, 1, 49, 0}},
-           Case{1, 1, {1, 1, 0, 1, 1, 0, 0}},
-           Case{1, 16384, {1, 16384, 0, 1, 1, 0, 8191}},
+           Case{640, 480, 1, {0, 0, 640, 480}},
+           Case{1920, 1080, 2, {320, 60, 1600, 1020}},
+           Case{1280, 960, 2, {0, 0, 1280, 960}},
+           Case{641, 481, 1, {0, 0, 640, 480}},  // the odd pixel right and below
+           Case{643, 485, 1, {1, 2, 641, 482}},
+           Case{3840, 2160, 4, {640, 120, 3200, 2040}},
+           Case{16384, 16384, 25, {192, 2192, 16192, 14192}},
+           Case{320, 240, 0, {0, 0, 320, 240}},
+           Case{320, 200, 0, {27, 0, 293, 200}},
+           Case{2000, 100, 0, {933, 0, 1066, 100}},  // wide but short: reduced
+           Case{100, 1, 0, {49, 0, 50, 1}},
+           Case{1, 1, 0, {0, 0, 1, 1}},
+           Case{1, 16384, 0, {0, 8191, 1, 8192}},
        }) {
-    EXPECT_EQ(LayoutForExport(c.width, c.height), c.expected) << c.width << "x" << c.height;
+    const FitLayout layout = LayoutToFit(c.width, c.height, FitMode::kWhole);
+    EXPECT_EQ(layout.scale, c.scale) << c.width << "x" << c.height;
+    EXPECT_EQ(layout.picture, c.picture) << c.width << "x" << c.height;
   }
 }
 
-// Every exported pixel from the rule itself: the margin is attribute 0, a scaled pixel
-// the screen pixel under it, a reduced one the majority of its block.
-std::vector<uint8_t> ByTheRule(const Screen& screen, const Palette& palette,
-                               const ExportLayout& layout) {
-  std::vector<uint8_t> image(static_cast<std::size_t>(layout.width_px * layout.height_px), 0);
-  const MajorityVote vote(palette);
-  for (int y = 0; y < layout.picture_height_px; ++y) {
-    for (int x = 0; x < layout.picture_width_px; ++x) {
-      const uint8_t a = layout.scale > 0 ? screen.Get(x / layout.scale, y / layout.scale)
-                                         : vote.WinnerOfCell(screen, x, y, layout.picture_width_px,
-                                                             layout.picture_height_px);
-      image[static_cast<std::size_t>((layout.top_px + y) * layout.width_px + layout.left_px + x)] =
-          a;
-    }
+// Every exported pixel from the rule written out apart (tests/support/fit_reference.h):
+// the attributes, and the colours where the picture blends them, bars attribute 0.
+void ExpectByTheRule(const ExportPicture& picture, const Screen& screen, const Palette& palette,
+                     FitMode mode, const std::string& what) {
+  const int width = picture.layout().width_px;
+  const int height = picture.layout().height_px;
+  const std::vector<uint8_t> attributes(screen.attributes().begin(), screen.attributes().end());
+  testing::ReferencePalette colours{};
+  for (int a = 0; a < kAttributeCount; ++a) {
+    const Rgb24 c = ToRgb24(palette[a]);
+    colours[static_cast<std::size_t>(a)] = {c.red, c.green, c.blue};
   }
-  return image;
+  const std::vector<int> expected =
+      testing::CentreReference(attributes, colours, width, height, FitModeName(mode));
+  ASSERT_TRUE(std::equal(picture.pixels().begin(), picture.pixels().end(), expected.begin(),
+                         expected.end()))
+      << what;
+  if (!picture.blends()) return;
+  const std::vector<uint8_t> rgb =
+      testing::FitReference(attributes, colours, width, height, FitModeName(mode), colours[0]);
+  for (std::size_t i = 0; i < picture.colours().size(); ++i) {
+    ASSERT_EQ(Rgb24Of(picture.colours()[i]), (Rgb24{rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]}))
+        << what << " at " << i % static_cast<std::size_t>(width) << ", "
+        << i / static_cast<std::size_t>(width);
+  }
 }
 
 TEST(ExportPicture, UpdatesDrawWhatChangedAndEndAsAFreshDrawingWould) {
   std::mt19937 random(16);
-  for (const auto& [width, height] : std::vector<std::pair<int, int>>{
-           {640, 480}, {1283, 963}, {1920, 1080}, {320, 240}, {97, 13}, {1, 1}, {639, 479}}) {
-    const ExportLayout layout = LayoutForExport(width, height);
-    ExportPicture picture(layout);
-    auto screen = std::make_unique<Screen>();
-    Palette palette = Palette::VgaDefault();
-    PixelRect changed = picture.Update(*screen, palette);
-    EXPECT_EQ(changed, (PixelRect{0, 0, width, height}));
-    for (int round = 0; round < 12; ++round) {
-      const std::vector<uint8_t> before = picture.pixels();
-      // A few small blots and a line, as tiles and seed pictures change the screen.
-      for (int blot = 0; blot < 3; ++blot) {
-        const int x0 = static_cast<int>(random() % 640), y0 = static_cast<int>(random() % 480);
-        const int x1 = std::min(640, x0 + 1 + static_cast<int>(random() % 40));
-        const int y1 = std::min(480, y0 + 1 + static_cast<int>(random() % 40));
-        const auto a = static_cast<uint8_t>(random() % 16);
-        for (int y = y0; y < y1; ++y)
-          for (int x = x0; x < x1; ++x) screen->Set(x, y, a);
-      }
-      if (round == 6) palette[3] = palette[0];  // colours merge: every reduced vote may change
-      changed = picture.Update(*screen, palette);
-      const std::vector<uint8_t> expected = ByTheRule(*screen, palette, layout);
-      ASSERT_EQ(picture.pixels(), expected) << width << "x" << height << " round " << round;
-      for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-          const std::size_t i = static_cast<std::size_t>(y * width + x);
-          const bool inside =
-              x >= changed.left && x < changed.right && y >= changed.top && y < changed.bottom;
-          ASSERT_TRUE(inside || before[i] == expected[i])
-              << width << "x" << height << ": (" << x << ", " << y << ") changed outside";
+  for (const FitMode mode : {FitMode::kWhole, FitMode::kCover, FitMode::kContain}) {
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{640, 480},
+                                                                        {1283, 963},
+                                                                        {1366, 768},
+                                                                        {320, 240},
+                                                                        {97, 13},
+                                                                        {1, 1},
+                                                                        {639, 479},
+                                                                        {641, 481}}) {
+      ExportPicture picture(width, height, mode);
+      auto screen = std::make_unique<Screen>();
+      Palette palette = Palette::VgaDefault();
+      PixelRect changed = picture.Update(*screen, palette);
+      EXPECT_EQ(changed, (PixelRect{0, 0, width, height}));
+      for (int round = 0; round < 8; ++round) {
+        const std::vector<uint8_t> before = picture.pixels();
+        const std::vector<uint32_t> colours_before = picture.colours();
+        // A few small blots and a line, as tiles and seed pictures change the screen.
+        for (int blot = 0; blot < 3; ++blot) {
+          const int x0 = static_cast<int>(random() % 640), y0 = static_cast<int>(random() % 480);
+          const int x1 = std::min(640, x0 + 1 + static_cast<int>(random() % 40));
+          const int y1 = std::min(480, y0 + 1 + static_cast<int>(random() % 40));
+          const auto a = static_cast<uint8_t>(random() % 16);
+          for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) screen->Set(x, y, a);
+        }
+        if (round == 4) palette[3] = palette[0];  // colours merge: every reduced vote may change
+        changed = picture.Update(*screen, palette);
+        const std::string what = std::string(FitModeName(mode)) + " " + std::to_string(width) +
+                                 "x" + std::to_string(height) + " round " + std::to_string(round);
+        ExpectByTheRule(picture, *screen, palette, mode, what);
+        for (int y = 0; y < height; ++y) {
+          for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * width + x);
+            const bool inside =
+                x >= changed.left && x < changed.right && y >= changed.top && y < changed.bottom;
+            const bool same = before[i] == picture.pixels()[i] &&
+                              (!picture.blends() || colours_before[i] == picture.colours()[i]);
+            ASSERT_TRUE(inside || same) << what << ": (" << x << ", " << y << ") changed outside";
+          }
         }
       }
+      EXPECT_TRUE(picture.Update(*screen, palette).empty()) << "nothing new, nothing changed";
     }
-    EXPECT_TRUE(picture.Update(*screen, palette).empty()) << "nothing new, nothing changed";
   }
 }
 
 TEST(ExportPicture, ARectangleOfScaledPixelsIsExactlyTheChangedScreenPixels) {
-  ExportPicture picture(LayoutForExport(1920, 1080));  // scale 2 at (320, 60)
+  ExportPicture picture(1920, 1080, FitMode::kWhole);  // scale 2 at (320, 60)
   auto screen = std::make_unique<Screen>();
   const Palette palette = Palette::VgaDefault();
   picture.Update(*screen, palette);
@@ -286,14 +309,13 @@ class ExportFiles : public ::testing::Test {
 
 TEST_F(ExportFiles, VideoFramesAtTheRateOfTheVirtualClockEachAWholePicture) {
   const std::string path = Path("v.y4m");
-  const ExportLayout layout = LayoutForExport(3, 1);  // one reduced pixel between margins
-  ExportPicture picture(layout);
+  ExportPicture picture(3, 1, FitMode::kWhole);  // one reduced pixel between margins
   auto screen = std::make_unique<Screen>();
   const Palette palette = Palette::VgaDefault();
   {
     OutputFile file;
     ASSERT_TRUE(file.Open(path, path));
-    Y4mWriter video(file, layout, 25);
+    Y4mWriter video(file, 3, 1, 25);
     ASSERT_TRUE(video.Begin());
     screen->Fill(4);
     ASSERT_TRUE(video.ShowUntil(picture, picture.Update(*screen, palette), palette, 9));
@@ -329,13 +351,12 @@ TEST_F(ExportFiles, VideoFramesAtTheRateOfTheVirtualClockEachAWholePicture) {
 TEST_F(ExportFiles, VideoFrameRatesCountFramesDueBeforeTheEnd) {
   for (const auto& [fps, frames] : std::vector<std::pair<int, uint64_t>>{{1, 11}, {60, 630}}) {
     const std::string path = Path("rate.y4m");
-    const ExportLayout layout = LayoutForExport(1, 1);
-    ExportPicture picture(layout);
+    ExportPicture picture(1, 1, FitMode::kWhole);
     const Screen screen;
     const Palette palette = Palette::VgaDefault();
     OutputFile file;
     ASSERT_TRUE(file.Open(path, path));
-    Y4mWriter video(file, layout, fps);
+    Y4mWriter video(file, 1, 1, fps);
     ASSERT_TRUE(video.Begin());
     ASSERT_TRUE(video.ShowUntil(picture, picture.Update(screen, palette), palette, 1050));
     EXPECT_EQ(video.frames_written(), frames) << fps << " fps";
@@ -360,8 +381,7 @@ struct DecodedGif {
 
 TEST_F(ExportFiles, AnimationFramesAreTheChangedRectanglesWithTheirDelaysLoopingForever) {
   const std::string path = Path("a.gif");
-  const ExportLayout layout = LayoutForExport(1280, 960);
-  ExportPicture picture(layout);
+  ExportPicture picture(1280, 960, FitMode::kWhole);
   auto screen = std::make_unique<Screen>();
   Palette palette = Palette::VgaDefault();
   palette[9] = Rgb18{32, 32, 63};
@@ -432,8 +452,7 @@ TEST_F(ExportFiles, FramesCompressedByWorkersMakeTheFileThatOneAfterAnotherMakes
   const auto write = [&](int threads) {
     const std::string path = Path("threads" + std::to_string(threads) + ".gif");
     // At scale 2 a whole frame is more than a queue takes.
-    const ExportLayout layout = LayoutForExport(1920, 1080);
-    ExportPicture picture(layout);
+    ExportPicture picture(1920, 1080, FitMode::kWhole);
     auto screen = std::make_unique<Screen>();
     const Palette palette = Palette::VgaDefault();
     std::mt19937 random(7);

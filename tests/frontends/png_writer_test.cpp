@@ -9,6 +9,7 @@
 
 #include "driver/program.h"
 #include "frontends/headless/headless_frontend.h"
+#include "frontends/picture/xrgb.h"
 #include "support/png_reader.h"
 
 namespace kaleidoscope {
@@ -34,7 +35,7 @@ TEST_F(PngWriterTest, PixelsAreAttributesAndTheSixteenEntriesTheirColours) {
   Palette palette = Palette::VgaDefault();
   palette[1] = Rgb18{63, 32, 1};
   const std::string path = (folder_ / "screen.png").string();
-  ExportPicture picture(LayoutForExport(640, 480));
+  ExportPicture picture(640, 480, FitMode::kWhole);
   picture.Update(screen, palette);
   OutputFile file;
   ASSERT_TRUE(file.Open(path, path));
@@ -54,6 +55,44 @@ TEST_F(PngWriterTest, PixelsAreAttributesAndTheSixteenEntriesTheirColours) {
   EXPECT_EQ(image->palette_rgb[4], 130);  // (32 * 255 + 31) / 63
   EXPECT_EQ(image->palette_rgb[5], 4);    // (1 * 255 + 31) / 63
   EXPECT_EQ(image->palette_rgb[6 * 3 + 1], 85);
+}
+
+TEST_F(PngWriterTest, BlendedPicturesAreRgbUnlessEveryPixelIsOneOfTheSixteenColours) {
+  Screen screen;
+  for (int x = 0; x < 640; x += 2) screen.Set(x, 100, 14);  // blends at any factor not whole
+  Palette palette = Palette::VgaDefault();
+  const std::string path = (folder_ / "fitted.png").string();
+  const auto write = [&](ExportPicture& picture) {
+    picture.Update(screen, palette);
+    OutputFile file;
+    EXPECT_TRUE(file.Open(path, path));
+    EXPECT_TRUE(WritePng(file, picture, palette));
+    EXPECT_TRUE(file.Commit()) << file.error();
+    return testing::ReadIndexedPng(path);
+  };
+  ExportPicture blended(1366, 768, FitMode::kContain);
+  const auto rgb = write(blended);
+  ASSERT_TRUE(rgb);
+  EXPECT_EQ(rgb->colour_type, PNG_COLOR_TYPE_RGB);
+  EXPECT_EQ(rgb->bit_depth, 8);
+  ASSERT_EQ(rgb->pixels.size(), 1366u * 768 * 3);
+  for (std::size_t i = 0; i < blended.colours().size(); ++i) {
+    const Rgb24 c = Rgb24Of(blended.colours()[i]);
+    ASSERT_EQ((Rgb24{rgb->pixels[3 * i], rgb->pixels[3 * i + 1], rgb->pixels[3 * i + 2]}), c) << i;
+  }
+  // One colour and the bars, attribute 0: nothing to blend, so indexed, each colour its
+  // lowest attribute.
+  screen.Fill(4);
+  palette[2] = palette[4];
+  ExportPicture plain(1366, 768, FitMode::kContain);  // 1024 x 768 at (171, 0)
+  const auto indexed = write(plain);
+  ASSERT_TRUE(indexed);
+  EXPECT_EQ(indexed->colour_type, PNG_COLOR_TYPE_PALETTE);
+  EXPECT_EQ(indexed->bit_depth, 4);
+  EXPECT_EQ(indexed->pixels[170], 0);
+  EXPECT_EQ(indexed->pixels[171], 2);
+  EXPECT_EQ(indexed->pixels[1194], 2);
+  EXPECT_EQ(indexed->pixels[1195], 0);
 }
 
 TEST_F(PngWriterTest, HeadlessRunWritesTheWallpaperPalette) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The headless exports read back with tools we did not write: PNGs of any size
-# decoded with libpng against the layout rule, the GIF with giflib's tools and
-# ImageMagick, the video with ffmpeg, standard output with cmp, and the
-# progress line on a pseudo-terminal from script(1).
+# and fit decoded with libpng against the fitting rule written out apart in
+# exact fractions, --fit whole byte for byte as the exports always were, the
+# GIF with giflib's tools and ImageMagick, the video with ffmpeg (and the
+# README's recipe for a video that plays everywhere), standard output with
+# cmp, and the progress line on a pseudo-terminal from script(1).
 #
 #   tests/scripts/exports.sh [EXECUTABLE]   # default: the release build
 set -uo pipefail
@@ -28,14 +30,46 @@ largest_difference() {
 # The pixels of an image as 8-bit RGB, for comparing pictures.
 rgb() { "$convert" "$1" -depth 8 "rgb:$2"; }
 
-# --size: at and above 640x480 whole factors, below it the majority rule; centred.
+# --size in each mode: squares at whole factors, area sampling between them, the
+# majority rule below 1; indexed wherever every pixel is one of the 16 colours.
 run --png screen.png
-for size in 1920x1080 1280x960 641x481 320x240 100x1; do
-  run --size "$size" --png "size-$size.png"
-  [ "$(identify -format '%wx%h %[type]' "size-$size.png")" = "$size Palette" ] ||
-    fail "--size $size: identify says $(identify -format '%wx%h %[type]' "size-$size.png")"
-  "$check_tool" screen.png "size-$size.png" || fail "--size $size does not follow the rule"
+for mode in cover contain whole; do
+  for size in 1920x1080 1366x768 1280x960 641x481 320x240 100x1; do
+    run --size "$size" --fit "$mode" --png "size-$size-$mode.png"
+    [ "$(identify -format '%wx%h' "size-$size-$mode.png")" = "$size" ] ||
+      fail "--size $size --fit $mode: identify says $(identify "size-$size-$mode.png")"
+    "$check_tool" screen.png "size-$size-$mode.png" "$mode" ||
+      fail "--size $size --fit $mode does not follow the rule"
+  done
 done
+cmp -s size-1366x768-cover.png <("$exe" --headless --time 12:00:01 --size 1366x768 --png -) ||
+  fail "--size without --fit is not cover"
+[ "$(identify -format '%[type]' size-1366x768-cover.png)" = TrueColor ] &&
+  [ "$(identify -format '%[type]' size-1920x1080-cover.png)" = Palette ] ||
+  fail "identify: a blended export is not RGB, or one of whole squares not indexed"
+# --fit whole: the pictures the exports made before there were modes, byte for byte
+# (their SHA-256 as that program wrote them).
+whole_matches() {  # whole_matches SHA256 ARGS...
+  local expected="$1"
+  shift
+  [ "$("$exe" --headless --time 12:00:01 --fit whole "$@" | sha256sum | cut -d' ' -f1)" = "$expected" ] ||
+    fail "--fit whole $*: not the picture it always was"
+}
+whole_matches 864bda5f5a9aef2f74be8ea93872fa7bfe3b428bcbb7d7957ddc40d0a0c69fbd --size 1920x1080 --png -
+whole_matches 0710e5ea79049136537a657b44a0de06578c6b6d2c72320867e8408c0f2b80eb --size 2000x100 --png -
+whole_matches dbd9a6684fb5520285df76d3b121c8feabf54931241593a62a6f4f11c0b1a3eb --size 641x481 --gif -
+whole_matches ed3e20bb3f5dda0da27a56bf75292fb1f2be1915da7a3fda1611c1d603dada97 --size 320x200 --y4m -
+# Between whole factors a GIF keeps its 16 colours, each pixel the colour under its
+# centre; a video takes the blended colours of the PNG.
+run --size 1366x768 --fit contain --gif fitted.gif --y4m fitted.y4m --fps 1 --png fitted.png
+"$convert" fitted.gif -coalesce -delete 0--2 fitted-frame.png
+"$check_tool" --centre screen.png fitted-frame.png contain ||
+  fail "GIF at 1366x768 contain: not the colours under the pixels' centres"
+ffmpeg -nostdin -v error -i fitted.y4m -vf 'select=eq(n\,10)' -frames:v 1 -pix_fmt rgb24 \
+  -f rawvideo fitted-video.rgb
+rgb fitted.png fitted-png.rgb
+difference="$(largest_difference fitted-video.rgb fitted-png.rgb)"
+[ "$difference" -le 2 ] || fail "Y4M at 1366x768 contain differs from the PNG by up to $difference"
 
 # --gif: 21 frames a wallpaper, as long as the run. By hand, from the pacing rule (the
 # poll after tile k waits until floor(k * D / 21) hundredths after the reseed, D = 200 by
@@ -111,6 +145,32 @@ difference="$(largest_difference video-at-40.rgb gif-at-40.rgb)"
 header="$(head -n1 ten.y4m)"
 [ "$(stat -c %s ten.y4m)" -eq $((${#header} + 1 + 105 * (6 + 3 * 640 * 480))) ] ||
   fail "Y4M at 10 fps: not 105 frames"
+
+# The video recipe of the README, which phones and browsers play: H.264 in 4:2:0,
+# tagged as the BT.601 colours it holds, at twice the size so that every screen
+# pixel is a square of 2 x 2 with a chroma sample of its own (the area filter takes
+# the square's own colour) and the one-pixel specks keep theirs.
+recipe='-sws_flags area -c:v libx264 -crf 18 -pix_fmt yuv420p -colorspace smpte170m -movflags +faststart'
+grep -A1 -F -- "--size 1280x960 --y4m - |" "$KALEIDOSCOPE_ROOT/README.md" |
+  grep -qF -- "ffmpeg -i - $recipe " ||
+  fail "the README's video recipe is not the one tried here: --size 1280x960 --y4m - | ffmpeg -i - $recipe"
+"$exe" --headless --quiet --time 12:00:20 --size 1280x960 --y4m - |
+  ffmpeg -nostdin -v error -i - $recipe recipe.mp4 || fail "the video recipe failed"
+probe="$(ffprobe -v error -select_streams v:0 -count_frames \
+  -show_entries stream=codec_name,width,height,pix_fmt,color_space,nb_read_frames \
+  -of default=noprint_wrappers=1 recipe.mp4)"
+for field in codec_name=h264 width=1280 height=960 pix_fmt=yuv420p color_space=smpte170m \
+  nb_read_frames=88; do
+  grep -qxF "$field" <<<"$probe" || fail "the recipe's video: not $field: $(tr '\n' ' ' <<<"$probe")"
+done
+# 3.20 s in, the wallpaper stands complete; within 2 % of it (RMSE), where the same
+# recipe at 640 x 480 misses it by about 11 %.
+"$exe" --headless --quiet --time 12:00:20 --size 1280x960 --png recipe.png
+ffmpeg -nostdin -v error -i recipe.mp4 -vf 'select=eq(n\,80)' -frames:v 1 recipe-80.png
+error="$(compare -metric RMSE recipe-80.png recipe.png null: 2>&1 | sed -n 's/.*(\(.*\))/\1/p')"
+echo "the recipe's video: RMSE $error of the picture"
+awk -v e="$error" 'BEGIN { exit !(e != "" && e < 0.02) }' ||
+  fail "the recipe's video is $error (RMSE) off the picture"
 
 # Standard output, alone and beside files; never a terminal.
 "$exe" --headless --time 12:00:01 --cycles 2 --png - | cmp -s - anim.png ||

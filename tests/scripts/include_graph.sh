@@ -29,7 +29,8 @@ while read -r from to; do
       case "$to" in app/* | driver) fail "front end $from includes $to" ;; esac
       # Front ends share only the folders made for sharing.
       case "$to" in
-        frontends/console | frontends/keyboard | frontends/picture | frontends/png | frontends/realtime) ;;
+        frontends/console | frontends/keyboard | frontends/picture | frontends/png | frontends/realtime | \
+          frontends/text_screen) ;;
         frontends/*) fail "front end $from includes another front end's $to" ;;
       esac ;;
   esac

@@ -1,7 +1,11 @@
-// The screen as an exported image: its size and layout from ExportLayout, one
-// attribute per pixel, kept up to date from frame to frame.
+// The screen as an exported image of any size, fitted by a FitMode, kept up
+// to date from frame to frame: one attribute per pixel for the pictures that
+// keep the 16 colours (each pixel the attribute under its centre, the majority
+// where the screen is made smaller), and, where the factor is not whole and
+// above 1, the colours of area sampling too (frontends/picture/fit_painter.h).
+// What the picture leaves of the image is attribute 0.
 //
-//   ExportPicture picture(LayoutForExport(1920, 1080));
+//   ExportPicture picture(1920, 1080, FitMode::kCover);
 //   PixelRect changed = picture.Update(screen, palette);   // everything, the first time
 //   ... draw ...
 //   changed = picture.Update(screen, palette);   // only what the drawing touched
@@ -16,8 +20,9 @@
 #include <memory>
 #include <vector>
 
-#include "frontends/headless/export_layout.h"
-#include "frontends/headless/pixel_rect.h"
+#include "frontends/picture/differing_rect.h"
+#include "frontends/picture/fit_painter.h"
+#include "frontends/picture/pixel_rect.h"
 #include "platform/frontend/palette.h"
 #include "platform/frontend/screen.h"
 
@@ -25,8 +30,9 @@ namespace kaleidoscope {
 
 class ExportPicture {
  public:
-  // All attribute 0 until the first update.
-  explicit ExportPicture(const ExportLayout& layout);
+  // width_px x height_px, each 1 to kLargestExport_px; all attribute 0 until the first
+  // update.
+  ExportPicture(int width_px, int height_px, FitMode mode);
 
   // Draws what differs from the last update's screen and palette (all of it the first
   // time, margins included) and returns the exported pixels that may have changed:
@@ -37,26 +43,25 @@ class ExportPicture {
   // frame timeline saw change): only that part is compared.
   PixelRect Update(const Screen& screen, const Palette& palette, const PixelRect& may_differ);
 
-  const ExportLayout& layout() const { return layout_; }
+  const FitLayout& layout() const { return painter_.layout(); }
 
   // layout().width_px * layout().height_px attributes, row by row.
   const std::vector<uint8_t>& pixels() const { return pixels_; }
 
- private:
-  void Draw(const Screen& screen, const Palette& palette, const PixelRect& screen_rect,
-            PixelRect& exported);
+  // True where the factor is not whole and above 1: colours() then holds the colours of
+  // area sampling, which pixels() has only to the nearest screen pixel.
+  bool blends() const { return layout().sampling == FitSampling::kArea; }
 
-  ExportLayout layout_;
+  // With blends(), as many XRGB8888 colours as pixels(), row by row; else empty.
+  const std::vector<uint32_t>& colours() const { return colours_; }
+
+ private:
+  FitPainter painter_;
   std::vector<uint8_t> pixels_;
+  std::vector<uint32_t> colours_;
   std::unique_ptr<Screen> drawn_screen_;  // the screen as of the last update
   Palette drawn_palette_;
   bool drawn_ = false;
 };
-
-// The smallest rectangle holding every pixel in which `a` and `b` differ; empty if none.
-// The second form looks only within `within` (a part of the screen), for screens known to
-// agree outside it.
-PixelRect DifferingRect(const Screen& a, const Screen& b);
-PixelRect DifferingRect(const Screen& a, const Screen& b, const PixelRect& within);
 
 }  // namespace kaleidoscope
