@@ -1,7 +1,5 @@
 #include "pattern/kaleidoscope_tiling.h"
 
-#include <memory>
-
 #include "pattern/turtle/turtle.h"
 #include "pattern/wedge_half_width.h"
 #include "platform/frontend/time_of_day.h"
@@ -201,10 +199,10 @@ bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile) {
 }
 
 bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace, TilingPath path) {
-  // Freed at exit, as a static object is; allocated rather than static, so
-  // that its large arrays take memory only once they are used.
-  static const std::unique_ptr<TilingState> owned(new TilingState);
-  TilingState& state = *owned;
+  // Allocated rather than static, so that its large arrays take memory only
+  // once they are used; never freed, as the system takes all of it back at
+  // the end anyway.
+  static TilingState& state = *new TilingState;
   // The row strings are assembled only for a tile that runs them.
   bool assembled = false;
   const auto row_strings = [&]() -> const WedgeRowStrings& {

@@ -11,11 +11,13 @@ const CrossingShapes::Shape* CrossingShapes::Add(uint64_t key, const Clipped& cl
                                                  std::span<const PixelStep> spots) {
   if (shape_count_ == kMostShapes || spots.size() > kOffsets - offset_count_) return nullptr;
   std::size_t slot = SlotOf(key);
-  while (slots_[slot].key != 0) {
-    if (slots_[slot].key == key) return &slots_[slot].shape;
+  while (slots_[slot] != 0) {
+    if ((slots_[slot] & ~kShapeBits) == key) {
+      return &shapes_[(slots_[slot] & kShapeBits) >> kShapeShift];
+    }
     slot = (slot + 1) % kSlots;
   }
-  Shape& shape = slots_[slot].shape;
+  Shape& shape = shapes_[shape_count_];
   shape = {.clipped = clipped,
            .first = static_cast<uint32_t>(offset_count_),
            .spot_count = static_cast<uint16_t>(spots.size()),
@@ -28,7 +30,7 @@ const CrossingShapes::Shape* CrossingShapes::Add(uint64_t key, const Clipped& cl
     shape.spots_last = {std::max(shape.spots_last.dx, step.dx),
                         std::max(shape.spots_last.dy, step.dy)};
   }
-  slots_[slot].key = key;
+  slots_[slot] = key | static_cast<uint64_t>(shape_count_) << kShapeShift;
   ++shape_count_;
   return &shape;
 }

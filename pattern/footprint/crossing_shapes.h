@@ -34,9 +34,9 @@ class CrossingShapes {
   // The line clipped at the lone edge: its ends, or none where nothing of it
   // is drawn.
   struct Clipped {
-    bool drawn = false;
-    PixelStep from{};
-    PixelStep to{};
+    bool drawn;
+    PixelStep from;
+    PixelStep to;
   };
   struct Shape {
     Clipped clipped;
@@ -62,8 +62,9 @@ class CrossingShapes {
   // The shape kept under `key`, or null.
   const Shape* Find(uint64_t key) const {
     for (std::size_t slot = SlotOf(key);; slot = (slot + 1) % kSlots) {
-      if (slots_[slot].key == key) return &slots_[slot].shape;
-      if (slots_[slot].key == 0) return nullptr;
+      const uint64_t kept = slots_[slot];
+      if ((kept & ~kShapeBits) == key) return &shapes_[(kept & kShapeBits) >> kShapeShift];
+      if (kept == 0) return nullptr;
     }
   }
   // Keeps a shape not kept yet; null, and nothing kept, when out of room.
@@ -85,13 +86,15 @@ class CrossingShapes {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 52) % kSlots;
   }
 
-  // A key and its shape side by side, so that a search reads one place; key
-  // 0 for an empty slot: every key has its top bit set.
-  struct Slot {
-    uint64_t key = 0;
-    Shape shape;
-  };
-  std::array<Slot, kSlots> slots_{};
+  // A slot is a key with the number of its shape in bits a key leaves 0, so
+  // that the table is small and a run that meets few shapes touches little of
+  // the shapes, kept in the order they came; 0 for an empty slot: every key
+  // has its top bit set.
+  static constexpr int kShapeShift = 40;
+  static constexpr uint64_t kShapeBits = uint64_t{0xFFF} << kShapeShift;
+  static_assert(kMostShapes <= 0xFFF + 1);
+  std::array<uint64_t, kSlots> slots_{};
+  std::array<Shape, kMostShapes> shapes_;
   std::array<int32_t, kOffsets> offsets_;
   std::size_t offset_count_ = 0;
   std::size_t shape_count_ = 0;

@@ -19,8 +19,8 @@ using namespace footprint;
 
 namespace {
 
-// A pixel's mark once it is among the spots.
-constexpr uint8_t kSpot = 1;
+// A pixel's mark, among those of its word, once it is among the spots.
+constexpr std::size_t kMarkBits = 64;
 
 // Cells of 4 x 4 pixels, for telling quickly whether a box may hold a spot.
 constexpr int kSumShift = 2;
@@ -135,13 +135,14 @@ bool TileFootprint::KeepCrossingPixels(int origin_x, int origin_y,
   bool fits = true;
   for (const int32_t spot : spots) {
     const auto offset = static_cast<uint32_t>(origin + spot);
-    uint8_t& mark = marks_[offset];
-    if (mark != 0) continue;
+    uint64_t& marks = spot_marks_[offset / kMarkBits];
+    const uint64_t mark = uint64_t{1} << (offset % kMarkBits);
+    if ((marks & mark) != 0) continue;
     if (spot_count_ == spots_.size()) {
       fits = false;
       continue;
     }
-    mark = kSpot;
+    marks |= mark;
     spots_[spot_count_++] = offset;
   }
   return fits;
@@ -265,32 +266,28 @@ void TileFootprint::RedrawThroughSpots(Shift at, const Crossings* kept_lines) {
     redrawn_lines_[through_spots] = line;
     through_spots += holds_spot(Shifted(boxes_.box(line), at.x, at.y)) ? 1 : 0;
   }
-  // A crossing as AddSpots kept it, clipped as here, in place of the line.
-  if (kept_lines != nullptr) {
-    for (uint32_t k = kept_lines->first; k < kept_lines->end; ++k) {
-      kept_line_of_[crossings_[k]] = static_cast<uint16_t>(k - kept_lines->first + 1);
-    }
-  }
+  // A crossing as AddSpots kept it, clipped as here, in place of the line:
+  // the crossings are in the lines' order, as the lines drawn are.
   LineDrawer drawer(redrawn_);
+  std::size_t next_crossing = kept_lines != nullptr ? kept_lines->first : 0;
+  const std::size_t end_crossing = kept_lines != nullptr ? kept_lines->end : 0;
   for (std::size_t i = 0; i < through_spots; ++i) {
     const uint32_t line = redrawn_lines_[i];
     const uint8_t colour = recording_.colour(line);
-    if (const std::size_t kept = kept_line_of_[line]; kept != 0) [[unlikely]] {
-      const ClippedLine& c = kept_lines_[kept - 1];
+    while (next_crossing < end_crossing && crossings_[next_crossing] < line) ++next_crossing;
+    if (next_crossing < end_crossing && crossings_[next_crossing] == line) [[unlikely]] {
+      const ClippedLine& c = kept_lines_[next_crossing - kept_lines->first];
       if (c.drawn) drawer.DrawOnScreen(c.from_x, c.from_y, c.to_x, c.to_y, colour);
       continue;
     }
     const RecordedLine& l = recording_.line(line);
     drawer.Draw(l.from_x + at.x, l.from_y + at.y, l.to_x + at.x, l.to_y + at.y, colour);
   }
-  if (kept_lines != nullptr) {
-    for (uint32_t k = kept_lines->first; k < kept_lines->end; ++k) kept_line_of_[crossings_[k]] = 0;
-  }
 }
 
 void TileFootprint::ClearSpots() {
   for (std::size_t spot = 0; spot < spot_count_; ++spot) {
-    marks_[spots_[spot]] = 0;
+    spot_marks_[spots_[spot] / kMarkBits] = 0;
   }
   spot_count_ = 0;
   spots_box_ = {};

@@ -17,8 +17,6 @@ namespace kaleidoscope {
 using namespace footprint;
 
 void TileFootprint::BeginRecording() {
-  canvas_.Clear();
-  canvas_.screen().Set(kHomeX, kHomeY, 0);
   placeable_ = false;
   texts_.Clear();
   recording_.Clear();
@@ -66,6 +64,8 @@ bool TileFootprint::EndRecording() {
   // Beyond the canvas the lines would be clipped, and the canvas would be no
   // footprint. Within it, they are drawn now, all in their order.
   if (!Inside(drawn_box, kScreenBox)) return false;
+  canvas_.Open(drawn_box);
+  canvas_.screen().Set(kHomeX, kHomeY, 0);
   DrawRecordingOnScreen(canvas_.screen(), recording_);
   canvas_.Close(drawn_box);
   placeable_ = true;

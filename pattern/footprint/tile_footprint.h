@@ -155,11 +155,11 @@ class TileFootprint {
   // A crossing clipped at a lone edge, as the line drawer draws it there: its
   // ends on the screen, or nothing drawn.
   struct ClippedLine {
-    bool drawn = false;
-    int16_t from_x = 0;
-    int16_t from_y = 0;
-    int16_t to_x = 0;
-    int16_t to_y = 0;
+    bool drawn;
+    int16_t from_x;
+    int16_t from_y;
+    int16_t to_x;
+    int16_t to_y;
   };
   // The screen pixels in which the line differs between being drawn at `at`
   // and at `base` (moved over to `at`), where it is clipped only if
@@ -208,19 +208,17 @@ class TileFootprint {
   std::array<uint32_t, kMaxPatchSpots> patch_spots_;
   std::array<uint8_t, kMaxPatchSpots> patch_colours_;
   std::size_t patch_spot_count_ = 0;
-  // Working out spots: marks per screen pixel, the spots as screen offsets,
+  // Working out spots: a bit per screen pixel, the spots as screen offsets,
   // their counts over rectangles of cells, and a screen to draw the lines
   // through them on.
-  std::array<uint8_t, kScreenWidth_px * kScreenHeight_px> marks_{};
+  std::array<uint64_t, kScreenWidth_px * kScreenHeight_px / 64> spot_marks_{};
   std::array<uint32_t, kMaxSpots> spots_;
   std::size_t spot_count_ = 0;
   PixelBox spots_box_;
   std::array<uint16_t, (kScreenHeight_px / 4 + 1) * (kScreenWidth_px / 4 + 1)> spot_sums_;
-  Screen redrawn_;
-  // The lines drawn again onto it, and for each line, 1 + its number among
-  // the crossings kept clipped, or 0.
+  Screen redrawn_{Screen::kUnfilled};
+  // The lines drawn again onto it.
   std::array<uint32_t, TurtleRecording::kCapacity> redrawn_lines_;
-  std::array<uint16_t, TurtleRecording::kCapacity> kept_line_of_{};
   // The screen's pixels under a patch's unwritten spots, kept before the copy.
   std::array<uint8_t, kMaxPatchSpots> under_unwritten_spots_;
   // The crossings of the patch being worked out, clipped at its lone edge.
