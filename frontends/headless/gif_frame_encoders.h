@@ -5,7 +5,7 @@
 //   GifFrameEncoders encoders(*colour_map, width_px, height_px, GifEncoderThreads());
 //   if (encoders.Takes(rect)) {
 //     while (!encoders.HasRoomFor(rect)) ...   // write the oldest out first
-//     encoders.Add(first_pixel, stride, rect, delay);   // copies the pixels; never waits
+//     encoders.Add(first_pixel, stride, rect, delay, transparent_index);   // copies; never waits
 //   }
 //   while (std::optional<EncodedGifFrame> frame = encoders.Oldest(/*wait=*/true)) {
 //     Write(frame->header), Write(frame->image);

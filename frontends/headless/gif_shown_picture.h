@@ -4,9 +4,9 @@
 // leaves it in place.
 //
 //   GifShownPicture shown;
-//   shown.Start(picture.pixels(), width_px);            // the first frame, whole
-//   const GifFramePixels frame = shown.Next(picture.pixels(), rect);
-//   PutGifFrame(gif, frame.first_pixel, frame.stride, rect, delay, frame.transparent_index);
+//   shown.Start(pixels, width_px);   // the first frame, whole
+//   const GifFramePixels frame = shown.Next(pixels, rect);
+//   Compress(frame.first_pixel, frame.stride, rect, frame.transparent_index);
 //
 // Frames are left in place under the next one, so a transparent pixel shows
 // what the frames before it left there, which is the picture's pixel: the

@@ -154,8 +154,10 @@ TEST_F(WedgeCaptureTest, TheCapturedRunsAreTheTablesUntilAnEntryChanges) {
     EXPECT_EQ(runs.out(Row(row)), WedgeHalfWidth(row));
     std::string right;
     for (const RowRun& run : runs.runs(Row(row))) {
-      right += (right.empty() ? "c" : " c") + std::to_string(run.colour) + " r" +
-               std::to_string(run.length);
+      right += right.empty() ? "c" : " c";
+      right += std::to_string(run.colour);
+      right += " r";
+      right += std::to_string(run.length);
     }
     EXPECT_EQ(RightRuns[Row(row)], right + " ");
   }
