@@ -17,6 +17,7 @@
 
 #include "app/cli/options.h"
 #include "app/cli/quoted.h"
+#include "app/desktop_modes.h"
 #include "driver/program.h"
 #include "frontends/console/failure_report.h"
 #include "frontends/console/out_of_memory.h"
@@ -69,6 +70,7 @@ bool IsSet(const char* variable) {
 // these set, the window front end would find none either.
 bool DisplayAvailable() {
   if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return false;
+  if (WaylandWindowAvailable()) return true;
   std::string error;
   const auto* module = LoadModule<WindowModule>(kWindowModule, error);
   if (module == nullptr) {
@@ -78,7 +80,10 @@ bool DisplayAvailable() {
   return module->display_available();
 }
 
+// On a Wayland desktop the program draws its window itself: SDL's Wayland keyboard
+// crashes on the keymaps of virtual keyboards.
 int RunWindow(const Options& options) {
+  if (const auto exit_code = RunWaylandWindow(options, Settings(options))) return *exit_code;
   std::string error;
   const auto* module = LoadModule<WindowModule>(kWindowModule, error);
   if (module == nullptr) return WindowUnavailable(error);
@@ -90,9 +95,12 @@ int RunWindow(const Options& options) {
   return RunProgram(*frontend, Settings(options));
 }
 #else
-bool DisplayAvailable() { return false; }
+bool DisplayAvailable() { return WaylandWindowAvailable(); }
 
-int RunWindow(const Options&) { return WindowUnavailable("this build has no window front end"); }
+int RunWindow(const Options& options) {
+  if (const auto exit_code = RunWaylandWindow(options, Settings(options))) return *exit_code;
+  return WindowUnavailable("this build has no window front end");
+}
 #endif
 
 TerminalGraphics TerminalGraphicsFor(GraphicsChoice choice) {
@@ -221,6 +229,9 @@ int Run(int argc, char** argv) {
       return RunTerminal(options);
     case FrontendChoice::kSaver:
       return RunSaver(options);
+    case FrontendChoice::kStandaloneSaver:
+    case FrontendChoice::kWallpaper:
+      return RunOnEveryOutput(options, Settings(options));
     case FrontendChoice::kAutomatic:
       break;
   }

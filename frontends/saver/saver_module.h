@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "frontends/saver/monitor_cover_frontend.h"
 #include "frontends/saver/saver_frontend.h"
 #include "platform/frontend/frontend.h"
 
@@ -25,15 +26,17 @@ namespace kaleidoscope {
 // The name of the module's one exported symbol, a SaverModule.
 inline constexpr char kSaverModuleSymbol[] = "kaleidoscope_saver_module";
 
-// Changes whenever SaverModule, SaverSettings or Frontend change, so that a
+// Changes whenever SaverModule, its settings or Frontend change, so that a
 // module from another build is refused instead of misread.
-inline constexpr uint32_t kSaverModuleAbi = 1;
+inline constexpr uint32_t kSaverModuleAbi = 2;
 
 struct SaverModule {
   uint32_t abi;  // kSaverModuleAbi of the module's build
   // A new SaverFrontend; never null.
   Frontend* (*create)(const SaverSettings& settings);
-  // Deletes what create returned.
+  // A new MonitorCoverFrontend (--saver, --wallpaper); never null.
+  Frontend* (*create_monitor_cover)(const MonitorCoverSettings& settings);
+  // Deletes what either returned.
   void (*destroy)(Frontend* frontend);
 };
 
