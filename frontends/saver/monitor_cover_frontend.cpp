@@ -39,8 +39,8 @@ struct MonitorRect {
   friend bool operator==(const MonitorRect&, const MonitorRect&) = default;
 };
 
-// XRandR's monitors, or the whole screen where the server has none.
-std::vector<MonitorRect> Monitors(Display* display, Window root) {
+// XRandR's monitors of one X screen, or the whole screen where the server has none.
+std::vector<MonitorRect> Monitors(Display* display, int screen, Window root) {
   std::vector<MonitorRect> monitors;
   int event_base = 0;
   int error_base = 0;
@@ -55,7 +55,6 @@ std::vector<MonitorRect> Monitors(Display* display, Window root) {
     if (info != nullptr) XRRFreeMonitors(info);
   }
   if (monitors.empty()) {
-    const int screen = DefaultScreen(display);
     monitors.push_back({0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)});
   }
   return monitors;
@@ -64,8 +63,20 @@ std::vector<MonitorRect> Monitors(Display* display, Window root) {
 }  // namespace
 
 struct MonitorCoverFrontend::Connection {
+  // One X screen of the display: most have one, a multi-head set-up one per graphics head.
+  struct ScreenPart {
+    int number = 0;
+    Window root = 0;
+    Window target = 0;  // the wallpaper's root or virtual root
+    GC gc = nullptr;
+    Visual* visual = nullptr;
+    int depth = 0;
+    Cursor blank_cursor = 0;
+  };
+
   // One monitor's picture and, for the screensaver, its window.
   struct Output {
+    const ScreenPart* screen = nullptr;
     MonitorRect rect;
     Window window = 0;  // the screensaver's window, or the root the wallpaper draws in
     int x = 0;          // where the picture goes in that window
@@ -75,13 +86,8 @@ struct MonitorCoverFrontend::Connection {
   };
 
   Display* display = nullptr;
-  Window root = 0;
-  Window target = 0;  // the wallpaper's root or virtual root
-  GC gc = nullptr;
-  Visual* visual = nullptr;
-  int depth = 0;
-  Cursor blank_cursor = 0;
-  int randr_event_base = 0;
+  std::vector<ScreenPart> screens;
+  int randr_event_base = -1;
   bool saver = true;
   FitMode fit = kDefaultFitMode;
   std::vector<std::unique_ptr<Output>> outputs;
@@ -97,12 +103,14 @@ struct MonitorCoverFrontend::Connection {
 
   ~Connection() {
     outputs.clear();
-    if (blank_cursor != 0) XFreeCursor(display, blank_cursor);
-    if (gc != nullptr) XFreeGC(display, gc);
+    for (const ScreenPart& part : screens) {
+      if (part.blank_cursor != 0) XFreeCursor(display, part.blank_cursor);
+      if (part.gc != nullptr) XFreeGC(display, part.gc);
+    }
     XCloseDisplay(display);
   }
 
-  Cursor BlankCursor() {
+  Cursor BlankCursor(Window root) {
     char nothing = 0;
     const Pixmap bitmap = XCreateBitmapFromData(display, root, &nothing, 1, 1);
     XColor black{};
@@ -111,16 +119,38 @@ struct MonitorCoverFrontend::Connection {
     return cursor;
   }
 
-  Window SaverWindow(const MonitorRect& rect) {
+  void AddScreens() {
+    for (int number = 0; number < ScreenCount(display); ++number) {
+      ScreenPart part;
+      part.number = number;
+      part.root = RootWindow(display, number);
+      part.target = saver ? part.root : VirtualRootWindow(display, number);
+      part.visual = DefaultVisual(display, number);
+      part.depth = DefaultDepth(display, number);
+      part.gc = XCreateGC(display, part.root, 0, nullptr);
+      if (randr_event_base >= 0) XRRSelectInput(display, part.root, RRScreenChangeNotifyMask);
+      if (saver) {
+        part.blank_cursor = BlankCursor(part.root);
+      } else {
+        // Exposure only: the desktop's windows and input stay the desktop's.
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, part.target, &attributes);
+        XSelectInput(display, part.target, attributes.your_event_mask | ExposureMask);
+      }
+      screens.push_back(part);
+    }
+  }
+
+  Window SaverWindow(const ScreenPart& part, const MonitorRect& rect) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    attributes.background_pixel = BlackPixel(display, part.number);
     attributes.event_mask =
         KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask | StructureNotifyMask;
-    attributes.cursor = blank_cursor;
+    attributes.cursor = part.blank_cursor;
     const Window window = XCreateWindow(
-        display, root, rect.x, rect.y, static_cast<unsigned>(rect.width),
-        static_cast<unsigned>(rect.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+        display, part.root, rect.x, rect.y, static_cast<unsigned>(rect.width),
+        static_cast<unsigned>(rect.height), 0, part.depth, InputOutput, part.visual,
         CWOverrideRedirect | CWBackPixel | CWEventMask | CWCursor, &attributes);
     XStoreName(display, window, "kaleidoscope");
     XMapRaised(display, window);
@@ -129,26 +159,28 @@ struct MonitorCoverFrontend::Connection {
 
   // The monitors as they are now; outputs that stayed keep what they have.
   void Follow() {
-    const std::vector<MonitorRect> monitors = Monitors(display, root);
     std::vector<std::unique_ptr<Output>> kept;
-    for (const MonitorRect& rect : monitors) {
-      std::unique_ptr<Output> output;
-      for (auto& old : outputs) {
-        if (old && old->rect == rect) output = std::move(old);
-      }
-      if (!output) {
-        output = std::make_unique<Output>();
-        output->rect = rect;
-        output->painter = FitPainter(rect.width, rect.height, fit);
-        if (saver) {
-          output->window = SaverWindow(rect);
-        } else {
-          output->window = target;
-          output->x = rect.x;
-          output->y = rect.y;
+    for (const ScreenPart& part : screens) {
+      for (const MonitorRect& rect : Monitors(display, part.number, part.root)) {
+        std::unique_ptr<Output> output;
+        for (auto& old : outputs) {
+          if (old && old->screen == &part && old->rect == rect) output = std::move(old);
         }
+        if (!output) {
+          output = std::make_unique<Output>();
+          output->screen = &part;
+          output->rect = rect;
+          output->painter = FitPainter(rect.width, rect.height, fit);
+          if (saver) {
+            output->window = SaverWindow(part, rect);
+          } else {
+            output->window = part.target;
+            output->x = rect.x;
+            output->y = rect.y;
+          }
+        }
+        kept.push_back(std::move(output));
       }
-      kept.push_back(std::move(output));
     }
     for (auto& gone : outputs) {
       if (gone && saver) XDestroyWindow(display, gone->window);
@@ -157,20 +189,22 @@ struct MonitorCoverFrontend::Connection {
     redraw = true;
   }
 
+  // The keyboard and the pointer, on the first screen's first window: every key and
+  // button comes here, wherever the pointer is.
   void Grab() {
     if (outputs.empty()) return;
-    const Window window = outputs.front()->window;
+    const Output& first = *outputs.front();
     XSync(display, False);
     bool keyboard = false;
     bool pointer = false;
     for (int attempt = 0; attempt < kGrabAttempts && !(keyboard && pointer); ++attempt) {
       if (!keyboard) {
-        keyboard = XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync,
+        keyboard = XGrabKeyboard(display, first.window, True, GrabModeAsync, GrabModeAsync,
                                  CurrentTime) == GrabSuccess;
       }
       if (!pointer) {
-        pointer = XGrabPointer(display, window, True, ButtonPressMask | PointerMotionMask,
-                               GrabModeAsync, GrabModeAsync, None, blank_cursor,
+        pointer = XGrabPointer(display, first.window, True, ButtonPressMask | PointerMotionMask,
+                               GrabModeAsync, GrabModeAsync, None, first.screen->blank_cursor,
                                CurrentTime) == GrabSuccess;
       }
       if (!(keyboard && pointer)) std::this_thread::sleep_for(kGrabRetry);
@@ -180,23 +214,26 @@ struct MonitorCoverFrontend::Connection {
     int window_x = 0;
     int window_y = 0;
     unsigned int mask = 0;
-    pointer_known = XQueryPointer(display, root, &pointer_root, &child, &pointer_x, &pointer_y,
-                                  &window_x, &window_y, &mask) != 0;
+    pointer_known = XQueryPointer(display, first.screen->root, &pointer_root, &child, &pointer_x,
+                                  &pointer_y, &window_x, &window_y, &mask) != 0;
   }
 
-  void PointerAt(int x, int y) {
+  void PointerAt(int x, int y, bool same_screen) {
     if (!pointer_known) {
       pointer_known = true;
       pointer_x = x;
       pointer_y = y;
       return;
     }
-    if (std::hypot(x - pointer_x, y - pointer_y) > kMonitorPointerSlack_px) input_seen = true;
+    // On another screen, the pointer crossed from one to the other.
+    if (!same_screen || std::hypot(x - pointer_x, y - pointer_y) > kMonitorPointerSlack_px) {
+      input_seen = true;
+    }
   }
 
-  void Handle(const XEvent& event) {
-    if (event.type == randr_event_base + RRScreenChangeNotify) {
-      XRRUpdateConfiguration(const_cast<XEvent*>(&event));
+  void Handle(XEvent& event) {
+    if (randr_event_base >= 0 && event.type == randr_event_base + RRScreenChangeNotify) {
+      XRRUpdateConfiguration(&event);
       Follow();
       return;
     }
@@ -206,7 +243,9 @@ struct MonitorCoverFrontend::Connection {
         if (saver) input_seen = true;
         break;
       case MotionNotify:
-        if (saver) PointerAt(event.xmotion.x_root, event.xmotion.y_root);
+        if (saver) {
+          PointerAt(event.xmotion.x_root, event.xmotion.y_root, event.xmotion.same_screen);
+        }
         break;
       case Expose:
         redraw = true;
@@ -259,13 +298,13 @@ struct MonitorCoverFrontend::Connection {
     redraw = false;
     for (const auto& output : outputs) {
       if (output->picture.image() == nullptr &&
-          !output->picture.Create(display, visual, depth, output->rect.width,
-                                  output->rect.height)) {
+          !output->picture.Create(display, output->screen->visual, output->screen->depth,
+                                  output->rect.width, output->rect.height)) {
         redraw = true;  // no memory for the image now; the next frame tries again
         continue;
       }
       Fill(*output);
-      output->picture.Put(output->window, gc, output->x, output->y);
+      output->picture.Put(output->window, output->screen->gc, output->x, output->y);
     }
     XFlush(display);
   }
@@ -292,24 +331,12 @@ bool MonitorCoverFrontend::OpenGraphics(const Screen& screen, const Palette& pal
   connection->palette = &palette;
   connection->saver = !settings_.wallpaper;
   connection->fit = settings_.fit;
-  const int default_screen = DefaultScreen(display);
-  connection->root = RootWindow(display, default_screen);
-  connection->target = connection->saver ? connection->root : VirtualRootWindow(display);
-  connection->visual = DefaultVisual(display, default_screen);
-  connection->depth = DefaultDepth(display, default_screen);
-  connection->gc = XCreateGC(display, connection->root, 0, nullptr);
+  int randr_event_base = 0;
   int error_base = 0;
-  if (XRRQueryExtension(display, &connection->randr_event_base, &error_base)) {
-    XRRSelectInput(display, connection->root, RRScreenChangeNotifyMask);
+  if (XRRQueryExtension(display, &randr_event_base, &error_base)) {
+    connection->randr_event_base = randr_event_base;
   }
-  if (connection->saver) {
-    connection->blank_cursor = connection->BlankCursor();
-  } else {
-    // Exposure only: the desktop's windows and input stay the desktop's.
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, connection->target, &attributes);
-    XSelectInput(display, connection->target, attributes.your_event_mask | ExposureMask);
-  }
+  connection->AddScreens();
   connection->Follow();
   if (connection->saver) connection->Grab();
   connection_ = std::move(connection);

@@ -1,6 +1,7 @@
 // --saver and --wallpaper on an X display: one picture of the same wallpaper
-// on every monitor (XRandR's monitors, or the whole screen where the server
-// has none), each at that monitor's size (--fit).
+// on every monitor (XRandR's monitors of each of the display's X screens, or
+// the whole screen where the server has none), each at that monitor's size
+// (--fit).
 //
 //   MonitorCoverFrontend frontend({.wallpaper = false});
 //   return RunProgram(frontend, settings);   // 0 on input (saver), SIGTERM or SIGINT
