@@ -79,6 +79,8 @@ void CoverFrontend::Cover(const WaylandOutput& output) {
 
 void CoverFrontend::OutputChanged(WaylandOutput& output) {
   if (screen_ == nullptr) return;
+  // A layer the compositor closed (its output was turned off) is made anew.
+  std::erase_if(surfaces_, [](const auto& surface) { return surface->closed(); });
   for (const auto& surface : surfaces_) {
     if (&surface->output() == &output) {
       surface->OutputChanged();
