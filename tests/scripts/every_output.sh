@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # --saver and --wallpaper on every output, as users have them: on a headless
-# sway (the layer shell, two outputs, one of scale 2) and on an Xvfb with two
-# X screens. Each output shows exactly the headless picture of its own device
+# sway (the layer shell, two outputs, one of scale 2), on a headless weston
+# (no layer shell) and on an Xvfb with two X screens. Each output shows exactly the headless picture of its own device
 # size; the screensaver ends at once and quietly on a key, a click or a move
 # of the pointer (not on a one-pixel jitter), also when swayidle starts it;
 # the wallpaper stays below a window, follows outputs that come and go, and
@@ -12,7 +12,7 @@
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
-ensure_packages sway grim wtype swayidle xvfb xdotool imagemagick libx11-dev libxext-dev \
+ensure_packages sway grim wtype swayidle weston xvfb xdotool imagemagick libx11-dev libxext-dev \
   libxrandr-dev libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
 build_kaleidoscope release kaleidoscope wayland_pointer x11_tool ||
   { echo "FAIL: the build failed"; exit 1; }
@@ -78,8 +78,8 @@ running_copies() {
   done
 }
 
-# start NAME ENV... -- ARGS...: the program with ARGS as the compositor's user, in the
-# environment ENV (DISPLAY=...); sets NAME_job (whose exit code is the program's) and
+# start NAME ENV... -- ARGS...: the program with ARGS as the compositor's user, with
+# env's arguments ENV (DISPLAY=..., -u WAYLAND_DISPLAY); sets NAME_job (whose exit code is the program's) and
 # NAME_pid (the program itself).
 start() {
   local name="$1" environment=()
@@ -105,12 +105,22 @@ alive() { kill -0 "$2" 2>/dev/null || fail "$1: the program ended"; }
 # ends_within MS NAME JOB COMMAND...: COMMAND ends the program within MS milliseconds,
 # with exit code 0 and no output.
 ends_within() {
-  local limit_ms="$1" name="$2" job="$3" began took
+  local limit_ms="$1" name="$2" job="$3" began took pid_var="${2}_pid"
   shift 3
   began=$(date +%s%N)
-  "$@"
-  wait_for_exit "$job" 5
+  # In the background: a tool may go on after its input is sent (xdotool click holds the
+  # button for 100 ms).
+  "$@" &
+  local input=$!
+  # Looked at every few milliseconds: the end comes sooner than wait_until's tenths.
+  local tries=0
+  while kill -0 "${!pid_var}" 2>/dev/null && [ "$tries" -lt 1000 ]; do
+    sleep 0.005
+    tries=$((tries + 1))
+  done
   took=$((($(date +%s%N) - began) / 1000000))
+  wait "$input"
+  wait_for_exit "$job" 5
   echo "$name: ended $took ms after the input (exit code $EXIT_CODE)"
   [ "$EXIT_CODE" = 0 ] || fail "$name: exit code $EXIT_CODE; $(cat "$dir/$name.err")"
   [ "$took" -le "$limit_ms" ] || fail "$name: ended $took ms after the input, not within $limit_ms"
@@ -129,6 +139,7 @@ output HEADLESS-1 resolution 1920x1080 position 0 0 scale 1
 output HEADLESS-2 resolution 1280x960 position 1920 0 scale 2
 default_border none
 default_floating_border none
+seat * hide_cursor 100
 for_window [app_id="kaleidoscope"] floating enable
 CONFIG
 chmod 644 "$dir/sway.config"
@@ -292,6 +303,32 @@ else
   fail "the window does not show the headless picture: $(cat "$dir/compare"); $(cat "$dir/window.err")"
 fi
 
+# ---------------------------------------------------------------- Without a layer shell
+# Weston has none: --wallpaper is a usage error that says why, and --saver opens a
+# full-screen window on the output instead.
+in_background weston weston --backend=headless-backend.so --width=1024 --height=768 \
+  --socket=wayland-weston --idle-time=0
+if wait_until 10 test -S "$dir/runtime/wayland-weston"; then
+  as_user env WAYLAND_DISPLAY=wayland-weston "$exe" --wallpaper --time "$QUIET_TIME" \
+    >"$dir/weston-wallpaper.out" 2>"$dir/weston-wallpaper.err" </dev/null
+  code=$?
+  [ "$code" = 2 ] || fail "--wallpaper without a layer shell: exit code $code"
+  grep -q "^kaleidoscope: --wallpaper needs a compositor with the layer shell" \
+    "$dir/weston-wallpaper.err" || fail "--wallpaper without a layer shell: $(cat "$dir/weston-wallpaper.err")"
+  start weston_saver WAYLAND_DISPLAY=wayland-weston WAYLAND_DEBUG=1 -- --saver --time "$QUIET_TIME"
+  # The window is made full screen, and a picture of the output's size is committed.
+  wait_until 8 grep -q "create_buffer(.*, 1024, 768, 4096, 1)" "$dir/weston_saver.err" ||
+    fail "--saver on weston: no picture of the output's size"
+  grep -q "xdg_toplevel@[0-9]*\.set_fullscreen" "$dir/weston_saver.err" ||
+    fail "--saver on weston: no full-screen window"
+  alive "--saver on weston" "$weston_saver_pid"
+  kill -TERM "$weston_saver_pid"
+  ended_quietly weston_saver "$weston_saver_job"
+else
+  fail "weston did not start: $(cat "$dir/weston.err")"
+fi
+kill -TERM "$weston_pid" 2>/dev/null
+
 # ---------------------------------------------------------------- X11
 # Two X screens, as a display with two graphics heads has them.
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -screen 1 1280x960x24 -nolisten tcp \
@@ -308,7 +345,7 @@ root_shows() {
 }
 xdo() { env DISPLAY="$x_display" timeout 5 xdotool "$@"; }
 
-start xsaver DISPLAY="$x_display" -- --saver --time "$QUIET_TIME"
+start xsaver -u WAYLAND_DISPLAY DISPLAY="$x_display" -- --saver --time "$QUIET_TIME"
 wait_until 8 root_shows 0 "$dir/ref-1920x1080.png" ||
   fail "X11 saver: the first screen: $(cat "$dir/compare"); $(cat "$dir/xsaver.err")"
 wait_until 8 root_shows 1 "$dir/ref-1280x960.png" ||
@@ -317,15 +354,15 @@ xdo mousemove_relative 1 0
 sleep 0.5
 alive "X11 saver: a one-pixel jitter" "$xsaver_pid"
 ends_within 100 xsaver "$xsaver_job" xdo key x
-start xsaver DISPLAY="$x_display" -- --saver --time "$QUIET_TIME"
+start xsaver -u WAYLAND_DISPLAY DISPLAY="$x_display" -- --saver --time "$QUIET_TIME"
 sleep 1
 ends_within 100 xsaver "$xsaver_job" xdo mousemove_relative 40 30
-start xsaver DISPLAY="$x_display" -- --saver --time "$QUIET_TIME"
+start xsaver -u WAYLAND_DISPLAY DISPLAY="$x_display" -- --saver --time "$QUIET_TIME"
 sleep 1
 ends_within 100 xsaver "$xsaver_job" xdo click 1
 
 # The wallpaper in each root window, below a window; no key ends it.
-start xwallpaper DISPLAY="$x_display" -- --wallpaper --time "$QUIET_TIME"
+start xwallpaper -u WAYLAND_DISPLAY DISPLAY="$x_display" -- --wallpaper --time "$QUIET_TIME"
 wait_until 8 root_shows 0 "$dir/ref-1920x1080.png" ||
   fail "X11 wallpaper: the first screen: $(cat "$dir/compare"); $(cat "$dir/xwallpaper.err")"
 wait_until 8 root_shows 1 "$dir/ref-1280x960.png" ||
@@ -352,8 +389,8 @@ quiet_output xwallpaper
 # A minute holding five marks (12:00:00, :12, :24, :36, :48), all four at once.
 start cpu_saver -- --saver --time 11:59:59
 start cpu_wallpaper -- --wallpaper --time 11:59:59
-start cpu_xsaver DISPLAY="$x_display" -- --saver --time 11:59:59
-start cpu_xwallpaper DISPLAY="$x_display" -- --wallpaper --time 11:59:59
+start cpu_xsaver -u WAYLAND_DISPLAY DISPLAY="$x_display" -- --saver --time 11:59:59
+start cpu_xwallpaper -u WAYLAND_DISPLAY DISPLAY="$x_display" -- --wallpaper --time 11:59:59
 sleep 1
 names=(cpu_saver cpu_wallpaper cpu_xsaver cpu_xwallpaper)
 declare -A before
