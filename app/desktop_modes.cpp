@@ -8,6 +8,7 @@
 #include "driver/program.h"
 #include "platform/base/failure.h"
 #if KALEIDOSCOPE_HAVE_WAYLAND || KALEIDOSCOPE_HAVE_SAVER
+#include "app/module_digests.h"
 #include "app/module_loader.h"
 #endif
 #if KALEIDOSCOPE_HAVE_WAYLAND
@@ -47,14 +48,14 @@ int Unavailable(const Options& options, const std::string& reason) {
 constexpr ModuleFile kWaylandModule{.name = "Wayland",
                                     .path = KALEIDOSCOPE_WAYLAND_MODULE,
                                     .symbol = kWaylandModuleSymbol,
-                                    .abi = kWaylandModuleAbi};
+                                    .digest = &kWaylandModuleDigest};
 #endif
 
 #if KALEIDOSCOPE_HAVE_SAVER
 constexpr ModuleFile kSaverModule{.name = "screensaver",
                                   .path = KALEIDOSCOPE_SAVER_MODULE,
                                   .symbol = kSaverModuleSymbol,
-                                  .abi = kSaverModuleAbi};
+                                  .digest = &kSaverModuleDigest};
 #endif
 
 int RunOnX11(const Options& options, const ProgramSettings& settings) {

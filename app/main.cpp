@@ -16,16 +16,18 @@
 #include <new>
 
 #include "app/cli/options.h"
-#include "app/cli/quoted.h"
 #include "app/desktop_modes.h"
+#include "app/standard_descriptors.h"
 #include "driver/program.h"
 #include "frontends/console/failure_report.h"
 #include "frontends/console/out_of_memory.h"
+#include "frontends/console/quoted.h"
 #include "frontends/headless/headless_frontend.h"
 #include "frontends/realtime/real_clock.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "platform/base/failure.h"
 #if KALEIDOSCOPE_HAVE_WINDOW || KALEIDOSCOPE_HAVE_SAVER
+#include "app/module_digests.h"
 #include "app/module_loader.h"
 #endif
 #if KALEIDOSCOPE_HAVE_WINDOW
@@ -59,7 +61,7 @@ int WindowUnavailable(const std::string& reason) {
 constexpr ModuleFile kWindowModule{.name = "window",
                                    .path = KALEIDOSCOPE_WINDOW_MODULE,
                                    .symbol = kWindowModuleSymbol,
-                                   .abi = kWindowModuleAbi};
+                                   .digest = &kWindowModuleDigest};
 
 bool IsSet(const char* variable) {
   const char* value = std::getenv(variable);
@@ -125,21 +127,7 @@ std::optional<OutputTarget> Target(const std::optional<std::string>& path) {
                       .shown_name = *path == "-" ? "standard output" : Quoted(*path)};
 }
 
-int RunHeadless(const Options& options) {
-  constexpr int kExitUsage = 2;
-  // Pictures and video are bytes for files and pipes; on a terminal they are noise that
-  // can reprogram it.
-  const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"--png", &options.png_path}, {"--gif", &options.gif_path}, {"--y4m", &options.y4m_path}};
-  for (const auto& [name, path] : outputs) {
-    if (*path == "-" && isatty(STDOUT_FILENO)) {
-      std::cerr << "kaleidoscope: " << name
-                << " - writes to standard output, which is a terminal; redirect it to a file "
-                   "or a pipe (kaleidoscope --headless "
-                << name << " - > out)\n";
-      return kExitUsage;
-    }
-  }
+int RunHeadless(const Options& options, const ClosedAtStart& closed_at_start) {
   const ImageSize size = options.size.value_or(ImageSize{kScreenWidth_px, kScreenHeight_px});
   HeadlessSettings settings{
       .start_hundredths = options.start_hundredths.value_or(LocalTimeOfDayHundredths()),
@@ -151,7 +139,8 @@ int RunHeadless(const Options& options) {
       .height_px = size.height_px,
       .fit = options.fit,
       .frames_per_second = options.frames_per_second,
-      .show_progress = !options.quiet && isatty(STDERR_FILENO)};
+      .show_progress = !options.quiet && isatty(STDERR_FILENO),
+      .closed_at_start = closed_at_start};
   HeadlessFrontend frontend(std::move(settings));
   return RunProgram(frontend, Settings(options));
 }
@@ -160,7 +149,7 @@ int RunHeadless(const Options& options) {
 constexpr ModuleFile kSaverModule{.name = "screensaver",
                                   .path = KALEIDOSCOPE_SAVER_MODULE,
                                   .symbol = kSaverModuleSymbol,
-                                  .abi = kSaverModuleAbi};
+                                  .digest = &kSaverModuleDigest};
 #endif
 
 // Drawing as a screensaver fails as selecting the screen would, without waiting
@@ -207,7 +196,7 @@ int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   return RunProgram(*frontend, Settings(options));
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, const ClosedAtStart& closed_at_start) {
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (parsed.exit_code) {
     (*parsed.exit_code == 0 ? std::cout : std::cerr) << parsed.message;
@@ -216,7 +205,7 @@ int Run(int argc, char** argv) {
   const Options& options = parsed.options;
   switch (options.frontend) {
     case FrontendChoice::kHeadless:
-      return RunHeadless(options);
+      return RunHeadless(options, closed_at_start);
     case FrontendChoice::kWindow:
       return RunWindow(options);
     case FrontendChoice::kTerminal:
@@ -245,9 +234,12 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything opens a file, which could otherwise take the number of a standard
+  // descriptor the program was started without.
+  const ClosedAtStart closed_at_start = FillClosedStandardDescriptors();
   EndOutOfMemoryWhenUnwindingFails();
   try {
-    return Run(argc, argv);
+    return Run(argc, argv, closed_at_start);
   } catch (const std::bad_alloc&) {
     // Outside a run: the front end, if there was one, has given the terminal back.
     ReportFailureToUser(kOutOfMemory);

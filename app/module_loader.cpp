@@ -1,13 +1,21 @@
 #include "app/module_loader.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "frontends/console/quoted.h"
 
 namespace kaleidoscope {
 
@@ -35,6 +43,44 @@ bool OutOfMemory(std::string_view reason) {
   return false;
 }
 
+// Why the file at `path`, which messages call `module`, is no module of this build, in
+// one line; nothing when it is one. The file is opened without waiting (a FIFO would
+// wait for a writer) and read whole rather than mapped, so that a file cut short, or
+// cut while it is read, cannot fault; only a regular file is read at all.
+std::optional<std::string> ProblemWithFile(const std::string& path, const std::string& module,
+                                           const ModuleDigest& expected) {
+  const auto cannot_load = [&](int error_number) {
+    return "cannot load " + module + ": " + std::strerror(error_number);
+  };
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return cannot_load(errno);
+  struct stat status {};
+  std::vector<uint8_t> bytes;
+  int read_error = 0;
+  if (fstat(descriptor, &status) != 0) {
+    read_error = errno;
+  } else if (S_ISREG(status.st_mode)) {
+    bytes.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t count = read(descriptor, bytes.data() + done, bytes.size() - done);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) read_error = errno;
+      if (count <= 0) break;
+      done += static_cast<std::size_t>(count);
+    }
+    bytes.resize(done);
+  }
+  close(descriptor);
+  if (read_error != 0) return cannot_load(read_error);
+  if (!S_ISREG(status.st_mode)) return module + " is not a regular file";
+  std::string problem;
+  const std::optional<ModuleDigest> digest = DigestOfModuleImage(bytes, problem);
+  if (!digest) return module + " " + problem;
+  if (*digest != expected) return module + " belongs to another build of the program";
+  return std::nullopt;
+}
+
 }  // namespace
 
 // dlopen counts the loads of a file and maps it only the first time, and a
@@ -46,6 +92,11 @@ const void* LoadModuleSymbol(const ModuleFile& file, std::string& error) {
     return nullptr;
   }
   const std::string path = folder + file.path;
+  const std::string module = "the " + std::string(file.name) + " module " + Quoted(path);
+  if (std::optional<std::string> problem = ProblemWithFile(path, module, *file.digest)) {
+    error = std::move(*problem);
+    return nullptr;
+  }
   void* const handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
     // The reason names the file that failed, which may be one the module needs.
@@ -53,15 +104,13 @@ const void* LoadModuleSymbol(const ModuleFile& file, std::string& error) {
     std::string_view why = reason != nullptr ? reason : "unknown error";
     if (OutOfMemory(why)) throw std::bad_alloc();
     if (why.starts_with(path + ": ")) why.remove_prefix(path.size() + 2);
-    error =
-        "cannot load the " + std::string(file.name) + " module " + path + ": " + std::string(why);
+    error = "cannot load " + module + ": " + Quoted(why);
     return nullptr;
   }
   const void* const symbol = dlsym(handle, file.symbol);
-  if (symbol == nullptr || *static_cast<const uint32_t*>(symbol) != file.abi) {
+  if (symbol == nullptr) {
     dlclose(handle);
-    error = "the " + std::string(file.name) + " module " + path +
-            " belongs to another build of the program";
+    error = module + " belongs to another build of the program";
     return nullptr;
   }
   error.clear();

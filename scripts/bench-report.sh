@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and prints the tables that README's "Performance"
-# section quotes: median and spread of each Google Benchmark, the tiling's
+# Runs the benchmarks and prints the tables that docs/performance.md
+# quotes: median and spread of each Google Benchmark, the tiling's
 # two paths side by side, and whole processes timed in turn against a
 # yardstick (/bin/true) and, when given, against another build.
 #
@@ -31,7 +31,7 @@ echo "|---|---|---|---|"
 bench="$KALEIDOSCOPE_BUILD/release/bin/kaleidoscope_bench"
 [ -x "$bench" ] || { echo "bench-report: no benchmark binary at $bench" >&2; exit 1; }
 # BM_ImagePresentation counts bytes, which the CSV report cannot mix with the
-# rest; it has its own table in README.
+# rest; it has its own table in docs/performance.md.
 "$bench" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
   --benchmark_filter=-BM_ImagePresentation --benchmark_format=csv >"$dir/bench.csv" 2>/dev/null
 # Aggregate rows are named <benchmark>_mean, _median, _stddev and _cv.

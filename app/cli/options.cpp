@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/cli/quoted.h"
+#include "frontends/console/quoted.h"
 #include "frontends/headless/export_size.h"
 #include "frontends/headless/y4m_writer.h"
 #include "pattern/draw_pace.h"

@@ -1,11 +1,18 @@
 #include "frontends/headless/headless_frontend.h"
 
+#include <unistd.h>
+
+#include <cstring>
 #include <iostream>
+#include <tuple>
+#include <vector>
 
 #include "frontends/console/cp866.h"
+#include "frontends/console/quoted.h"
 #include "frontends/headless/export_picture.h"
 #include "frontends/headless/frame_timeline.h"
 #include "frontends/headless/gif_writer.h"
+#include "frontends/headless/output_destination.h"
 #include "frontends/headless/output_file.h"
 #include "frontends/headless/png_writer.h"
 #include "frontends/headless/progress_line.h"
@@ -18,6 +25,10 @@ namespace kaleidoscope {
 namespace {
 
 constexpr int kExitCodeCannotWrite = 1;
+constexpr int kExitCodeUsage = 2;
+
+constexpr const char* kStandardDescriptorNames[] = {"standard input", "standard output",
+                                                    "standard error"};
 
 }  // namespace
 
@@ -48,24 +59,73 @@ bool HeadlessFrontend::OpenGraphics(const Screen& screen, const Palette& palette
   palette_ = &palette;
   exports_ = std::make_unique<Exports>(settings_);
   Exports& e = *exports_;
-  if (settings_.png && !e.png_file.Open(settings_.png->path, settings_.png->shown_name)) {
-    FailToWrite(e.png_file.error());
-  }
-  if (settings_.gif) {
-    if (!e.gif_file.Open(settings_.gif->path, settings_.gif->shown_name)) {
-      FailToWrite(e.gif_file.error());
-    }
-    e.gif.emplace(e.gif_file);
-  }
+  OpenOutputs();
+  if (settings_.gif) e.gif.emplace(e.gif_file);
   if (settings_.y4m) {
-    if (!e.y4m_file.Open(settings_.y4m->path, settings_.y4m->shown_name)) {
-      FailToWrite(e.y4m_file.error());
-    }
     e.y4m.emplace(e.y4m_file, settings_.width_px, settings_.height_px, settings_.frames_per_second);
     if (!e.y4m->Begin()) FailToWrite(e.y4m_file.error());
   }
   if (e.gif || e.y4m) e.timeline = std::make_unique<FrameTimeline>();
   return true;
+}
+
+// Every output is found first, then they are checked against each other, and only then
+// opened, so that nothing is made or written for a command line that cannot be run.
+void HeadlessFrontend::OpenOutputs() {
+  Exports& e = *exports_;
+  struct Output {
+    const char* option;
+    const OutputTarget& target;
+    OutputFile& file;
+    OutputDestination destination;
+  };
+  std::vector<Output> outputs;
+  const std::tuple<const char*, const std::optional<OutputTarget>&, OutputFile&> named[] = {
+      {"--png", settings_.png, e.png_file},
+      {"--gif", settings_.gif, e.gif_file},
+      {"--y4m", settings_.y4m, e.y4m_file}};
+  for (const auto& [option, target, file] : named) {
+    if (!target) continue;
+    int error_number = 0;
+    const std::optional<OutputDestination> destination =
+        FindOutputDestination(target->path, error_number);
+    const std::string cannot_write = "cannot write " + target->shown_name + ": ";
+    if (!destination) FailToWrite(cannot_write + std::strerror(error_number));
+    // A descriptor the program was started without holds /dev/null since.
+    const int descriptor = destination->descriptor;
+    if (descriptor >= 0 && descriptor < static_cast<int>(settings_.closed_at_start.size()) &&
+        settings_.closed_at_start[static_cast<std::size_t>(descriptor)]) {
+      FailToWrite(cannot_write + kStandardDescriptorNames[descriptor] + " is closed");
+    }
+    outputs.push_back({option, *target, file, *destination});
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+      if (SameFile(outputs[i].destination, outputs[j].destination)) {
+        FailUsage(std::string("options ") + outputs[i].option + " and " + outputs[j].option +
+                  " cannot both write to one file (" + outputs[i].target.shown_name + " and " +
+                  outputs[j].target.shown_name + ")\nTry 'kaleidoscope --help'.");
+      }
+    }
+  }
+  for (const Output& output : outputs) {
+    if (!output.file.Open(output.destination, output.target.shown_name)) {
+      FailToWrite(output.file.error());
+    }
+    // Pictures and video are bytes for files and pipes; on a terminal they are noise
+    // that can reprogram it.
+    if (!output.file.IsTerminal()) continue;
+    const std::string& path = output.target.path;
+    if (output.destination.descriptor == STDOUT_FILENO) {
+      const std::string shown = path == "-" ? path : Quoted(path);
+      FailUsage(std::string(output.option) + " " + shown +
+                " writes to standard output, which is a terminal; redirect it to a file or a "
+                "pipe (kaleidoscope --headless " +
+                output.option + " - > out)");
+    }
+    FailUsage(std::string(output.option) + " " + Quoted(path) +
+              " is a terminal; name a file or a pipe");
+  }
 }
 
 void HeadlessFrontend::ShowTextLine(std::string_view cp866) {
@@ -135,6 +195,11 @@ void HeadlessFrontend::Finish() {
   }
   e.progress.Erase();
   EndProgramWithCode(0);
+}
+
+void HeadlessFrontend::FailUsage(const std::string& problem) {
+  std::cerr << "kaleidoscope: " << problem << '\n';
+  EndProgramWithCode(kExitCodeUsage);
 }
 
 void HeadlessFrontend::FailToWrite(const std::string& error) {

@@ -17,9 +17,11 @@
 // shows at its key polls (frame_timeline.h) for as long as it shows them, so
 // they play as long as the run would in real time. Every file is opened before
 // the first wallpaper, so a path that cannot be written fails at once, and is
-// complete or not there at all (output_file.h).
+// complete or not there at all wherever it can be (output_file.h). Two outputs
+// into one file, or one onto a terminal, are usage errors (exit code 2).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -48,6 +50,10 @@ struct HeadlessSettings {
   FitMode fit = kDefaultFitMode;  // how the screen fills that size
   int frames_per_second = 25;     // the video's, 1 to 60
   bool show_progress = false;     // a progress line on standard error, a terminal
+  // Which of descriptors 0, 1 and 2 the program was started with closed (each holds
+  // /dev/null since, so that no file takes its number): an output naming one of them
+  // is refused as closed.
+  std::array<bool, 3> closed_at_start{};
 };
 
 class HeadlessFrontend : public Frontend {
@@ -68,9 +74,11 @@ class HeadlessFrontend : public Frontend {
  private:
   struct Exports;
 
+  void OpenOutputs();
   void ShowFrame(const TimedFrame& frame);
   void UpdateProgress();
   [[noreturn]] void Finish();
+  [[noreturn]] void FailUsage(const std::string& problem);
   [[noreturn]] void FailToWrite(const std::string& error);
 
   HeadlessSettings settings_;

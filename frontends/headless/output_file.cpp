@@ -10,6 +10,8 @@
 #include <cstring>
 #include <optional>
 
+#include "frontends/headless/file_replacement.h"
+#include "frontends/headless/running_program.h"
 #include "frontends/headless/temporary_files.h"
 
 namespace kaleidoscope {
@@ -18,7 +20,6 @@ namespace {
 
 constexpr std::size_t kBufferCapacity = 64 * 1024;
 constexpr int kWidePipe_bytes = 1 << 20;  // fs.pipe-max-size's default
-constexpr int kMostLinksFollowed = 40;    // as the kernel follows them
 
 // A reader that goes away (a closed pipe) is then a write error, EPIPE, reported like
 // any other, instead of a silent death by SIGPIPE. A SIGPIPE ignored already stays so.
@@ -27,33 +28,6 @@ void TakeBrokenPipesAsErrors() {
   if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
     signal(SIGPIPE, SIG_IGN);
   }
-}
-
-// The folder part of a path, with its slash ("a/b" -> "a/", "b" -> "").
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The name that `path` ends up at after its symbolic links: the name to replace. A
-// relative link counts from the link's folder, as the kernel reads it. Nothing, with
-// errno set, if a link cannot be read or the links go round.
-std::optional<std::string> FollowLinks(std::string path) {
-  for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-    char target[PATH_MAX];
-    const ssize_t length = readlink(path.c_str(), target, sizeof target);
-    if (length < 0) return std::nullopt;
-    if (static_cast<std::size_t>(length) == sizeof target) {
-      errno = ENAMETOOLONG;
-      return std::nullopt;
-    }
-    const std::string link(target, static_cast<std::size_t>(length));
-    path = link.starts_with('/') ? link : FolderOf(path) + link;
-  }
-  errno = ELOOP;
-  return std::nullopt;
 }
 
 // True for a pipe, whose buffer is then made as large as the system lets anyone make
@@ -75,47 +49,96 @@ mode_t NewFileMode() {
 }  // namespace
 
 bool OutputFile::Open(const std::string& path, std::string shown_name) {
+  int error_number = 0;
+  const std::optional<OutputDestination> destination = FindOutputDestination(path, error_number);
+  if (!destination) {
+    shown_name_ = std::move(shown_name);
+    return FailWithErrno(error_number);
+  }
+  return Open(*destination, std::move(shown_name));
+}
+
+bool OutputFile::Open(const OutputDestination& destination, std::string shown_name) {
   shown_name_ = std::move(shown_name);
   buffer_.reserve(kBufferCapacity);
   TakeBrokenPipesAsErrors();
-  if (path == "-") {
-    descriptor_ = STDOUT_FILENO;
-    writes_to_pipe_ = WidenIfPipe(descriptor_);
-    return true;
+  switch (destination.kind) {
+    case OutputDestination::Kind::kDescriptor:
+      return OpenDescriptor(destination.descriptor);
+    case OutputDestination::Kind::kOther:
+      return OpenDirect(destination.name, 0);
+    case OutputDestination::Kind::kRegularFile:
+      return OpenRegularFile(destination);
+    case OutputDestination::Kind::kNewFile:
+      break;
   }
-  struct stat target {};
-  const bool exists = stat(path.c_str(), &target) == 0;
-  if (!exists && errno != ENOENT) return FailWithErrno(errno);
-  if (exists && S_ISDIR(target.st_mode)) return FailWithErrno(EISDIR);
-  if (exists && !S_ISREG(target.st_mode)) return OpenDirect(path, 0);
-  const std::optional<std::string> name = FollowLinks(path);
-  if (!name) return FailWithErrno(errno);
-  if (exists) {
-    // A link the kernel resolves by itself (/dev/stdout onto a file shows it as
-    // /proc/self/fd/1, whose text is no path to it) cannot be replaced by name.
-    struct stat named {};
-    if (lstat(name->c_str(), &named) != 0 || named.st_dev != target.st_dev ||
-        named.st_ino != target.st_ino) {
-      return OpenDirect(path, O_TRUNC);
-    }
-    if (faccessat(AT_FDCWD, name->c_str(), W_OK, AT_EACCESS) != 0) return FailWithErrno(errno);
-    mode_ = target.st_mode & 0777;
-    keep_owner_ = true;
-    owner_ = target.st_uid;
-    group_ = target.st_gid;
-  } else {
-    mode_ = NewFileMode();
+  mode_ = NewFileMode();
+  return CreateTemporaryBeside(destination.name) || OpenInPlace(destination.name, O_CREAT | O_EXCL);
+}
+
+bool OutputFile::IsTerminal() const { return descriptor_ >= 0 && isatty(descriptor_) != 0; }
+
+bool OutputFile::OpenDescriptor(int descriptor) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags < 0) return FailWithErrno(errno);
+  if ((flags & O_ACCMODE) == O_RDONLY) return FailWithErrno(EBADF);
+  descriptor_ = descriptor;
+  writes_to_pipe_ = WidenIfPipe(descriptor_);
+  return true;
+}
+
+bool OutputFile::OpenRegularFile(const OutputDestination& destination) {
+  const std::string& name = destination.name;
+  if (IsPartOfRunningProgram(destination.status)) return FailWithErrno(ETXTBSY);
+  if (faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return FailWithErrno(errno);
+  if (const int refused = RefusesWriting(name)) return FailWithErrno(refused);
+  if (!destination.reached_by_name || MustWriteInPlace(name, destination.status) ||
+      !CreateTemporaryBeside(name)) {
+    return OpenInPlace(name, 0);
   }
-  // The temporary file lies in the destination's folder, so the rename stays on one file
-  // system and is atomic.
-  temporary_ = *name + ".XXXXXX";
+  mode_ = destination.status.st_mode & 0777;
+  keep_owner_ = true;
+  owner_ = destination.status.st_uid;
+  group_ = destination.status.st_gid;
+  return true;
+}
+
+// The temporary file lies in the destination's folder, so the rename stays on one file
+// system and is atomic. Its name is the destination's and seven characters more, unless
+// that is too long for the folder: then as much of the destination's as leaves room.
+// False, with errno set and error() as it was, if it cannot be made.
+bool OutputFile::CreateTemporaryBeside(const std::string& name) {
+  constexpr std::string_view kSuffix = ".XXXXXX";
+  temporary_ = name + std::string(kSuffix);
   descriptor_ = CreateTemporaryFile(temporary_, temporary_slot_);
+  if (descriptor_ < 0 && errno == ENAMETOOLONG) {
+    const std::string folder = FolderOf(name);
+    const std::string last = name.substr(folder.size());
+    const long longest = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    const std::size_t room = longest > 0 ? static_cast<std::size_t>(longest) : NAME_MAX;
+    if (last.size() + kSuffix.size() > room && room > kSuffix.size()) {
+      temporary_ = folder + last.substr(0, room - kSuffix.size()) + std::string(kSuffix);
+      descriptor_ = CreateTemporaryFile(temporary_, temporary_slot_);
+    }
+  }
   if (descriptor_ < 0) {
     temporary_.clear();
-    return FailWithErrno(errno);
+    return false;
   }
   owns_descriptor_ = true;
-  destination_ = *name;
+  destination_ = name;
+  return true;
+}
+
+// Opened for writing without truncating it: a run that fails before its first byte
+// leaves the file as it was.
+bool OutputFile::OpenInPlace(const std::string& name, int flags) {
+  descriptor_ = open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags, 0666);
+  if (descriptor_ < 0) return FailWithErrno(errno);
+  owns_descriptor_ = true;
+  in_place_ = true;
+  truncate_before_writing_ = true;
+  if ((flags & O_CREAT) != 0) made_in_place_ = name;
   return true;
 }
 
@@ -210,6 +233,10 @@ bool OutputFile::Flush() {
 }
 
 bool OutputFile::WriteAll(const uint8_t* data, std::size_t size) {
+  if (truncate_before_writing_) {
+    truncate_before_writing_ = false;
+    if (ftruncate(descriptor_, 0) != 0) return FailWithErrno(errno);
+  }
   while (size > 0) {
     const ssize_t written = write(descriptor_, data, size);
     if (written < 0) {
@@ -226,6 +253,17 @@ bool OutputFile::Commit() {
   if (!error_.empty() || !Flush()) {
     Discard();
     return false;
+  }
+  if (in_place_) {
+    // On the disk before the program says it is done, as cp does; nothing written
+    // still empties the file.
+    if ((truncate_before_writing_ && ftruncate(descriptor_, 0) != 0) || fsync(descriptor_) != 0) {
+      FailWithErrno(errno);
+      Discard();
+      return false;
+    }
+    truncate_before_writing_ = false;
+    made_in_place_.clear();
   }
   if (!destination_.empty()) {
     // The owner first: changing it may clear permission bits. Keeping someone else's
@@ -269,6 +307,9 @@ void OutputFile::Discard() {
   if (owns_descriptor_) close(descriptor_);
   owns_descriptor_ = false;
   descriptor_ = -1;
+  // A file that was not there before goes again, as a temporary one does.
+  if (!made_in_place_.empty()) unlink(made_in_place_.c_str());
+  made_in_place_.clear();
   if (!temporary_.empty()) {
     unlink(temporary_.c_str());
     ForgetTemporaryFile(temporary_slot_);

@@ -13,6 +13,7 @@
 
 #include "frontends/picture/letterbox_view.h"
 #include "frontends/picture/majority_vote.h"
+#include "frontends/picture/presentable_window.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/sleep_before.h"
 #include "frontends/saver/image_fill.h"
@@ -176,7 +177,14 @@ struct SaverFrontend::Connection {
     }
   }
 
+  bool Presentable() const { return PresentableWindow(window_width, window_height); }
+
   void PresentIfDue() {
+    // Shown again, whole, once the window is back to a size that can be presented.
+    if (!Presentable()) {
+      redraw = true;
+      return;
+    }
     if (!pacer.ShouldPresent(*screen, *palette, redraw)) return;
     const bool whole_window = redraw;
     redraw = false;
@@ -265,7 +273,9 @@ void SaverFrontend::AwaitUntil(uint32_t hundredths) {
     connection_->DrainEvents();
     return;
   }
-  const auto wait = SleepBefore(clock_, hundredths, connection_->pacer);
+  // A window too large to present in has no frame to wake for.
+  const auto wait = connection_->Presentable() ? SleepBefore(clock_, hundredths, connection_->pacer)
+                                               : clock_.UntilReading(hundredths, kLongestSleep);
   // Whole milliseconds, rounded up so that the clock reads its target when the wait ends.
   const int wait_ms = static_cast<int>((wait.count() + 999'999) / 1'000'000);
   pollfd server{ConnectionNumber(connection_->display), POLLIN, 0};

@@ -9,7 +9,9 @@
 // credits never come and a failure is reported on standard error without
 // waiting for a key. The screen is shown at the largest whole factor that fits
 // the window, centred on the colour of attribute 0; in a window smaller than
-// the screen, as the largest 4:3 picture of majority colours that fits. The
+// the screen, as the largest 4:3 picture of majority colours that fits; a
+// window with a side beyond 16384 pixels gets nothing until it is made smaller
+// (frontends/picture/presentable_window.h), and the saver runs on. The
 // saver listens to the window's size, exposure and end only, which any number
 // of programs may do at once; it shows the frame at the key polls and in the
 // wait, at most once per 16 ms and only when it changed, and sleeps between.

@@ -20,4 +20,4 @@ void Destroy(Frontend* frontend) { delete frontend; }
 
 // The module exports this symbol only (its version script hides the rest).
 extern "C" [[gnu::visibility("default")]] const kaleidoscope::SaverModule kaleidoscope_saver_module{
-    kaleidoscope::kSaverModuleAbi, Create, CreateMonitorCover, Destroy};
+    Create, CreateMonitorCover, Destroy};

@@ -15,8 +15,6 @@
 // of the saver's window reaches RunProgram in the executable as any ending does.
 #pragma once
 
-#include <cstdint>
-
 #include "frontends/saver/monitor_cover_frontend.h"
 #include "frontends/saver/saver_frontend.h"
 #include "platform/frontend/frontend.h"
@@ -26,12 +24,10 @@ namespace kaleidoscope {
 // The name of the module's one exported symbol, a SaverModule.
 inline constexpr char kSaverModuleSymbol[] = "kaleidoscope_saver_module";
 
-// Changes whenever SaverModule, its settings or Frontend change, so that a
-// module from another build is refused instead of misread.
-inline constexpr uint32_t kSaverModuleAbi = 2;
-
+// The program takes the module only from its own build: the file must have the
+// digest the build recorded for it (app/module_digests.h), so that a module whose
+// struct or front end differs from the program's is refused before it is loaded.
 struct SaverModule {
-  uint32_t abi;  // kSaverModuleAbi of the module's build
   // A new SaverFrontend; never null.
   Frontend* (*create)(const SaverSettings& settings);
   // A new MonitorCoverFrontend (--saver, --wallpaper); never null.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "frontends/picture/presentable_window.h"
 #include "viewporter-client-protocol.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -14,8 +15,6 @@ namespace kaleidoscope {
 namespace {
 
 constexpr char kNamespace[] = "kaleidoscope";
-// The largest side of a buffer: far beyond any output, and within what wl_shm takes.
-constexpr int kLargestSide_px = 16384;
 
 }  // namespace
 
@@ -136,8 +135,8 @@ bool OutputSurface::Resize() {
   } else if (viewport_ != nullptr) {
     wp_viewport_set_destination(viewport_, -1, -1);
   }
-  if (device_width <= 0 || device_height <= 0 || device_width > kLargestSide_px ||
-      device_height > kLargestSide_px) {
+  if (device_width <= 0 || device_height <= 0 ||
+      !PresentableWindow(device_width, device_height)) {
     return false;
   }
   if (!buffers_.Resize(display_.shm(), device_width, device_height)) throw std::bad_alloc();

@@ -18,5 +18,4 @@ void Destroy(Frontend* frontend) { delete frontend; }
 
 // The module exports this symbol only (its version script hides the rest).
 extern "C" [[gnu::visibility("default")]] const kaleidoscope::WaylandModule
-    kaleidoscope_wayland_module{kaleidoscope::kWaylandModuleAbi, CreateCover, CreateWindow,
-                                Destroy};
+    kaleidoscope_wayland_module{CreateCover, CreateWindow, Destroy};

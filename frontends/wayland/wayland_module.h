@@ -16,7 +16,6 @@
 // of a screensaver reaches RunProgram in the executable as any ending does.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "frontends/wayland/cover_frontend.h"
@@ -28,12 +27,10 @@ namespace kaleidoscope {
 // The name of the module's one exported symbol, a WaylandModule.
 inline constexpr char kWaylandModuleSymbol[] = "kaleidoscope_wayland_module";
 
-// Changes whenever WaylandModule, its settings or Frontend change, so that a module from
-// another build is refused instead of misread.
-inline constexpr uint32_t kWaylandModuleAbi = 1;
-
+// The program takes the module only from its own build: the file must have the
+// digest the build recorded for it (app/module_digests.h), so that a module whose
+// struct or front ends differ from the program's is refused before it is loaded.
 struct WaylandModule {
-  uint32_t abi;  // kWaylandModuleAbi of the module's build
   // A new CoverFrontend, or null with why in `error` (one line, no prefix) and `problem`.
   Frontend* (*create_cover)(const CoverSettings& settings, std::string& error,
                             CoverProblem& problem);

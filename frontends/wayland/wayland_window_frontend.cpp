@@ -15,6 +15,7 @@
 #include "frontends/keyboard/pc_keys.h"
 #include "frontends/realtime/sleep_before.h"
 #include "frontends/wayland/wayland_keys.h"
+#include "frontends/picture/presentable_window.h"
 #include "frontends/window/window_geometry.h"
 #include "platform/base/failure.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"

@@ -14,9 +14,11 @@
 
 #include "frontends/console/cp866.h"
 #include "frontends/console/failure_report.h"
+#include "frontends/console/quoted.h"
 #include "frontends/keyboard/pc_keys.h"
 #include "frontends/keyboard/utf8_decoder.h"
 #include "frontends/picture/letterbox_view.h"
+#include "frontends/picture/presentable_window.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/sleep_before.h"
 #include "frontends/window/lost_display.h"
@@ -60,7 +62,7 @@ bool StartVideo(std::string& reason) {
   // Before the connection is opened, so that none can be lost unseen.
   EndOnLostDisplay();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    reason = std::string("no window system: ") + SDL_GetError();
+    reason = "no window system: " + Quoted(SDL_GetError());
     return false;
   }
   const std::string_view driver = SDL_GetCurrentVideoDriver();
@@ -224,7 +226,8 @@ bool WindowFrontend::OpenGraphics(const Screen& screen, const Palette& palette) 
   const auto fail = [](const char* what) {
     // Reported as every failed allocation is.
     if (std::string_view(SDL_GetError()) == "Out of memory") throw std::bad_alloc();
-    std::cerr << "kaleidoscope: cannot open a window: " << what << ": " << SDL_GetError() << '\n';
+    std::cerr << "kaleidoscope: cannot open a window: " << what << ": " << Quoted(SDL_GetError())
+              << '\n';
     return false;
   };
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");

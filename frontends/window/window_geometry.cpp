@@ -13,9 +13,4 @@ int ScaleForDesktop(int desktop_width_px, int desktop_height_px) {
   return std::max(1, std::min(by_width, by_height));
 }
 
-bool PresentableWindow(int window_width_px, int window_height_px) {
-  return window_width_px <= kLargestPresentedSide_px &&
-         window_height_px <= kLargestPresentedSide_px;
-}
-
 }  // namespace kaleidoscope

@@ -19,4 +19,4 @@ void Destroy(Frontend* frontend) { delete frontend; }
 // The module exports this symbol only (its version script hides the rest).
 extern "C"
     [[gnu::visibility("default")]] const kaleidoscope::WindowModule kaleidoscope_window_module{
-        kaleidoscope::kWindowModuleAbi, DisplayAvailable, Create, Destroy};
+        DisplayAvailable, Create, Destroy};

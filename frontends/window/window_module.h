@@ -14,8 +14,6 @@
 // beside bin/); the program looks for it relative to its own executable.
 #pragma once
 
-#include <cstdint>
-
 #include "frontends/window/window_frontend.h"
 #include "platform/frontend/frontend.h"
 
@@ -24,12 +22,10 @@ namespace kaleidoscope {
 // The name of the module's one exported symbol, a WindowModule.
 inline constexpr char kWindowModuleSymbol[] = "kaleidoscope_window_module";
 
-// Changes whenever WindowModule, WindowSettings or Frontend change, so that a
-// module from another build is refused instead of misread.
-inline constexpr uint32_t kWindowModuleAbi = 1;
-
+// The program takes the module only from its own build: the file must have the
+// digest the build recorded for it (app/module_digests.h), so that a module whose
+// struct or front end differs from the program's is refused before it is loaded.
 struct WindowModule {
-  uint32_t abi;  // kWindowModuleAbi of the module's build
   // WindowFrontend::DisplayAvailable.
   bool (*display_available)();
   // A new WindowFrontend; never null.

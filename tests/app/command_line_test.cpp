@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/cli/options.h"
-#include "app/cli/quoted.h"
+#include "frontends/console/quoted.h"
 
 namespace kaleidoscope {
 namespace {
@@ -264,6 +264,11 @@ TEST(CommandLineTest, OutsideTextIsShownEscaped) {
        "'\\xc2\\x9b31m'"},           // the C1 control CSI
       {"\xc0\xaf", "'\\xc0\\xaf'"},  // an overlong '/'
       {"Привет €", "'Привет €'"},
+      // Bidirectional controls (RLO, LRI, ALM) and the line and paragraph separators.
+      {"a\u202e1gnp.exe", "'a\\xe2\\x80\\xae1gnp.exe'"},
+      {"\u2066\u061c", "'\\xe2\\x81\\xa6\\xd8\\x9c'"},
+      {"one\u2028two\u2029", "'one\\xe2\\x80\\xa8two\\xe2\\x80\\xa9'"},
+      {"a\u2010b\u202fc", "'a\u2010b\u202fc'"},  // a hyphen and a narrow space stay
       {"it's \\", "'it\\'s \\\\'"},
       {std::string("a\0b", 3), "'a\\x00b'"},
   };

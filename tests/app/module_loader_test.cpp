@@ -16,7 +16,7 @@ namespace {
 constexpr ModuleFile kTestModule{.name = "test",
                                  .path = "kaleidoscope-test.so",
                                  .symbol = kTestModuleSymbol,
-                                 .abi = kTestModuleAbi};
+                                 .digest = &kTestModuleDigest};
 
 std::string BesideTest(const char* name) {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
@@ -36,15 +36,18 @@ TEST(ModuleLoaderTest, RefusesWhatItCannotUseInOneLine) {
     ModuleFile file;
     std::string error;
   };
-  const std::string another_build = "the test module " + BesideTest("kaleidoscope-test.so") +
-                                    " belongs to another build of the program";
+  const std::string another_build = "the test module '" + BesideTest("kaleidoscope-test.so") +
+                                    "' belongs to another build of the program";
+  const ModuleDigest other_digest{.loaded_bytes = kTestModuleDigest.loaded_bytes,
+                                  .hash = kTestModuleDigest.hash + 1};
   const Case cases[] = {
-      // The loader's reason, without the path it repeats.
-      {{"test", "kaleidoscope-missing.so", kTestModuleSymbol, kTestModuleAbi},
-       "cannot load the test module " + BesideTest("kaleidoscope-missing.so") +
-           ": cannot open shared object file: No such file or directory"},
-      {{"test", "kaleidoscope-test.so", kTestModuleSymbol, kTestModuleAbi + 1}, another_build},
-      {{"test", "kaleidoscope-test.so", "kaleidoscope_window_module", kTestModuleAbi},
+      {{"test", "kaleidoscope-missing.so", kTestModuleSymbol, &kTestModuleDigest},
+       "cannot load the test module '" + BesideTest("kaleidoscope-missing.so") +
+           "': No such file or directory"},
+      {{"test", ".", kTestModuleSymbol, &kTestModuleDigest},
+       "the test module '" + BesideTest(".") + "' is not a regular file"},
+      {{"test", "kaleidoscope-test.so", kTestModuleSymbol, &other_digest}, another_build},
+      {{"test", "kaleidoscope-test.so", "kaleidoscope_window_module", &kTestModuleDigest},
        another_build},
   };
   for (const Case& c : cases) {

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -15,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "frontends/headless/output_destination.h"
 
 namespace kaleidoscope {
 namespace {
@@ -199,6 +203,68 @@ TEST_F(OutputFileTest, BlocksIntoAPipeArriveWholeAndInOrderHoweverTheReaderTakes
   const std::string read = reader.get();
   ASSERT_EQ(read.size(), expected.size());
   EXPECT_TRUE(read == expected);
+}
+
+// A file with other names is written in place: every name sees the new bytes, and a
+// write given up before its first byte leaves the old ones.
+TEST_F(OutputFileTest, AFileWithOtherNamesIsWrittenInPlace) {
+  const std::string path = Path("linked.png");
+  Put(path, "old");
+  fs::create_hard_link(path, Path("other-name.png"));
+  {
+    OutputFile file;
+    ASSERT_TRUE(file.Open(path, "'linked.png'"));
+    ASSERT_TRUE(file.Write("half", 4));  // buffered, not yet in the file
+  }
+  EXPECT_EQ(Contents(path), "old");
+  std::string error;
+  ASSERT_TRUE(Write(path, "new", &error)) << error;
+  EXPECT_EQ(Contents(Path("other-name.png")), "new");
+  EXPECT_EQ(fs::hard_link_count(path), 2u);
+  EXPECT_EQ(Entries(), 3u);
+}
+
+TEST_F(OutputFileTest, DestinationsAreFoundBeforeAnythingIsOpened) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  Put(Path("file.png"), "old");
+  fs::create_hard_link(Path("file.png"), Path("hard.png"));
+  fs::create_symlink("file.png", Path("soft.png"));
+  using Kind = OutputDestination::Kind;
+  struct Case {
+    std::string path;
+    Kind kind;
+    int descriptor;
+  };
+  const std::string pipe_end = std::to_string(ends[1]);
+  for (const Case& c :
+       {Case{"-", Kind::kDescriptor, 1}, Case{"/dev/fd/" + pipe_end, Kind::kDescriptor, ends[1]},
+        Case{"/proc/self/fd/" + pipe_end, Kind::kDescriptor, ends[1]},
+        Case{"/proc/thread-self/fd/" + pipe_end, Kind::kDescriptor, ends[1]},
+        Case{Path("soft.png"), Kind::kRegularFile, -1}, Case{Path("new.png"), Kind::kNewFile, -1},
+        Case{"/dev/null", Kind::kOther, -1}}) {
+    int error_number = 0;
+    const auto destination = FindOutputDestination(c.path, error_number);
+    ASSERT_TRUE(destination) << c.path << ": " << std::strerror(error_number);
+    EXPECT_EQ(destination->kind, c.kind) << c.path;
+    EXPECT_EQ(destination->descriptor, c.descriptor) << c.path;
+  }
+  int error_number = 0;
+  EXPECT_FALSE(FindOutputDestination("/dev/fd/999", error_number));
+  EXPECT_EQ(error_number, EBADF);
+  const auto same = [](const std::string& first, const std::string& second) {
+    int ignored = 0;
+    return SameFile(*FindOutputDestination(first, ignored),
+                    *FindOutputDestination(second, ignored));
+  };
+  EXPECT_TRUE(same(Path("file.png"), Path("hard.png")));
+  EXPECT_TRUE(same(Path("file.png"), Path("soft.png")));
+  EXPECT_TRUE(same(Path("new.png"), Path("elsewhere/../new.png")));
+  EXPECT_TRUE(same("/dev/fd/" + pipe_end, "/proc/self/fd/" + pipe_end));
+  EXPECT_FALSE(same(Path("new.png"), Path("elsewhere/new.png")));
+  EXPECT_FALSE(same(Path("file.png"), Path("new.png")));
+  close(ends[0]);
+  close(ends[1]);
 }
 
 TEST_F(OutputFileTest, AReadOnlyFileIsRefusedAsCpRefusesIt) {

@@ -7,9 +7,18 @@
 
 #include "frontends/picture/letterbox_view.h"
 #include "frontends/picture/majority_vote.h"
+#include "frontends/picture/presentable_window.h"
 
 namespace kaleidoscope {
 namespace {
+
+TEST(PresentableWindow, WindowsBeyondTheLargestSideAreNotPresented) {
+  EXPECT_TRUE(PresentableWindow(640, 480));
+  EXPECT_TRUE(PresentableWindow(kLargestPresentedSide_px, kLargestPresentedSide_px));
+  EXPECT_FALSE(PresentableWindow(kLargestPresentedSide_px + 1, 480));
+  EXPECT_FALSE(PresentableWindow(640, 40000));
+  EXPECT_FALSE(PresentableWindow(40000, 40000));
+}
 
 TEST(LetterboxView, WholePixelsWhereTheyFitElseTheLargestFourByThree) {
   EXPECT_EQ(LetterboxView(640, 480), (ViewRect{0, 0, 640, 480, 1}));

@@ -22,14 +22,6 @@ TEST(WindowGeometry, ScaleForDesktopFitsEightyPercent) {
   EXPECT_EQ(ScaleForDesktop(0, 0), 1);
 }
 
-TEST(WindowGeometry, WindowsBeyondTheLargestSideAreNotPresented) {
-  EXPECT_TRUE(PresentableWindow(640, 480));
-  EXPECT_TRUE(PresentableWindow(kLargestPresentedSide_px, kLargestPresentedSide_px));
-  EXPECT_FALSE(PresentableWindow(kLargestPresentedSide_px + 1, 480));
-  EXPECT_FALSE(PresentableWindow(640, 40000));
-  EXPECT_FALSE(PresentableWindow(40000, 40000));
-}
-
 struct WindowCase {
   const char* name;
   SDL_Keycode key;

@@ -9,8 +9,9 @@
 //
 // Every parse checks: the outcome is a run, --help or --version (exit code 0),
 // or a usage error (exit code 2) whose message is one line naming the
-// problem, then the pointer to --help, with no control character and no
-// invalid UTF-8 in it (outside text is shown escaped); a run's options lie
+// problem, then the pointer to --help, with no control character (the
+// bidirectional ones and the line separators included) and no invalid UTF-8
+// in it (outside text is shown escaped); a run's options lie
 // within the ranges the front ends rely on, and belong to the front end it
 // chose; the same arguments always parse the same.
 #include <cstddef>
@@ -41,6 +42,12 @@ bool SafeToShow(std::string_view text) {
     if (replaced) return false;  // invalid UTF-8
     if (*code_point == '\n') continue;
     if (*code_point < 0x20 || (*code_point >= 0x7F && *code_point <= 0x9F)) return false;
+    // The bidirectional controls and the line and paragraph separators.
+    const uint32_t c = *code_point;
+    if (c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+        (c >= 0x2066 && c <= 0x2069)) {
+      return false;
+    }
   }
   return true;
 }

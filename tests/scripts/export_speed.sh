@@ -2,7 +2,7 @@
 # Exporting is not the slow part: a GIF of 10 wallpapers and a Y4M video of one
 # wallpaper at 640 x 480 each take less than 10 times the headless run without
 # the export. The runs are timed side by side, round after round, and each
-# compared by its median; the table goes to the README.
+# compared by its median; the table goes to docs/performance.md.
 #
 #   tests/scripts/export_speed.sh [ROUNDS]   # default 9
 #

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installing: cmake --install into a prefix and with DESTDIR (every file with
-# its mode, the installed program draws what the build's draws, the README's
+# its mode, the installed program draws what the build's draws, the documented
 # uninstall removes it all); the manual page clean under man --warnings and
 # in step with --help both ways; the desktop entry, the AppStream record and
 # the screensaver's configuration clean in their validators; and the Debian
-# package from cpack: lintian, its contents, and its program run unpacked.
+# package from cpack: lintian, its contents, and its program run unpacked. All
+# of it for the release build and for one without the screensaver, which
+# installs none of the screensaver's files and suggests no daemon.
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 ensure_packages desktop-file-utils appstream lintian man-db dpkg-dev libxml2-utils file gzip
 build_kaleidoscope release || exit 1
-build="$KALEIDOSCOPE_BUILD/release"
+build=""
+window_module=""
+saver_module=""
+wayland_module=""
+saver=""
 dir="$(mktemp -d)"
 # Folders made by an install follow the umask; the package's must not.
 umask 022
@@ -23,17 +29,12 @@ fail() {
 
 version="$("$KALEIDOSCOPE_EXE" --version | sed -n 's/^kaleidoscope //p')"
 [ -n "$version" ] || fail "--version printed no version"
-saver=""
-[ -f "$KALEIDOSCOPE_ROOT/frontends/saver/kaleidoscope.xml" ] && saver=1
 # The front ends' modules, where the build put them beside bin/: the same place below
 # the prefix.
 module_in_build() {
   (cd "$build" && find . -path ./_CPack_Packages -prune -o -name "kaleidoscope-$1.so" -print |
     sed 's|^\./||' | head -1)
 }
-window_module="$(module_in_build window)"
-saver_module="$(module_in_build saver)"
-[ -n "$saver" ] && [ -z "$saver_module" ] && fail "the build has the screensaver but not its module"
 "$KALEIDOSCOPE_EXE" --headless --time 12:00:01 --png "$dir/build.png" || fail "the build's program failed"
 
 # expected_files APP_ID GZ: "MODE PATH" of every file below the prefix, sorted; GZ is
@@ -44,6 +45,7 @@ expected_files() {
     echo "-rwxr-xr-x bin/kaleidoscope"
     [ -z "$window_module" ] || echo "-rw-r--r-- $window_module"
     [ -z "$saver_module" ] || echo "-rw-r--r-- $saver_module"
+    [ -z "$wayland_module" ] || echo "-rw-r--r-- $wayland_module"
     echo "-rw-r--r-- share/applications/$id.desktop"
     echo "-rw-r--r-- share/doc/kaleidoscope/changelog$gz"
     echo "-rw-r--r-- share/doc/kaleidoscope/copyright"
@@ -165,75 +167,110 @@ check_tree() {
   fi
 }
 
-echo "-- cmake --install --prefix"
-prefix="$dir/prefix"
-if cmake --install "$build" --prefix "$prefix" >/dev/null; then
-  check_tree "$prefix" "prefix" ""
-else
-  fail "cmake --install --prefix failed"
-fi
-
-echo "-- DESTDIR"
-if DESTDIR="$dir/stage" cmake --install "$build" --prefix /usr >/dev/null; then
-  [ "$(ls -A "$dir/stage")" = usr ] || fail "DESTDIR: files outside DESTDIR/usr: $(ls -A "$dir/stage")"
-  check_tree "$dir/stage/usr" "DESTDIR" ""
-else
-  fail "DESTDIR=... cmake --install failed"
-fi
-
-echo "-- the README's uninstall"
-cmake --install "$build" --prefix "$prefix" >/dev/null &&
-  xargs -d '\n' rm -f -- <"$build/install_manifest.txt"
-left="$(find "$prefix" ! -type d)"
-[ -z "$left" ] || fail "uninstalling left: $left"
-
-echo "-- cpack -G DEB"
-arch="$(dpkg --print-architecture)"
-deb="$dir/package/kaleidoscope_${version}_$arch.deb"
-(umask 027 && cd "$build" && cpack -G DEB -B "$dir/package" >"$dir/cpack.log" 2>&1) ||
-  fail "cpack: $(cat "$dir/cpack.log")"
-if [ -f "$deb" ]; then
-  output="$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -E '^[EW]: ')"
-  [ -z "$output" ] || fail "lintian: $output"
-  for field in "Section: graphics" "Priority: optional" "Version: $version"; do
-    [ "$(dpkg-deb -f "$deb" "${field%%: *}")" = "${field#*: }" ] || fail "package: not $field"
-  done
-  depends="$(dpkg-deb -f "$deb" Depends)"
-  libraries=(libc6 libpng16-16 libstdc++6)
-  [ -z "$window_module" ] || libraries+=(libsdl2-2.0-0)
-  [ -z "$saver_module" ] || libraries+=(libx11-6 libxext6)
-  for library in "${libraries[@]}"; do
-    tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF "$library" ||
-      fail "package: Depends lacks $library: $depends"
-  done
-  [ "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 4 ] || fail "package: no long description"
-
-  # The contents: what the install puts under /usr, the documents compressed, owned by root.
-  id="$(dpkg-deb -c "$deb" | sed -n 's|.*/usr/share/applications/\(.*\)\.desktop$|\1|p')"
-  diff <(expected_files "$id" .gz | sed 's|^\([^ ]*\) |\1 root/root ./usr/|') \
-    <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { path = $0; sub(/^[^.]*\.\//, "./", path);
-        print $1, $2, path }' | sort -k3) >"$dir/deb.diff" ||
-    fail "package contents differ (expected <, packaged >):" "$(cat "$dir/deb.diff")"
-  output="$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")')"
-  [ -z "$output" ] || fail "package folders: $output"
-
-  unpacked="$dir/unpacked"
-  dpkg-deb -x "$deb" "$unpacked"
-  file -b "$unpacked/usr/bin/kaleidoscope" | grep -qF ", stripped" ||
-    fail "package: the program is not stripped"
-  for document in share/man/man6/kaleidoscope.6.gz share/doc/kaleidoscope/changelog.gz; do
-    # gzip -n: no name, modification time 0.
-    [ "$(head -c 8 "$unpacked/usr/$document" | od -An -tx1 | tr -d ' \n')" = 1f8b080000000000 ] ||
-      fail "package: $document is not compressed with gzip -n"
-  done
-  check_tree "$unpacked/usr" "package" .gz
-  # The record as a software centre finds it: beside the desktop entry it launches.
-  output="$(appstreamcli validate-tree --no-net "$unpacked" 2>&1)"
-  if [ $? -ne 0 ] || grep -qE '^ *[EWI]:' <<<"$output"; then
-    fail "package: appstreamcli validate-tree: $output"
+# check_build BUILD WHAT: the install into a prefix and with DESTDIR, the documented
+# uninstall and the package, of the build in BUILD; the screensaver's files and the
+# package's suggestion of XScreenSaver only where the build made the screensaver's
+# module.
+check_build() {
+  build="$1"
+  local what="$2" prefix left deb arch depends libraries library id output unpacked document
+  window_module="$(module_in_build window)"
+  saver_module="$(module_in_build saver)"
+  wayland_module="$(module_in_build wayland)"
+  saver=""
+  [ -z "$saver_module" ] || saver=1
+  mkdir -p "$dir/$what"
+  echo "-- $what: cmake --install --prefix"
+  prefix="$dir/$what/prefix"
+  if cmake --install "$build" --prefix "$prefix" >/dev/null; then
+    check_tree "$prefix" "$what, prefix" ""
+  else
+    fail "cmake --install --prefix failed"
   fi
+
+  echo "-- $what: DESTDIR"
+  if DESTDIR="$dir/$what/stage" cmake --install "$build" --prefix /usr >/dev/null; then
+    [ "$(ls -A "$dir/$what/stage")" = usr ] || fail "DESTDIR: files outside DESTDIR/usr: $(ls -A "$dir/$what/stage")"
+    check_tree "$dir/$what/stage/usr" "$what, DESTDIR" ""
+  else
+    fail "DESTDIR=... cmake --install failed"
+  fi
+
+  echo "-- $what: the documented uninstall"
+  cmake --install "$build" --prefix "$prefix" >/dev/null &&
+    xargs -d '\n' rm -f -- <"$build/install_manifest.txt"
+  left="$(find "$prefix" ! -type d)"
+  [ -z "$left" ] || fail "uninstalling left: $left"
+
+  echo "-- $what: cpack -G DEB"
+  arch="$(dpkg --print-architecture)"
+  deb="$dir/$what/package/kaleidoscope_${version}_$arch.deb"
+  (umask 027 && cd "$build" && cpack -G DEB -B "$dir/$what/package" >"$dir/cpack.log" 2>&1) ||
+    fail "cpack: $(cat "$dir/cpack.log")"
+  if [ -f "$deb" ]; then
+    output="$(lintian --no-tag-display-limit "$deb" 2>&1 | grep -E '^[EW]: ')"
+    [ -z "$output" ] || fail "lintian: $output"
+    for field in "Section: graphics" "Priority: optional" "Version: $version"; do
+      [ "$(dpkg-deb -f "$deb" "${field%%: *}")" = "${field#*: }" ] || fail "package: not $field"
+    done
+    depends="$(dpkg-deb -f "$deb" Depends)"
+    libraries=(libc6 libpng16-16 libstdc++6)
+    [ -z "$window_module" ] || libraries+=(libsdl2-2.0-0)
+    [ -z "$saver_module" ] || libraries+=(libx11-6 libxext6 libxrandr2)
+    [ -z "$wayland_module" ] || libraries+=(libwayland-client0 libxkbcommon0)
+    for library in "${libraries[@]}"; do
+      tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF "$library" ||
+        fail "package: Depends lacks $library: $depends"
+    done
+    [ "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 4 ] || fail "package: no long description"
+    if [ -n "$saver" ]; then
+      [ "$(dpkg-deb -f "$deb" Suggests)" = xscreensaver ] || fail "$what, package: does not suggest xscreensaver"
+    else
+      [ -z "$(dpkg-deb -f "$deb" Suggests)" ] ||
+        fail "$what, package: suggests $(dpkg-deb -f "$deb" Suggests) without the screensaver"
+    fi
+
+    # The contents: what the install puts under /usr, the documents compressed, owned by root.
+    id="$(dpkg-deb -c "$deb" | sed -n 's|.*/usr/share/applications/\(.*\)\.desktop$|\1|p')"
+    diff <(expected_files "$id" .gz | sed 's|^\([^ ]*\) |\1 root/root ./usr/|') \
+      <(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { path = $0; sub(/^[^.]*\.\//, "./", path);
+          print $1, $2, path }' | sort -k3) >"$dir/deb.diff" ||
+      fail "package contents differ (expected <, packaged >):" "$(cat "$dir/deb.diff")"
+    output="$(dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")')"
+    [ -z "$output" ] || fail "package folders: $output"
+
+    unpacked="$dir/$what/unpacked"
+    dpkg-deb -x "$deb" "$unpacked"
+    file -b "$unpacked/usr/bin/kaleidoscope" | grep -qF ", stripped" ||
+      fail "package: the program is not stripped"
+    for document in share/man/man6/kaleidoscope.6.gz share/doc/kaleidoscope/changelog.gz; do
+      # gzip -n: no name, modification time 0.
+      [ "$(head -c 8 "$unpacked/usr/$document" | od -An -tx1 | tr -d ' \n')" = 1f8b080000000000 ] ||
+        fail "package: $document is not compressed with gzip -n"
+    done
+    check_tree "$unpacked/usr" "$what, package" .gz
+    # The record as a software centre finds it: beside the desktop entry it launches.
+    output="$(appstreamcli validate-tree --no-net "$unpacked" 2>&1)"
+    if [ $? -ne 0 ] || grep -qE '^ *[EWI]:' <<<"$output"; then
+      fail "package: appstreamcli validate-tree: $output"
+    fi
+  else
+    fail "cpack wrote no $deb: $(ls "$dir/$what/package" 2>&1)"
+  fi
+}
+
+check_build "$KALEIDOSCOPE_BUILD/release" release
+[ -n "$saver_module" ] || fail "the release build has no screensaver module"
+
+# Without the screensaver (as without Xlib): none of its files, no suggestion.
+no_saver="$KALEIDOSCOPE_BUILD/no-saver"
+if cmake -S "$KALEIDOSCOPE_ROOT" -B "$no_saver" -DCMAKE_BUILD_TYPE=Release -DKALEIDOSCOPE_SAVER=OFF \
+  -DKALEIDOSCOPE_TESTS=OFF -DKALEIDOSCOPE_BENCHMARKS=OFF >/dev/null &&
+  cmake --build "$no_saver" -j "$KALEIDOSCOPE_JOBS" >/dev/null; then
+  check_build "$no_saver" no-saver
+  [ -z "$saver_module" ] || fail "the build without the screensaver made its module"
 else
-  fail "cpack wrote no $deb: $(ls "$dir/package" 2>&1)"
+  fail "the build without the screensaver failed"
 fi
 
 [ "$failures" -eq 0 ] && echo "install: prefix, DESTDIR and the package are complete and clean"

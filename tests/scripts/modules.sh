@@ -3,7 +3,8 @@
 # neither SDL2 nor Xlib; a headless run, --version, --help and the terminal
 # front end load neither, nor what they pull in, nor a module; a window loads
 # its module (and with it SDL2), a screensaver its own (and with it Xlib); a
-# missing module is one clear line; and a build without the window and the
+# module missing, cut short, from another build or not a file at all is one
+# clear line, with outside text quoted; and a build without the window and the
 # screensaver builds everything else.
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
@@ -83,15 +84,68 @@ cp "$exe" "$dir/alone/bin/"
 "$dir/alone/bin/kaleidoscope" --window >"$dir/out" 2>"$dir/err" </dev/null
 status=$?
 [ "$status" = 255 ] || fail "--window without the module: exit code $status"
-grep -q '^kaleidoscope: cannot open a window: cannot load the window module .*kaleidoscope-window.so: ' \
+grep -q "^kaleidoscope: cannot open a window: cannot load the window module '.*kaleidoscope-window.so': No such file" \
   "$dir/err" || fail "--window without the module: $(cat "$dir/err")"
 if [ -n "$(module_folder "$exe" saver)" ]; then
   "$dir/alone/bin/kaleidoscope" --root >"$dir/out" 2>"$dir/err" </dev/null
   status=$?
   [ "$status" = 255 ] || fail "--root without the module: exit code $status"
   [ "$(sed -n 2,3p "$dir/err")" = $'\nIllegal function call' ] && [ "$(wc -l <"$dir/err")" = 3 ] &&
-    grep -q '^kaleidoscope: cannot draw as a screensaver: cannot load the screensaver module .*kaleidoscope-saver.so: .*No such file' \
+    grep -q '^kaleidoscope: cannot draw as a screensaver: cannot load the screensaver module .*kaleidoscope-saver.so.: No such file' \
       "$dir/err" || fail "--root without the module: $(cat "$dir/err")"
+fi
+
+# Something else in the module's place is refused before the dynamic loader maps it,
+# in one line: a module cut short (mapped, it would end the program by SIGBUS), a
+# FIFO (opened, it would wait for a writer for ever), another build's module (the
+# screensaver's in the window's place) and a folder. Asked for by --window, and
+# found when the program chooses a front end by itself.
+window_module="$(module_folder "$exe" window)/kaleidoscope-window.so"
+saver_module="$(module_folder "$exe" saver)/kaleidoscope-saver.so"
+if [ -f "$window_module" ]; then
+  mkdir -p "$dir/alone/lib/kaleidoscope/modules"
+  placed="$dir/alone/lib/kaleidoscope/modules/kaleidoscope-window.so"
+  while IFS='|' read -r name make_it problem; do
+    rm -rf "$placed"
+    eval "$make_it"
+    for how in --window automatic; do
+      arguments=(--window --time 12:00:00)
+      [ "$how" = automatic ] && arguments=(--time 12:00:00)
+      DISPLAY=:9999 timeout 10 "$dir/alone/bin/kaleidoscope" "${arguments[@]}" \
+        >"$dir/out" 2>"$dir/err" </dev/null
+      status=$?
+      [ "$status" = 255 ] || fail "$name, $how: exit code $status: $(head -c 300 "$dir/err")"
+      grep -q "^kaleidoscope: .*: the window module '$dir/alone/bin/\.\./lib/kaleidoscope/modules/kaleidoscope-window\.so' $problem$" "$dir/err" ||
+        fail "$name, $how: $(cat "$dir/err")"
+    done
+  done <<TABLE
+cut short|head -c 30000 "$window_module" >"\$placed"|is cut short
+a FIFO|mkfifo "\$placed"|is not a regular file
+another build's|cp "$saver_module" "\$placed"|belongs to another build of the program
+a folder|mkdir "\$placed"|is not a regular file
+TABLE
+  # The whole module, copied, is this build's.
+  rm -rf "$placed"
+  cp "$window_module" "$placed"
+  SDL_VIDEODRIVER=offscreen timeout 3 "$dir/alone/bin/kaleidoscope" --window --time 12:00:00 \
+    >/dev/null 2>"$dir/err" </dev/null
+  [ ! -s "$dir/err" ] || fail "the copied module: $(cat "$dir/err")"
+  rm -rf "$dir/alone/lib"
+fi
+
+# Outside text in these messages is quoted as the command line's is: a folder of the
+# program's whose name would retitle the terminal, a right-to-left override and a
+# line separator in it, and a video driver named with escape sequences.
+hostile=$'\e]0;owned\a\u202e\u2028'
+mkdir -p "$dir/$hostile/bin"
+cp "$exe" "$dir/$hostile/bin/"
+"$dir/$hostile/bin/kaleidoscope" --window >"$dir/out" 2>"$dir/err" </dev/null
+grep -qF "module '$dir/\\e]0;owned\\x07\\xe2\\x80\\xae\\xe2\\x80\\xa8/" "$dir/err" &&
+  ! grep -q $'\e\|\a\|\u202e\|\u2028' "$dir/err" || fail "the program's folder unquoted: $(cat -v "$dir/err")"
+if [ -f "$window_module" ]; then
+  SDL_VIDEODRIVER=$'\e[31mred' "$exe" --window >"$dir/out" 2>"$dir/err" </dev/null
+  grep -qF "'\\e[31mred" "$dir/err" && ! grep -q $'\e' "$dir/err" ||
+    fail "the video driver unquoted: $(cat -v "$dir/err")"
 fi
 
 # A build without the window and the screensaver: everything else builds, and

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # How an output file is written, tried for real in a temporary folder: onto a
 # symbolic link, a pipe with a reader, a character device, standard output, a
-# read-only file and a folder; under a file size limit; killed while writing;
-# with the reader gone. Each case checks what a user finds afterwards: the
+# read-only file and a folder; through a path to an open descriptor; with
+# standard output closed; into one file twice; onto the running program; onto
+# a terminal; in place where a rename cannot replace the file; under a file
+# size limit; killed while writing; with the reader gone. Each case checks what a user finds afterwards: the
 # file, the link or the device as it should be, and never a truncated file or
 # a temporary one left behind (SIGKILL, which nothing can catch, may leave the
 # temporary file, never a truncated destination).
@@ -158,6 +160,201 @@ case_reader_gone() {
   code="$(cat code.txt)"
   [ "$code" -eq 1 ] && grep -q "cannot write standard output: Broken pipe" error.txt ||
     fail "exit $code: $(cat error.txt)"
+}
+
+# Paths that name one of the program's open descriptors are written through it, at
+# its offset, whatever the descriptor leads to: a log appended to, a file a script
+# writes around the run, a descriptor of its own. Nothing before or after is lost.
+case_open_descriptors_written_through() {
+  local path
+  ln -s /dev/stdout to-stdout
+  for path in /dev/stdout /dev/fd/1 /proc/self/fd/1 /proc/thread-self/fd/1 to-stdout; do
+    printf 'header\n' >log
+    { "${headless[@]}" --png "$path"; printf 'trailer\n'; } >>log || fail "$path >> log: exit $?"
+    { printf 'header\n'; cat "$dir/reference.png"; printf 'trailer\n'; } | cmp -s - log ||
+      fail "$path >> log: the log is not header, picture, trailer"
+    { printf 'header\n'; "${headless[@]}" --png "$path"; printf 'trailer\n'; } >around ||
+      fail "$path in a script: exit $?"
+    cmp -s log around || fail "$path in a script: the output is not header, picture, trailer"
+  done
+  printf 'header\n' >log
+  "${headless[@]}" --png /dev/stderr 2>>log || fail "/dev/stderr: exit $?"
+  "${headless[@]}" --png /dev/fd/5 5>>log || fail "/dev/fd/5: exit $?"
+  { printf 'header\n'; cat "$dir/reference.png" "$dir/reference.png"; } | cmp -s - log ||
+    fail "/dev/stderr and /dev/fd/5: the log is not header, picture, picture"
+  local out code
+  out="$("${headless[@]}" --png /dev/fd/5 2>&1 5<log)"
+  code=$?
+  [ "$code" -eq 1 ] && [ "$out" = "kaleidoscope: cannot write '/dev/fd/5': Bad file descriptor" ] ||
+    fail "a descriptor open for reading: exit $code: $out"
+  out="$("${headless[@]}" --png /dev/fd/7 2>&1)"
+  code=$?
+  [ "$code" -eq 1 ] && [ "$out" = "kaleidoscope: cannot write '/dev/fd/7': Bad file descriptor" ] ||
+    fail "a descriptor not open: exit $code: $out"
+  [ "$(entries)" = "around log to-stdout " ] || fail "left behind: $(entries)"
+}
+
+# Standard output closed: no file takes its number, "-" and /dev/stdout are refused at
+# once, and the other outputs are written as they would be.
+case_standard_output_closed() {
+  local path out code
+  for path in - /dev/stdout; do
+    out="$("${headless[@]}" --cycles 300 --png x.png --y4m "$path" 2>&1 >&-)"
+    code=$?
+    [ "$code" -eq 1 ] && grep -qx "kaleidoscope: cannot write .*: standard output is closed" <<<"$out" ||
+      fail "--y4m $path >&-: exit $code: $out"
+  done
+  [ "$(entries)" = "" ] || fail "left behind: $(entries)"
+  "${headless[@]}" --png x.png >&- || fail "--png x.png >&-: exit $?"
+  is_png x.png || fail "--png x.png >&-: not the picture"
+  # While a run goes on, descriptors 0 to 2 hold /dev/null and the temporary file its own.
+  "${headless[@]}" --cycles 5000 --gif long.gif <&- >&- 2>&- &
+  local pid=$! descriptor
+  wait_until 10 compgen -G 'long.gif.??????' >/dev/null || fail "no temporary file appeared"
+  for descriptor in 0 1 2; do
+    [ "$(readlink "/proc/$pid/fd/$descriptor")" = /dev/null ] ||
+      fail "descriptor $descriptor: $(readlink "/proc/$pid/fd/$descriptor")"
+  done
+  kill -TERM "$pid"
+  wait "$pid"
+}
+
+# Two outputs into one file, however they name it, are a usage error naming both
+# options; nothing is written.
+case_one_file_named_twice() {
+  printf old >f
+  ln -s f link-to-f
+  ln f hard-link-to-f
+  local options out code
+  while IFS='|' read -r options first second; do
+    # shellcheck disable=SC2086
+    out="$("${headless[@]}" $options 2>&1 >stdout.txt)"
+    code=$?
+    [ "$code" -eq 2 ] &&
+      grep -qx "kaleidoscope: options $first and $second cannot both write to one file (.*)" <<<"$out" ||
+      fail "$options: exit $code: $out"
+    [ "$(cat f)" = old ] && [ ! -s stdout.txt ] || fail "$options: something was written"
+  done <<'TABLE'
+--png b.img --gif ./b.img|--png|--gif
+--png f --y4m link-to-f|--png|--y4m
+--png hard-link-to-f --gif f|--png|--gif
+--y4m - --png /dev/stdout|--png|--y4m
+--y4m /dev/null --png /dev/./null|--png|--y4m
+TABLE
+  out="$("${headless[@]}" --png f --gif /dev/stdout 2>&1 >>f)"
+  code=$?
+  [ "$code" -eq 2 ] && [ "$(cat f)" = old ] || fail "--png f --gif /dev/stdout >> f: exit $code: $out"
+  out="$("${headless[@]}" --gif - --png /dev/stdout 2>/dev/null | wc -c)"
+  [ "$out" -eq 0 ] || fail "--gif - --png /dev/stdout into a pipe: $out bytes written"
+  [ "$(entries)" = "f hard-link-to-f link-to-f stdout.txt " ] || fail "left behind: $(entries)"
+}
+
+# The running program and the libraries it has loaded are not written over, named
+# directly or through a link: "Text file busy", as cp says, and untouched.
+case_onto_the_running_program() {
+  mkdir bin lib
+  cp "$exe" bin/kaleidoscope
+  cp "$exe" reference-program
+  local library
+  library="$(ldd "$exe" | awk '/libpng/ { print $3 }')"
+  cp "$library" lib/
+  cp "$library" reference-library
+  ln -s bin/kaleidoscope link-to-program
+  local target out code
+  for target in "$PWD/bin/kaleidoscope" link-to-program "lib/$(basename "$library")"; do
+    out="$(LD_LIBRARY_PATH="$PWD/lib" bin/kaleidoscope --headless --time 12:00:01 --png "$target" 2>&1)"
+    code=$?
+    [ "$code" -eq 1 ] && grep -q "cannot write '$target': Text file busy" <<<"$out" ||
+      fail "$target: exit $code: $out"
+  done
+  cmp -s bin/kaleidoscope reference-program || fail "the program was changed"
+  cmp -s "lib/$(basename "$library")" reference-library || fail "the library was changed"
+  [ "$(cd bin && entries)" = "kaleidoscope " ] || fail "left in bin/: $(cd bin && entries)"
+}
+
+# as_another_user COMMAND...: runs the command as nobody when this is root, else as is.
+as_another_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
+  else
+    "$@"
+  fi
+}
+
+# Destinations that a rename cannot replace, or beside which no temporary file can be
+# made, are written in place as cp writes them: the same file, now the picture; and a
+# name so long that the temporary file's would be too long is still replaced whole.
+case_written_in_place() {
+  local long inode
+  long="$(printf 'n%.0s' $(seq 250))"
+  "${headless[@]}" --png "$long" || fail "a name of 250 bytes: exit $?"
+  is_png "$long" || fail "a name of 250 bytes: not the picture"
+  rm "$long"
+
+  # Hard links: every name of the file gets the picture.
+  printf old >linked
+  ln linked other-name
+  "${headless[@]}" --cycles 2 --gif linked --png other-name.png || fail "hard links: exit $?"
+  cmp -s linked other-name && [ "$(stat -c %h linked)" = 2 ] && [ "$(head -c 3 linked)" = GIF ] ||
+    fail "hard links: the names no longer share the picture"
+  # A run that ends before its first byte leaves the file as it was.
+  printf old >linked
+  "${headless[@]}" --cycles 100000 --png linked &
+  local pid=$!
+  sleep 1
+  kill -TERM "$pid"
+  wait "$pid"
+  [ "$(cat linked)" = old ] || fail "hard links: a run ended early changed the file"
+
+  # A writable file in a folder the user may not write.
+  mkdir locked
+  printf old >locked/open.png
+  chmod 666 locked/open.png
+  chmod 755 locked
+  [ "$(id -u)" -eq 0 ] || chmod 555 locked
+  inode="$(stat -c %i locked/open.png)"
+  as_another_user "${headless[@]}" --png locked/open.png || fail "an unwritable folder: exit $?"
+  is_png locked/open.png && [ "$(stat -c %i locked/open.png)" = "$inode" ] ||
+    fail "an unwritable folder: not the picture, or another file"
+  chmod 755 locked
+
+  # Another user's writable file in a sticky folder, after a run of a few wallpapers.
+  if [ "$(id -u)" -eq 0 ]; then
+    mkdir sticky
+    chmod 1777 sticky
+    printf old >sticky/shared.gif
+    chmod 666 sticky/shared.gif
+    as_another_user "${headless[@]}" --cycles 3 --gif sticky/shared.gif ||
+      fail "a sticky folder: exit $?"
+    [ "$(head -c 3 sticky/shared.gif)" = GIF ] && [ "$(stat -c %U sticky/shared.gif)" = root ] ||
+      fail "a sticky folder: not the animation, or another owner"
+    [ "$(cd sticky && entries)" = "shared.gif " ] || fail "left in sticky/: $(cd sticky && entries)"
+  fi
+
+  # A bind-mounted file, in a mount namespace of its own.
+  printf old >mounted.png
+  printf old >source.png
+  if unshare --mount --map-root-user true 2>/dev/null; then
+    unshare --mount --map-root-user sh -c \
+      'mount --bind source.png mounted.png && exec "$@" --png mounted.png' sh "${headless[@]}" ||
+      fail "a bind-mounted file: exit $?"
+    is_png source.png || fail "a bind-mounted file: not the picture"
+  fi
+  [ "$(entries)" = "linked locked mounted.png other-name other-name.png source.png$([ "$(id -u)" -eq 0 ] && echo ' sticky') " ] ||
+    fail "left behind: $(entries)"
+}
+
+# Pictures are not written onto a terminal, however it is named: a usage error, as "-"
+# on a terminal is, and nothing reaches the terminal.
+case_binary_onto_a_terminal() {
+  local path
+  for path in - /dev/stdout /dev/tty; do
+    script -qec "$(printf '%q ' "${headless[@]}" --png "$path")" /dev/null </dev/null >typescript
+    local code=$?
+    [ "$code" -eq 2 ] && grep -q "kaleidoscope: --png .* terminal" typescript &&
+      ! grep -aq PNG typescript || fail "--png $path on a terminal: exit $code: $(head -c 200 typescript | cat -v)"
+  done
+  rm typescript
 }
 
 for case in $(declare -F | awk '$3 ~ /^case_/ { sub(/^case_/, "", $3); print $3 }'); do

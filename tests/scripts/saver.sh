@@ -2,7 +2,8 @@
 # The screensaver, run by a real XScreenSaver daemon on a virtual 640 x 480
 # display and in windows this test makes on a larger one: it shows exactly the
 # headless wallpaper (scaled by whole factors, centred on attribute 0's colour,
-# or made small by the majority rule), ends with exit code 0 and without a
+# or made small by the majority rule), draws nothing in a window too large to
+# present in and again once it is sane, ends with exit code 0 and without a
 # word on SIGTERM, SIGINT or when its window goes, and costs almost no CPU.
 # Also checks the daemon's settings file (frontends/saver/kaleidoscope.xml).
 set -uo pipefail
@@ -242,6 +243,20 @@ for how in XSCREENSAVER_WINDOW --window-id; do
   if expect_shown "$how 1280x960" "$dir/headless2.png"; then
     "$x11_tool" resize "$window" 1400 1000
     expect_shown "$how resized to 1400x1000" "$dir/headless2-centred.png"
+  fi
+  if [ "$how" = XSCREENSAVER_WINDOW ]; then
+    # A window far larger than any display (its picture would be a 1.18 GB image) gets
+    # nothing; the saver runs on, small and idle, and draws again once it is sane.
+    "$x11_tool" resize "$window" 20000 15000
+    sleep 2
+    kill -0 "$saver_pid" 2>/dev/null || fail "$how 20000x15000: the saver ended: $(cat "$dir/stderr")"
+    peak_kib="$(awk '/^VmHWM:/ { print $2 }' "/proc/$saver_pid/status" 2>/dev/null)"
+    echo "$how 20000x15000: peak resident memory $((${peak_kib:-0} / 1024)) MiB"
+    [ "${peak_kib:-0}" -gt 0 ] && [ "$peak_kib" -lt $((256 * 1024)) ] ||
+      fail "$how 20000x15000: peak resident memory ${peak_kib:-unknown} KiB"
+    check_cpu "$how 20000x15000" "$saver_pid" 3
+    "$x11_tool" resize "$window" 1280 960
+    expect_shown "$how back to 1280x960" "$dir/headless2.png"
   fi
   if [ "$how" = XSCREENSAVER_WINDOW ]; then
     kill -TERM "$saver_pid"

@@ -76,7 +76,7 @@ read -r idle_percent idle_s idle_detail < <(sed -n 's/^IDLE_CPU //p' "$work/resu
 echo "a running page: ${idle_percent} % of a core over ${idle_s} s (${idle_detail})"
 [ "$status" -eq 0 ] || exit "$status"
 # Once its compiler has warmed up, the page measures 1.3 to 1.5 times the
-# native build here (README); twice, by the median or by the mean of all its
+# native build here (docs/performance.md); twice, by the median or by the mean of all its
 # wallpapers with the yields to the browser among them, is a build gone wrong
 # (lost optimisation, SIMD or link-time inlining, drawing code instrumented
 # for sleeping), not the host's noise.

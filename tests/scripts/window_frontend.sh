@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window front end on a virtual X display: the window shows exactly the
 # headless wallpaper, any key and the close button end the program with the
-# credits on standard output, and the wait costs almost no CPU.
+# credits on standard output (never into the X connection when standard
+# output was closed), and the wait costs almost no CPU.
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
@@ -101,6 +102,25 @@ else
   fail "no window appeared without an option; stderr: $(cat "$dir/stderr")"
 fi
 [ -z "$program_pid" ] || { kill -KILL "$program_pid" 2>/dev/null; program_pid=""; }
+
+# Started with standard output closed: the X connection does not take its number, so
+# the credits cannot go into it; the program ends as ever, and the display still serves.
+"$exe" --window --time "$QUIET_TIME" --scale 1 >&- 2>"$dir/stderr" </dev/null &
+program_pid=$!
+window_id=""
+if wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope$" 2>/dev/null | head -1)"; [ -n "$window_id" ]'; then
+  [ "$(readlink "/proc/$program_pid/fd/1")" = /dev/null ] ||
+    fail "standard output closed: descriptor 1 is $(readlink "/proc/$program_pid/fd/1")"
+  timeout 5 xdotool windowfocus --sync "$window_id" 2>/dev/null
+  timeout 5 xdotool key space
+  wait_for_exit "$program_pid" 20
+  [ "$EXIT_CODE" = 0 ] && [ ! -s "$dir/stderr" ] ||
+    fail "standard output closed: exit code $EXIT_CODE: $(cat "$dir/stderr")"
+  timeout 5 xdotool getdisplaygeometry >/dev/null || fail "standard output closed: the display is gone"
+else
+  fail "standard output closed: no window appeared: $(cat "$dir/stderr")"
+fi
+program_pid=""
 
 # Without a display, --window fails as selecting the screen does.
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$exe" --window --time "$QUIET_TIME" \

@@ -1,4 +1,4 @@
 #include "support/test_module.h"
 
-extern "C" [[gnu::visibility("default")]] const kaleidoscope::TestModule kaleidoscope_test_module{
-    kaleidoscope::kTestModuleAbi, 42};
+extern "C"
+    [[gnu::visibility("default")]] const kaleidoscope::TestModule kaleidoscope_test_module{42};

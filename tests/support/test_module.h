@@ -1,22 +1,24 @@
 // What the module loader's test module exports (tests/support/test_module.cpp),
-// built as kaleidoscope-test.so beside the tests.
+// built as kaleidoscope-test.so beside the tests, and its digest, which the build
+// takes when it links the module (app/module_digests.h does the same for the
+// program's modules).
 //
 //   const auto* module = LoadModule<TestModule>(
 //       {.name = "test", .path = "kaleidoscope-test.so", .symbol = kTestModuleSymbol,
-//        .abi = kTestModuleAbi}, error);
+//        .digest = &kTestModuleDigest}, error);
 //   module->answer;   // 42
 #pragma once
 
-#include <cstdint>
+#include "app/module_digest.h"
 
 namespace kaleidoscope {
 
 inline constexpr char kTestModuleSymbol[] = "kaleidoscope_test_module";
-inline constexpr uint32_t kTestModuleAbi = 7;
 
 struct TestModule {
-  uint32_t abi;  // kTestModuleAbi
-  int answer;    // 42, to tell the module's data from anything else
+  int answer;  // 42, to tell the module's data from anything else
 };
+
+extern const ModuleDigest kTestModuleDigest;
 
 }  // namespace kaleidoscope

@@ -1,4 +1,4 @@
-#include "app/cli/quoted.h"
+#include "frontends/console/quoted.h"
 
 #include <cstdint>
 
@@ -14,7 +14,13 @@ void AppendHexEscape(std::string& out, uint8_t byte) {
   out += kHexDigits[byte & 0x0F];
 }
 
-// The length of the valid UTF-8 sequence at `at`, or 0 if the bytes there are not one.
+bool IsBidirectionalControl(uint32_t code) {
+  return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069);
+}
+
+// The length of the valid UTF-8 sequence at `at`, or 0 if the bytes there are not one or
+// it is a character that must not reach a terminal as it is.
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<uint8_t>(text[at + i]); };
   const uint8_t lead = byte(0);
@@ -40,8 +46,13 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
   const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
   const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
   if (overlong || surrogate || code > 0x10FFFF) return 0;
-  // C1 controls are control characters on a terminal as much as C0 ones are.
-  if (code >= 0x80 && code <= 0x9F) return 0;
+  // C1 controls are control characters on a terminal as much as C0 ones are; the
+  // bidirectional controls reorder the text around them, so that a message can be made
+  // to read otherwise than it is, and the line and paragraph separators break a line.
+  if ((code >= 0x80 && code <= 0x9F) || IsBidirectionalControl(code) || code == 0x2028 ||
+      code == 0x2029) {
+    return 0;
+  }
   return length;
 }
 
