@@ -63,10 +63,9 @@ int RunOnX11(const Options& options, const ProgramSettings& settings) {
   std::string error;
   const auto* module = LoadModule<SaverModule>(kSaverModule, error);
   if (module == nullptr) return Unavailable(options, error);
-  const MonitorCoverSettings cover{
-      .start_hundredths = options.start_hundredths,
-      .wallpaper = options.frontend == FrontendChoice::kWallpaper,
-      .fit = options.fit};
+  const MonitorCoverSettings cover{.start_hundredths = options.start_hundredths,
+                                   .wallpaper = options.frontend == FrontendChoice::kWallpaper,
+                                   .fit = options.fit};
   const FrontendHandle frontend(module->create_monitor_cover(cover), module->destroy);
   return RunProgram(*frontend, settings);
 #else
@@ -83,11 +82,11 @@ int RunOnEveryOutput(const Options& options, const ProgramSettings& settings) {
     std::string error;
     const auto* module = LoadModule<WaylandModule>(kWaylandModule, error);
     if (module == nullptr) return Unavailable(options, error);
-    const CoverSettings cover{
-        .mode = options.frontend == FrontendChoice::kWallpaper ? CoverMode::kWallpaper
-                                                               : CoverMode::kSaver,
-        .start_hundredths = options.start_hundredths,
-        .fit = options.fit};
+    const CoverSettings cover{.mode = options.frontend == FrontendChoice::kWallpaper
+                                          ? CoverMode::kWallpaper
+                                          : CoverMode::kSaver,
+                              .start_hundredths = options.start_hundredths,
+                              .fit = options.fit};
     CoverProblem problem = CoverProblem::kNone;
     Frontend* made = module->create_cover(cover, error, problem);
     if (made != nullptr) {
@@ -144,9 +143,7 @@ bool WaylandWindowAvailable() {
   return true;
 }
 #else
-std::optional<int> RunWaylandWindow(const Options&, const ProgramSettings&) {
-  return std::nullopt;
-}
+std::optional<int> RunWaylandWindow(const Options&, const ProgramSettings&) { return std::nullopt; }
 
 bool WaylandWindowAvailable() { return false; }
 #endif

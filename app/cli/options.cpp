@@ -209,8 +209,7 @@ const std::array kOptionRules = {
                "screensaver for an idle daemon: cover every monitor, above\n"
                "every window, until a key, a click, a touch or a move of\n"
                "the mouse (not a lock screen)"},
-    OptionRule{"--wallpaper", "", "", FrontendChoice::kWallpaper, kEveryFrontend, nullptr,
-               nullptr,
+    OptionRule{"--wallpaper", "", "", FrontendChoice::kWallpaper, kEveryFrontend, nullptr, nullptr,
                "live desktop background on every monitor, below every\n"
                "window, until SIGTERM"},
     OptionRule{"--time", "", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,

@@ -148,10 +148,10 @@ struct MonitorCoverFrontend::Connection {
     attributes.event_mask =
         KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask | StructureNotifyMask;
     attributes.cursor = part.blank_cursor;
-    const Window window = XCreateWindow(
-        display, part.root, rect.x, rect.y, static_cast<unsigned>(rect.width),
-        static_cast<unsigned>(rect.height), 0, part.depth, InputOutput, part.visual,
-        CWOverrideRedirect | CWBackPixel | CWEventMask | CWCursor, &attributes);
+    const Window window =
+        XCreateWindow(display, part.root, rect.x, rect.y, static_cast<unsigned>(rect.width),
+                      static_cast<unsigned>(rect.height), 0, part.depth, InputOutput, part.visual,
+                      CWOverrideRedirect | CWBackPixel | CWEventMask | CWCursor, &attributes);
     XStoreName(display, window, "kaleidoscope");
     XMapRaised(display, window);
     return window;
@@ -271,8 +271,8 @@ struct MonitorCoverFrontend::Connection {
     const uint32_t one = 1;
     const bool native_order =
         (image.byte_order == LSBFirst) == (*reinterpret_cast<const uint8_t*>(&one) == 1);
-    if (image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 &&
-        image.green_mask == 0x00FF00 && image.blue_mask == 0x0000FF && native_order) {
+    if (image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0x00FF00 &&
+        image.blue_mask == 0x0000FF && native_order) {
       output.painter.Paint(*screen, *palette,
                            {.pixels = reinterpret_cast<uint32_t*>(image.data),
                             .stride_bytes = image.bytes_per_line});
@@ -280,8 +280,7 @@ struct MonitorCoverFrontend::Connection {
     }
     const int width = output.rect.width;
     scratch.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(output.rect.height));
-    output.painter.Paint(*screen, *palette,
-                         {.pixels = scratch.data(), .stride_bytes = width * 4});
+    output.painter.Paint(*screen, *palette, {.pixels = scratch.data(), .stride_bytes = width * 4});
     const TrueColourMasks masks{image.red_mask, image.green_mask, image.blue_mask};
     for (int y = 0; y < output.rect.height; ++y) {
       for (int x = 0; x < width; ++x) {

@@ -21,8 +21,7 @@ constexpr auto kPresentInterval = std::chrono::milliseconds(16);
 }  // namespace
 
 std::unique_ptr<CoverFrontend> CoverFrontend::Create(const CoverSettings& settings,
-                                                     std::string& error,
-                                                     CoverProblem& problem) {
+                                                     std::string& error, CoverProblem& problem) {
   problem = CoverProblem::kNoCompositor;
   auto display = WaylandDisplay::Connect(error);
   if (!display) return nullptr;
@@ -44,12 +43,11 @@ std::unique_ptr<CoverFrontend> CoverFrontend::Create(const CoverSettings& settin
   return std::unique_ptr<CoverFrontend>(new CoverFrontend(settings, std::move(display)));
 }
 
-CoverFrontend::CoverFrontend(const CoverSettings& settings,
-                             std::unique_ptr<WaylandDisplay> display)
+CoverFrontend::CoverFrontend(const CoverSettings& settings, std::unique_ptr<WaylandDisplay> display)
     : settings_(settings),
       clock_(settings.start_hundredths),
       display_(std::move(display)),
-      role_(display_->layer_shell() == nullptr ? CoverRole::kFullscreenWindow
+      role_(display_->layer_shell() == nullptr   ? CoverRole::kFullscreenWindow
             : settings.mode == CoverMode::kSaver ? CoverRole::kOverlay
                                                  : CoverRole::kBackground),
       pacer_(kPresentInterval) {}
@@ -91,7 +89,8 @@ void CoverFrontend::OutputChanged(WaylandOutput& output) {
 }
 
 void CoverFrontend::OutputRemoved(WaylandOutput& output) {
-  std::erase_if(surfaces_, [&output](const auto& surface) { return &surface->output() == &output; });
+  std::erase_if(surfaces_,
+                [&output](const auto& surface) { return &surface->output() == &output; });
 }
 
 // Input is noted in the protocol's callbacks and ends the program once they have
@@ -103,8 +102,8 @@ void CoverFrontend::Clicked() { input_seen_ = true; }
 void CoverFrontend::PointerAt(wl_surface* surface, double x, double y, bool entered) {
   if (entered && settings_.mode == CoverMode::kSaver && display_->input().pointer() != nullptr) {
     // No cursor over the screensaver.
-    wl_pointer_set_cursor(display_->input().pointer(), display_->input().pointer_serial(),
-                          nullptr, 0, 0);
+    wl_pointer_set_cursor(display_->input().pointer(), display_->input().pointer_serial(), nullptr,
+                          0, 0);
   }
   if (pointer_surface_ == nullptr) {
     pointer_surface_ = surface;

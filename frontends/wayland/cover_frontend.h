@@ -58,8 +58,8 @@ class CoverFrontend : public Frontend, OutputListener, InputListener {
   // Connects to the compositor; null, with why in `error` (one line, no prefix) and
   // `problem`, when there is none, or for the wallpaper when it has no layer shell.
   // Installs the quiet ending on SIGTERM and SIGINT.
-  static std::unique_ptr<CoverFrontend> Create(const CoverSettings& settings,
-                                               std::string& error, CoverProblem& problem);
+  static std::unique_ptr<CoverFrontend> Create(const CoverSettings& settings, std::string& error,
+                                               CoverProblem& problem);
   ~CoverFrontend() override;
 
   // Covers every output; never fails once connected.

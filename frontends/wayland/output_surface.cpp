@@ -123,8 +123,7 @@ bool OutputSurface::Resize() {
   int device_width = width_ * scale;
   int device_height = height_ * scale;
   int buffer_scale = scale;
-  const bool covers_output = output_.mode_width_px >= width_ &&
-                             output_.mode_height_px >= height_ &&
+  const bool covers_output = output_.mode_width_px >= width_ && output_.mode_height_px >= height_ &&
                              output_.mode_width_px <= device_width &&
                              output_.mode_height_px <= device_height;
   if (viewport_ != nullptr && covers_output) {
@@ -135,8 +134,7 @@ bool OutputSurface::Resize() {
   } else if (viewport_ != nullptr) {
     wp_viewport_set_destination(viewport_, -1, -1);
   }
-  if (device_width <= 0 || device_height <= 0 ||
-      !PresentableWindow(device_width, device_height)) {
+  if (device_width <= 0 || device_height <= 0 || !PresentableWindow(device_width, device_height)) {
     return false;
   }
   if (!buffers_.Resize(display_.shm(), device_width, device_height)) throw std::bad_alloc();

@@ -38,8 +38,7 @@ struct SeatInput::Listeners {
     for (std::size_t i = 0; i < keys->size / sizeof(uint32_t); ++i) input.Key(held[i]);
   }
   static void Leave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
-  static void KeyEvent(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key,
-                       uint32_t state) {
+  static void KeyEvent(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
     if (state == WL_KEYBOARD_KEY_STATE_PRESSED) Of(data).Key(key);
   }
   static void Modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
@@ -51,7 +50,7 @@ struct SeatInput::Listeners {
     }
   }
   static void RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
-  static constexpr wl_keyboard_listener kKeyboard{Keymap,    Enter,     Leave,
+  static constexpr wl_keyboard_listener kKeyboard{Keymap,   Enter,     Leave,
                                                   KeyEvent, Modifiers, RepeatInfo};
 
   static void PointerEnter(void* data, wl_pointer*, uint32_t serial, wl_surface* surface,
@@ -84,10 +83,9 @@ struct SeatInput::Listeners {
   static void AxisSource(void*, wl_pointer*, uint32_t) {}
   static void AxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
   static void AxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
-  static constexpr wl_pointer_listener kPointer{PointerEnter, PointerLeave, Motion,
-                                                Button,       Axis,         Frame,
-                                                AxisSource,   AxisStop,     AxisDiscrete,
-                                                nullptr};  // axis_value120: version 8
+  static constexpr wl_pointer_listener kPointer{PointerEnter, PointerLeave, Motion,     Button,
+                                                Axis,         Frame,        AxisSource, AxisStop,
+                                                AxisDiscrete, nullptr};  // axis_value120: version 8
 
   static void Down(void* data, wl_touch*, uint32_t, uint32_t, wl_surface*, int32_t, wl_fixed_t,
                    wl_fixed_t) {
@@ -119,8 +117,8 @@ SeatInput::~SeatInput() {
 
 void SeatInput::Bind(wl_registry* registry, uint32_t name, uint32_t version) {
   if (seat_ != nullptr) return;
-  seat_ = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface,
-                                                 std::min(version, kSeatVersion)));
+  seat_ = static_cast<wl_seat*>(
+      wl_registry_bind(registry, name, &wl_seat_interface, std::min(version, kSeatVersion)));
   wl_seat_add_listener(seat_, &Listeners::kSeat, this);
 }
 

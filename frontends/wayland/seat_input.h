@@ -33,7 +33,7 @@ struct KeyPress {
   uint32_t keysym = 0;  // with the layout and Shift applied; XKB_KEY_NoSymbol for none
   bool shift = false;
   bool ctrl = false;
-  bool alt = false;          // Alt (Mod1), not AltGr, which types characters
+  bool alt = false;  // Alt (Mod1), not AltGr, which types characters
 };
 
 class InputListener {

@@ -42,9 +42,9 @@ bool ShmBuffers::Resize(wl_shm* shm, int width_px, int height_px) {
         wl_shm_pool_create_buffer(pool, static_cast<int32_t>(i * one), width_px, height_px,
                                   static_cast<int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
     wl_buffer_add_listener(buffer.buffer, &kBufferListener, &buffer);
-    buffer.pixels = {.pixels = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(memory) +
-                                                           i * one),
-                     .stride_bytes = static_cast<std::ptrdiff_t>(stride)};
+    buffer.pixels = {
+        .pixels = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(memory) + i * one),
+        .stride_bytes = static_cast<std::ptrdiff_t>(stride)};
     buffer.busy = false;
   }
   // The buffers keep the pool's memory; the pool and the file are no longer needed.

@@ -51,13 +51,11 @@ struct WaylandDisplayEvents {
                      uint32_t version) {
     Of(data).AddGlobal(name, interface, version);
   }
-  static void GlobalRemove(void* data, wl_registry*, uint32_t name) {
-    Of(data).RemoveGlobal(name);
-  }
+  static void GlobalRemove(void* data, wl_registry*, uint32_t name) { Of(data).RemoveGlobal(name); }
   static constexpr wl_registry_listener kRegistry{Global, GlobalRemove};
 
-  static void Geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t,
-                       const char*, const char*, int32_t) {}
+  static void Geometry(void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
+                       const char*, int32_t) {}
   static void Mode(void* data, wl_output* output, uint32_t flags, int32_t width, int32_t height,
                    int32_t) {
     WaylandOutput* known = Find(Of(data), output);
@@ -138,8 +136,8 @@ void WaylandDisplay::AddGlobal(uint32_t name, const char* interface, uint32_t ve
     decorations_ = static_cast<zxdg_decoration_manager_v1*>(
         Bind(registry_, name, &zxdg_decoration_manager_v1_interface, version, 1));
   } else if (kind == wp_viewporter_interface.name && viewporter_ == nullptr) {
-    viewporter_ = static_cast<wp_viewporter*>(
-        Bind(registry_, name, &wp_viewporter_interface, version, 1));
+    viewporter_ =
+        static_cast<wp_viewporter*>(Bind(registry_, name, &wp_viewporter_interface, version, 1));
   } else if (kind == wl_seat_interface.name) {
     input_->Bind(registry_, name, version);
   } else if (kind == wl_output_interface.name && version >= 2) {
@@ -153,8 +151,9 @@ void WaylandDisplay::AddGlobal(uint32_t name, const char* interface, uint32_t ve
 }
 
 void WaylandDisplay::RemoveGlobal(uint32_t name) {
-  const auto gone = std::find_if(outputs_.begin(), outputs_.end(),
-                                 [name](const auto& output) { return output->global_name == name; });
+  const auto gone = std::find_if(outputs_.begin(), outputs_.end(), [name](const auto& output) {
+    return output->global_name == name;
+  });
   if (gone == outputs_.end()) return;
   if ((*gone)->announced && output_listener_ != nullptr) output_listener_->OutputRemoved(**gone);
   wl_output_release((*gone)->output);

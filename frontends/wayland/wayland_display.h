@@ -39,7 +39,7 @@ namespace kaleidoscope {
 struct WaylandOutput {
   uint32_t global_name = 0;  // the registry's name for it
   wl_output* output = nullptr;
-  int32_t scale = 1;  // device pixels per surface pixel
+  int32_t scale = 1;          // device pixels per surface pixel
   int32_t mode_width_px = 0;  // the current mode, in device pixels
   int32_t mode_height_px = 0;
   bool announced = false;  // its first done event has come

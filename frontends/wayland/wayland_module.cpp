@@ -17,5 +17,6 @@ void Destroy(Frontend* frontend) { delete frontend; }
 }  // namespace
 
 // The module exports this symbol only (its version script hides the rest).
-extern "C" [[gnu::visibility("default")]] const kaleidoscope::WaylandModule
-    kaleidoscope_wayland_module{CreateCover, CreateWindow, Destroy};
+extern "C"
+    [[gnu::visibility("default")]] const kaleidoscope::WaylandModule kaleidoscope_wayland_module{
+        CreateCover, CreateWindow, Destroy};

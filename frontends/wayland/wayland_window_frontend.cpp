@@ -13,9 +13,9 @@
 #include "frontends/console/cp866.h"
 #include "frontends/console/failure_report.h"
 #include "frontends/keyboard/pc_keys.h"
+#include "frontends/picture/presentable_window.h"
 #include "frontends/realtime/sleep_before.h"
 #include "frontends/wayland/wayland_keys.h"
-#include "frontends/picture/presentable_window.h"
 #include "frontends/window/window_geometry.h"
 #include "platform/base/failure.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -138,8 +138,8 @@ bool WaylandWindowFrontend::OpenGraphics(const Screen& screen, const Palette& pa
     // The largest output, in surface pixels, stands for the desktop.
     for (const auto& output : display_->outputs()) {
       const int factor = std::max(output->scale, 1);
-      scale = std::max(scale, ScaleForDesktop(output->mode_width_px / factor,
-                                              output->mode_height_px / factor));
+      scale = std::max(
+          scale, ScaleForDesktop(output->mode_width_px / factor, output->mode_height_px / factor));
     }
   }
   width_ = kScreenWidth_px * scale;
@@ -157,8 +157,7 @@ bool WaylandWindowFrontend::OpenGraphics(const Screen& screen, const Palette& pa
     // The compositor's own title bar and borders, where it draws them.
     decoration_ =
         zxdg_decoration_manager_v1_get_toplevel_decoration(display_->decorations(), toplevel_);
-    zxdg_toplevel_decoration_v1_set_mode(decoration_,
-                                         ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
+    zxdg_toplevel_decoration_v1_set_mode(decoration_, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
   }
   if (settings_.fullscreen) xdg_toplevel_set_fullscreen(toplevel_, nullptr);
   wl_surface_commit(surface_);
@@ -241,9 +240,7 @@ void WaylandWindowFrontend::PresentIfDue() {
   display_->Flush();
 }
 
-void WaylandWindowFrontend::WaitForEvents(int timeout_ms) {
-  display_->WaitForEvents(timeout_ms);
-}
+void WaylandWindowFrontend::WaitForEvents(int timeout_ms) { display_->WaitForEvents(timeout_ms); }
 
 KeyBytes WaylandWindowFrontend::PollKey() {
   if (screen_ == nullptr) return {};

@@ -12,11 +12,11 @@
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <unistd.h>
 
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
