@@ -37,7 +37,7 @@ inline constexpr int kMonitorPointerSlack_px = 8;
 
 class MonitorCoverFrontend : public Frontend {
  public:
-  // Installs the quiet ending on SIGTERM and SIGINT (frontends/saver/quiet_termination.h).
+  // Installs the quiet ending on SIGTERM and SIGINT (frontends/console/quiet_termination.h).
   explicit MonitorCoverFrontend(MonitorCoverSettings settings);
   ~MonitorCoverFrontend() override;
   MonitorCoverFrontend(const MonitorCoverFrontend&) = delete;

@@ -8,8 +8,8 @@
 #include <iostream>
 #include <thread>
 
+#include "frontends/console/quiet_termination.h"
 #include "frontends/realtime/sleep_before.h"
-#include "frontends/saver/quiet_termination.h"
 #include "platform/base/failure.h"
 
 namespace kaleidoscope {

@@ -23,7 +23,7 @@
 #include "frontends/realtime/sleep_before.h"
 #include "frontends/window/lost_display.h"
 #include "frontends/window/sdl_keys.h"
-#include "frontends/window/window_geometry.h"
+#include "frontends/picture/window_geometry.h"
 #include "frontends/window/window_renderer.h"
 
 namespace kaleidoscope {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frontends/window/sdl_keys.h"
-#include "frontends/window/window_geometry.h"
+#include "frontends/picture/window_geometry.h"
 
 namespace kaleidoscope {
 namespace {
