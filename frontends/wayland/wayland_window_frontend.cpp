@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 #include <wayland-client.h>
+#include <wayland-cursor.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,6 +31,7 @@ constexpr auto kPresentInterval = std::chrono::milliseconds(16);
 // The close button is a key like any other; its bytes are never looked at.
 constexpr KeyBytes kCloseButtonKey = CharacterKey(27);
 constexpr int kExitCodeLostDisplay = 1;
+constexpr int kCursorSize_px = 24;
 
 // Nothing of the connection may be touched any more: one line, and the end.
 void LostDisplay() {
@@ -75,7 +77,10 @@ struct WaylandWindowEvents {
       window.width_ = window.pending_width_;
       window.height_ = window.pending_height_;
     }
-    window.fullscreen_ = window.pending_fullscreen_;
+    if (window.fullscreen_ != window.pending_fullscreen_) {
+      window.fullscreen_ = window.pending_fullscreen_;
+      window.ShowCursor();
+    }
     window.configured_ = true;
     window.redraw_ = true;
   }
@@ -161,6 +166,15 @@ bool WaylandWindowFrontend::OpenGraphics(const Screen& screen, const Palette& pa
   }
   if (settings_.fullscreen) xdg_toplevel_set_fullscreen(toplevel_, nullptr);
   wl_surface_commit(surface_);
+  // XCURSOR_THEME and XCURSOR_SIZE choose, as every client's cursor does.
+  const char* size = std::getenv("XCURSOR_SIZE");
+  const int cursor_size = size != nullptr && std::atoi(size) > 0 ? std::atoi(size) : kCursorSize_px;
+  cursor_theme_ = wl_cursor_theme_load(std::getenv("XCURSOR_THEME"), cursor_size, display_->shm());
+  if (cursor_theme_ != nullptr) {
+    cursor_ = wl_cursor_theme_get_cursor(cursor_theme_, "left_ptr");
+    if (cursor_ == nullptr) cursor_ = wl_cursor_theme_get_cursor(cursor_theme_, "default");
+  }
+  cursor_surface_ = wl_compositor_create_surface(display_->compositor());
   display_->input().set_listener(this);
   display_->Flush();
   return true;
@@ -175,6 +189,11 @@ void WaylandWindowFrontend::CloseWindow() {
   if (toplevel_ != nullptr) xdg_toplevel_destroy(toplevel_);
   if (xdg_surface_ != nullptr) xdg_surface_destroy(xdg_surface_);
   if (surface_ != nullptr) wl_surface_destroy(surface_);
+  if (cursor_surface_ != nullptr) wl_surface_destroy(cursor_surface_);
+  if (cursor_theme_ != nullptr) wl_cursor_theme_destroy(cursor_theme_);
+  cursor_surface_ = nullptr;
+  cursor_theme_ = nullptr;
+  cursor_ = nullptr;
   decoration_ = nullptr;
   toplevel_ = nullptr;
   xdg_surface_ = nullptr;
@@ -207,6 +226,30 @@ void WaylandWindowFrontend::KeyPressed(const KeyPress& key) {
     case WaylandKeyAction::Kind::kIgnore:
       break;
   }
+}
+
+void WaylandWindowFrontend::PointerAt(wl_surface* surface, double, double, bool entered) {
+  if (entered && surface == surface_) ShowCursor();
+}
+
+// For the pointer's last arrival; the compositor ignores it once the pointer has left.
+void WaylandWindowFrontend::ShowCursor() {
+  wl_pointer* pointer = display_->input().pointer();
+  if (pointer == nullptr) return;
+  const uint32_t serial = display_->input().pointer_serial();
+  if (fullscreen_ || cursor_ == nullptr || cursor_->image_count == 0) {
+    wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+    return;
+  }
+  wl_cursor_image* image = cursor_->images[0];
+  wl_buffer* buffer = wl_cursor_image_get_buffer(image);
+  if (buffer == nullptr) return;
+  wl_surface_attach(cursor_surface_, buffer, 0, 0);
+  wl_surface_damage_buffer(cursor_surface_, 0, 0, static_cast<int32_t>(image->width),
+                           static_cast<int32_t>(image->height));
+  wl_surface_commit(cursor_surface_);
+  wl_pointer_set_cursor(pointer, serial, cursor_surface_, static_cast<int32_t>(image->hotspot_x),
+                        static_cast<int32_t>(image->hotspot_y));
 }
 
 void WaylandWindowFrontend::PresentIfDue() {

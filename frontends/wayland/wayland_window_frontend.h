@@ -3,12 +3,11 @@
 // keyboard read through xkbcommon. It behaves as the SDL window does
 // (frontends/window/window_frontend.h): titled "kaleidoscope", opened at the
 // largest whole factor that fits 80 % of the output (--scale sets it),
-// resizable, full screen with --fullscreen or Alt+Enter, any key or the close
-// button a key, the credits on standard output after it closes; a lost
-// compositor ends the program with "lost the connection to the display", exit
-// code 1. SDL's own Wayland keyboard reads past a virtual keyboard's keymap
-// (on-screen keyboards, remote desktops, wtype) and crashes, which is why a
-// Wayland desktop gets this window.
+// resizable, full screen with --fullscreen or Alt+Enter (the pointer hidden
+// there, an arrow otherwise), any key or the close button a key, the credits on standard output
+// after it closes; a lost compositor ends the program with "lost the connection to the display",
+// exit code 1. SDL's own Wayland keyboard reads past a virtual keyboard's keymap (on-screen
+// keyboards, remote desktops, wtype) and crashes, which is why a Wayland desktop gets this window.
 //
 //   std::string why;
 //   auto frontend = WaylandWindowFrontend::Create({.scale = 2}, why);
@@ -31,6 +30,8 @@
 #include "platform/frontend/frontend.h"
 
 struct wl_callback;
+struct wl_cursor;
+struct wl_cursor_theme;
 struct wl_surface;
 struct xdg_surface;
 struct xdg_toplevel;
@@ -68,10 +69,11 @@ class WaylandWindowFrontend : public Frontend, InputListener {
                         std::unique_ptr<WaylandDisplay> display);
 
   void KeyPressed(const KeyPress& key) override;
-  void PointerAt(wl_surface*, double, double, bool) override {}
+  void PointerAt(wl_surface* surface, double x, double y, bool entered) override;
   void Clicked() override {}
 
   void CloseWindow();
+  void ShowCursor();
   void PresentIfDue();
   void WaitForEvents(int timeout_ms);
 
@@ -85,6 +87,11 @@ class WaylandWindowFrontend : public Frontend, InputListener {
   xdg_toplevel* toplevel_ = nullptr;
   zxdg_toplevel_decoration_v1* decoration_ = nullptr;
   wl_callback* frame_ = nullptr;
+  // The pointer's arrow over the window, from the desktop's cursor theme (or
+  // libwayland-cursor's own); none in full screen.
+  wl_cursor_theme* cursor_theme_ = nullptr;
+  wl_cursor* cursor_ = nullptr;
+  wl_surface* cursor_surface_ = nullptr;
   ShmBuffers buffers_;
   FitPainter painter_;
   PresentPacer pacer_;
