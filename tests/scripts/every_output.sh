@@ -238,6 +238,12 @@ else
 fi
 kill -TERM "$window_pid" 2>/dev/null
 wait "$window_job" 2>/dev/null
+# A change of scale: the same device pixels, painted anew for the new surface size.
+sway output HEADLESS-2 scale 1
+sleep 0.5
+wait_until 8 shown_on HEADLESS-2 "$dir/ref-1280x960.png" ||
+  fail "wallpaper: the 1280x960 output turned to scale 1: $(cat "$dir/compare")"
+sway output HEADLESS-2 scale 2
 sway create_output
 new_output="$(as_client swaymsg -t get_outputs -r | python3 -c '
 import json, sys
@@ -386,9 +392,21 @@ ended_quietly xwallpaper "$xwallpaper_job"
 quiet_output xwallpaper
 
 # ---------------------------------------------------------------- CPU
-# A minute holding five marks (12:00:00, :12, :24, :36, :48), all four at once.
+# A minute holding five marks (12:00:00, :12, :24, :36, :48), all four at once. The
+# Wayland wallpaper has a sway of its own, where no screensaver covers it: under one
+# it would be asked for no frames.
+cat >"$dir/sway2.config" <<'CONFIG'
+output HEADLESS-1 resolution 1920x1080 position 0 0 scale 1
+CONFIG
+chmod 644 "$dir/sway2.config"
+in_background sway2 env -u SWAYSOCK -u WAYLAND_DISPLAY WLR_BACKENDS=headless \
+  WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman sway -c "$dir/sway2.config"
+second_display=""
+wait_until 15 eval 'second_display="$(ls "$dir/runtime" | grep "^wayland-[0-9]*$" | grep -vx "$wayland_display" | head -1)"; [ -n "$second_display" ]' ||
+  fail "the second sway did not start: $(cat "$dir/sway2.err")"
+sleep 1
 start cpu_saver -- --saver --time 11:59:59
-start cpu_wallpaper -- --wallpaper --time 11:59:59
+start cpu_wallpaper WAYLAND_DISPLAY="$second_display" -- --wallpaper --time 11:59:59
 start cpu_xsaver -u WAYLAND_DISPLAY DISPLAY="$x_display" -- --saver --time 11:59:59
 start cpu_xwallpaper -u WAYLAND_DISPLAY DISPLAY="$x_display" -- --wallpaper --time 11:59:59
 sleep 1
