@@ -130,7 +130,9 @@ std::optional<int> RunWaylandWindow(const Options& options, const ProgramSetting
                                          error);
   if (made == nullptr) return std::nullopt;
   const FrontendHandle frontend(made, module->destroy);
-  return RunProgram(*frontend, settings);
+  const int exit_code = RunProgram(*frontend, settings);
+  module->hold_text_screen(frontend.get());
+  return exit_code;
 }
 
 bool WaylandWindowAvailable() {

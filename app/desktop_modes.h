@@ -3,9 +3,11 @@
 // compositor or every monitor of an X display, and the window on a Wayland
 // desktop, which the program draws itself (frontends/wayland/).
 //
-//   if (options.frontend == FrontendChoice::kStandaloneSaver) return RunOnEveryOutput(options,
-//   settings); if (const auto code = RunWaylandWindow(options, settings)) return *code;   // else
-//   SDL's
+//   if (options.frontend == FrontendChoice::kWallpaper) {
+//     return RunOnEveryOutput(options, settings);
+//   }
+//   if (const auto code = RunWaylandWindow(options, settings)) return *code;
+//   // ... else SDL's window
 #pragma once
 
 #include <optional>

@@ -6,7 +6,8 @@
 // with neither, selecting the screen fails as it would on a machine without
 // the display. --root and --window-id make it a screensaver. The window and
 // the screensaver front ends are modules of their own, each loaded only when
-// it may run (app/module_loader.h). An allocation that fails anywhere,
+// it may run (app/module_loader.h). --setup-screensaver runs nothing: it adds
+// the program to the user's XScreenSaver list. An allocation that fails anywhere,
 // start-up included, is reported as "Out of memory" with exit code 255.
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 
 #include "app/cli/options.h"
 #include "app/desktop_modes.h"
+#include "app/setup/screensaver_setup.h"
 #include "app/standard_descriptors.h"
 #include "driver/program.h"
 #include "frontends/console/failure_report.h"
@@ -94,7 +96,9 @@ int RunWindow(const Options& options) {
                       .scale = options.scale,
                       .fullscreen = options.fullscreen}),
       module->destroy);
-  return RunProgram(*frontend, Settings(options));
+  const int exit_code = RunProgram(*frontend, Settings(options));
+  module->hold_text_screen(frontend.get());
+  return exit_code;
 }
 #else
 bool DisplayAvailable() { return WaylandWindowAvailable(); }
@@ -203,6 +207,7 @@ int Run(int argc, char** argv, const ClosedAtStart& closed_at_start) {
     return *parsed.exit_code;
   }
   const Options& options = parsed.options;
+  if (options.setup_screensaver) return SetUpScreensaver(std::cout, std::cerr);
   switch (options.frontend) {
     case FrontendChoice::kHeadless:
       return RunHeadless(options, closed_at_start);
@@ -224,7 +229,12 @@ int Run(int argc, char** argv, const ClosedAtStart& closed_at_start) {
     case FrontendChoice::kAutomatic:
       break;
   }
-  if (DisplayAvailable()) return RunWindow(options);
+  if (DisplayAvailable()) {
+    // Whoever typed the command in a terminal would otherwise look at a terminal
+    // where nothing happens.
+    if (isatty(STDERR_FILENO)) std::cerr << "drawing in a window; --terminal draws here\n";
+    return RunWindow(options);
+  }
   return RunTerminal(options,
                      {.start_hundredths = std::nullopt,
                       .unavailable_prefix = "kaleidoscope: no display (DISPLAY and "

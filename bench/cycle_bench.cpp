@@ -32,8 +32,18 @@ void FullCycle(benchmark::State& state, TilingPath path) {
   }
 }
 void BM_FullCycle(benchmark::State& state) { FullCycle(state, TilingPath::kFootprint); }
+void BM_FullCyclePortableCopy(benchmark::State& state) {
+  FullCycle(state, TilingPath::kFootprintPortableCopy);
+}
 void BM_FullCycleReference(benchmark::State& state) { FullCycle(state, TilingPath::kReference); }
 BENCHMARK(BM_FullCycle)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(640)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+// The footprint's rows copied 16 bytes at a time, as processors without
+// AVX-512 BW (and the browser) copy them.
+BENCHMARK(BM_FullCyclePortableCopy)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(640)
     ->Repetitions(10)

@@ -77,7 +77,7 @@ void BM_ImagePresentation(benchmark::State& state) {
   const Screen& screen = runtime->graphics.screen();
   const Palette& palette = runtime->graphics.palette();
   DrainedTerminal terminal;
-  ImagePainter painter(protocol, /*through_tmux=*/false);
+  ImagePainter painter(protocol, /*through_tmux=*/false, /*kitty_image_id=*/1);
   painter.Reset(scale);
   std::string out;
   std::size_t bytes = 0;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pattern/turtle.h"
+#include "pattern/turtle/turtle.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/line.h"
 #include "support/silent_frontend.h"

@@ -5,17 +5,8 @@
 set(CPACK_PACKAGE_NAME kaleidoscope)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${KALEIDOSCOPE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "hexagonal kaleidoscope wallpapers, a new one every twelve seconds")
-set(CPACK_PACKAGE_DESCRIPTION
-  "kaleidoscope covers a 640 x 480, 16-colour screen with hexagonal kaleidoscopes.
-Every twelve seconds it paints a small random picture of ellipses, boxes and
-ribbons, reads a 60-degree wedge of it back and draws the wedge six times,
-turned and mirrored, around each of 21 tile centres, so that the tiles
-interlock as six-fold symmetric hexagons. The time of day chooses the
-picture.
-
-It runs in a window, in a terminal with coloured half blocks, or headless to
-a PNG file. Any key ends it.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${KALEIDOSCOPE_SUMMARY}")
+set(CPACK_PACKAGE_DESCRIPTION "${KALEIDOSCOPE_ABOUT}\n\n${KALEIDOSCOPE_WAYS}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -24,6 +15,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(KALEIDOSCOPE_HAS_SAVER)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
+endif()
+# The console fonts the window shows the credits in, when started from the menu.
+if(TARGET kaleidoscope_window_module)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS console-setup-linux)
 endif()
 set(CPACK_STRIP_FILES ON)
 

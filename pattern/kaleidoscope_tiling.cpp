@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "pattern/turtle.h"
+#include "pattern/turtle/turtle.h"
 #include "pattern/wedge_half_width.h"
 #include "platform/frontend/time_of_day.h"
 
@@ -164,7 +164,12 @@ bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace, TilingPath path) 
   AssembleWedgeRowStrings(state.rows);
   Graphics& graphics = runtime.graphics;
   bool placeable = false;
-  if (path == TilingPath::kFootprint) placeable = RecordKaleidoscope(state.footprint, state.rows);
+  if (path != TilingPath::kReference) {
+    state.footprint.set_row_copy(path == TilingPath::kFootprintPortableCopy
+                                     ? footprint::RowCopy::kPortable
+                                     : footprint::RowCopy::kFastest);
+    placeable = RecordKaleidoscope(state.footprint, state.rows);
+  }
   int16_t stagger = 0;
   int tile = 0;
   // The grid counters are single-precision reals, as the centres are given to

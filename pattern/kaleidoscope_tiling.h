@@ -12,7 +12,8 @@
 // replays the same 162 row strings, so a call assembles them once; and every
 // tile draws the same lines from its centre, so a call runs the texts of one
 // tile only and places that tile's footprint at each centre
-// (pattern/tile_footprint.h), unless asked to run every text of every tile.
+// (pattern/footprint/tile_footprint.h), unless asked to run every text of every
+// tile.
 #pragma once
 
 #include <array>
@@ -20,7 +21,7 @@
 #include <string_view>
 
 #include "pattern/draw_pace.h"
-#include "pattern/tile_footprint.h"
+#include "pattern/footprint/tile_footprint.h"
 #include "pattern/wedge_capture.h"
 #include "platform/graphics/graphics.h"
 #include "platform/runtime.h"
@@ -63,10 +64,16 @@ void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, 
 // then it sleeps, and a key typed meanwhile ends the wait at once.
 [[nodiscard]] bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile);
 
-// How TileKaleidoscopes draws its tiles; both give the same screen and pen.
+// How TileKaleidoscopes draws its tiles; all give the same screen and pen.
 enum class TilingPath {
-  kFootprint,  // one tile recorded, then placed at every centre (pattern/tile_footprint.h)
-  kReference,  // every text of every tile run through the turtle, as the tiling is defined
+  // One tile recorded, then placed at every centre (pattern/footprint/), its
+  // rows copied as fast as the processor can.
+  kFootprint,
+  // As kFootprint, its rows copied 16 bytes at a time whatever the processor
+  // has: the form every other processor runs, for tests and benchmarks.
+  kFootprintPortableCopy,
+  // Every text of every tile run through the turtle, as the tiling is defined.
+  kReference,
 };
 
 // The 21 tiles, rows of three 80 pixels apart, every other row shifted by 138.

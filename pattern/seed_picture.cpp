@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "pattern/turtle.h"
+#include "pattern/turtle/turtle.h"
 #include "platform/base/numbers.h"
 #include "platform/services/text.h"
 

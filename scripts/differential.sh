@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The tiling's two paths compared on the first wallpaper of many random clock
-# readings, every byte of the screen and the whole pen: the differential test
-# of ./test.sh (2,000 readings) at any length, split over workers.
+# The tiling's paths compared on the first wallpaper of many random clock
+# readings, every byte of the screen and the whole pen: the footprint, with
+# the fastest row copy this processor has and with the 16-byte copy, against
+# running every text. The differential test of ./test.sh (2,000 readings) at
+# any length, split over workers.
 #
 #   scripts/differential.sh [READINGS [WORKERS]]   # default 100000, 4 workers
 set -euo pipefail
@@ -32,7 +34,7 @@ for worker in "${!pids[@]}"; do
   fi
 done
 if [ "$status" -eq 0 ]; then
-  echo "$readings clock readings: both paths left the same screen and pen ($((SECONDS - start)) s, $workers workers)"
+  echo "$readings clock readings: every path left the same screen and pen ($((SECONDS - start)) s, $workers workers)"
 else
   echo "FAIL: the paths differ (see above)"
 fi

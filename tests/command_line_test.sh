@@ -25,6 +25,7 @@ expect 2 "'12:60:00'" --headless --time 12:60:00
 expect 2 "'0'" --headless --cycles 0
 expect 2 "'-3'" --headless --cycles -3
 expect 2 "'many'" --headless --cycles many
+expect 2 "'1000000000' (use a whole number from 1 to 999999999)" --headless --cycles 1000000000
 expect 2 "'--bogus'" --bogus
 expect 2 "--time needs a value" --headless --time
 expect 2 "--png needs --headless" --png x.png

@@ -17,6 +17,8 @@ namespace kaleidoscope {
 namespace {
 
 constexpr int kLargestScale = 16;
+// Nine digits: as many as a whole number of the command line may have.
+constexpr int kMostCycles = 999'999'999;
 constexpr int kExitUsage = 2;
 // X servers hand out resource ids below 2^29.
 constexpr uint32_t kLargestWindowId = 0x1FFF'FFFF;
@@ -83,7 +85,7 @@ std::string ApplyTime(std::string_view value, Options& options) {
   options.start_hundredths = ParseTimeOfDay(value);
   if (options.start_hundredths) return {};
   return "time " + Quoted(value) +
-         " (use seconds since midnight, such as 43200.5, or HH:MM:SS[.cc])";
+         " (use seconds since midnight, such as 43200.5, or HH:MM[:SS[.cc]])";
 }
 
 std::string ApplyDrawTime(std::string_view value, Options& options) {
@@ -110,7 +112,10 @@ std::string ApplyRandomBits(std::string_view value, Options& options) {
 
 std::string ApplyCycles(std::string_view value, Options& options) {
   const auto cycles = ParsePositive(value);
-  if (!cycles) return "cycle count " + Quoted(value) + " (use a whole number of at least 1)";
+  if (!cycles || *cycles > kMostCycles) {
+    return "cycle count " + Quoted(value) + " (use a whole number from 1 to " +
+           std::to_string(kMostCycles) + ")";
+  }
   options.cycles = *cycles;
   return {};
 }
@@ -214,7 +219,7 @@ const std::array kOptionRules = {
                "window, until SIGTERM"},
     OptionRule{"--time", "", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,
                "start the clock at T: seconds since midnight with up to\n"
-               "two decimals (43200.5) or HH:MM:SS[.cc] (12:00:00.50)"},
+               "two decimals (43200.5) or HH:MM[:SS[.cc]] (12:00:00.50)"},
     OptionRule{"--draw-time", "", "S", kNoChoice, kEveryFrontend, ApplyDrawTime, nullptr,
                "draw each wallpaper over S seconds of the clock, tile by\n"
                "tile: 0 to 11 with up to two decimals (default 2; 0 draws\n"
@@ -299,12 +304,12 @@ std::optional<uint32_t> ParseTimeOfDay(std::string_view text) {
   if (text.find(':') == std::string_view::npos) {
     hundredths = ParseSecondsWithHundredths(text, 5);
   } else {
+    // HH:MM is HH:MM:00; hundredths come only after the seconds.
     const std::size_t first = text.find(':');
     const std::size_t second = text.find(':', first + 1);
-    if (second == std::string_view::npos) return std::nullopt;
     const std::string_view hours = text.substr(0, first);
     const std::string_view minutes = text.substr(first + 1, second - first - 1);
-    const std::string_view rest = text.substr(second + 1);
+    const std::string_view rest = second == std::string_view::npos ? "00" : text.substr(second + 1);
     if (!AllDigits(hours) || hours.size() != 2 || !AllDigits(minutes) || minutes.size() != 2) {
       return std::nullopt;
     }
@@ -381,6 +386,9 @@ std::string UsageText() {
     }
   }
   text +=
+      "  --setup-screensaver\n"
+      "                    add Kaleidoscope to your screensavers in XScreenSaver\n"
+      "                    (X11), in ~/.xscreensaver, and exit\n"
       "  --help            show this help and exit\n"
       "  --version         show the version and exit\n"
       "\n"
@@ -411,6 +419,11 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
     if (name == "--help" || name == "-h") return Stop(0, UsageText());
     if (name == "--version")
       return Stop(0, std::string("kaleidoscope ") + KALEIDOSCOPE_VERSION + "\n");
+    if (name == "--setup-screensaver") {
+      if (inline_value) return UsageError("option --setup-screensaver takes no value");
+      options.setup_screensaver = true;
+      continue;
+    }
     const OptionRule* rule = FindOption(name);
     if (rule == nullptr) return UsageError("unknown option " + Quoted(arguments[i]));
     if (rule->value_name.empty()) {
@@ -433,6 +446,9 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
       chosen_by = rule->name;
     }
     if (rule->belongs_to != kEveryFrontend) scoped.push_back(rule);
+  }
+  if (options.setup_screensaver && arguments.size() != 1) {
+    return UsageError("option --setup-screensaver takes no other options");
   }
   for (const OptionRule* rule : scoped) {
     if (options.frontend == kNoChoice) {

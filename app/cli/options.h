@@ -73,6 +73,7 @@ struct Options {
   GraphicsChoice graphics = GraphicsChoice::kAuto;  // --graphics
   std::optional<uint32_t> window_id;                // --window-id: the screensaver's window
   FitMode fit = kDefaultFitMode;  // --fit: how the screen fills a window, a screen or an export
+  bool setup_screensaver = false;                   // --setup-screensaver, alone: no run
 };
 
 struct ParsedCommandLine {
@@ -87,15 +88,17 @@ struct ParsedCommandLine {
 // Reads argv[1] to argv[argc - 1]. Stops at --help or -h (exit_code 0 and the help
 // text), at --version (0 and the version line) and at the first usage error (2);
 // otherwise exit_code is empty and `options` holds the command line.
+// --setup-screensaver, which runs nothing, takes no other option.
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The same for arguments (without the program's name) that may hold any byte, NUL
 // included, as a web page's parameters may: such a value is refused and shown escaped.
 ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments);
 
-// A time of day before midnight as seconds with up to two decimals ("43200.5") or
-// as HH:MM:SS with an optional .c or .cc ("12:00:00.50"), in hundredths; nullopt if
-// malformed. A decimal point needs digits on both sides (".5" and "5." are malformed).
+// A time of day before midnight as seconds with up to two decimals ("43200.5"), as
+// HH:MM:SS with an optional .c or .cc ("12:00:00.50") or as HH:MM ("12:00", the
+// minute's first second), in hundredths; nullopt if malformed. A decimal point needs
+// digits on both sides (".5" and "5." are malformed).
 std::optional<uint32_t> ParseTimeOfDay(std::string_view text);
 
 // A draw time: seconds from 0 to 11 with up to two decimals ("2", "1.5", "0.25"), in

@@ -37,13 +37,14 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
+char32_t Cp866ToUnicode(unsigned char byte) {
+  return byte < 0x80 ? char32_t{byte} : char32_t{kUpperHalf[byte - 0x80u]};
+}
+
 std::string Cp866ToUtf8(std::string_view cp866) {
   std::string out;
   out.reserve(cp866.size() * 2);
-  for (char byte : cp866) {
-    const auto b = static_cast<uint8_t>(byte);
-    AppendUtf8(out, b < 0x80 ? char32_t{b} : char32_t{kUpperHalf[b - 0x80u]});
-  }
+  for (char byte : cp866) AppendUtf8(out, Cp866ToUnicode(static_cast<unsigned char>(byte)));
   return out;
 }
 

@@ -12,6 +12,9 @@ namespace kaleidoscope {
 // the code page's table (Cyrillic, box drawing, a few symbols).
 std::string Cp866ToUtf8(std::string_view cp866);
 
+// The character a code page 866 byte stands for.
+char32_t Cp866ToUnicode(unsigned char byte);
+
 // The code page 866 byte for a Unicode code point, or -1 if the code page has none.
 int UnicodeToCp866(char32_t code_point);
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "frontends/console/signals_held.h"
+#include "frontends/console/write_waiting.h"
 
 namespace kaleidoscope {
 
@@ -64,16 +65,10 @@ bool Handled(int signal_number) {
   return EndsTheProcess(signal_number) || signal_number == SIGTSTP || signal_number == SIGCONT;
 }
 
-void WriteAll(const char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(STDOUT_FILENO, bytes, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // gone or refusing: nothing to wait for
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
+// A terminal that is slow to read is waited for; one that takes nothing for
+// kTerminalStall_ms gets nothing more. False then, or when the write fails.
+bool WriteAll(const char* bytes, std::size_t size) {
+  return WriteWaiting(STDOUT_FILENO, bytes, size, kTerminalStall_ms);
 }
 
 // False when the terminal has hung up, or when another job has it in the foreground
@@ -93,8 +88,7 @@ void GiveBack(State next) {
   }
   g_state = next;
   if (!TerminalIsOurs()) return;
-  WriteAll(g_before_leaving, g_before_leaving_size);
-  WriteAll(g_leave, g_leave_size);
+  if (WriteAll(g_before_leaving, g_before_leaving_size)) WriteAll(g_leave, g_leave_size);
   if (g_raw_input) tcsetattr(STDIN_FILENO, TCSANOW, &g_saved_input);
 }
 

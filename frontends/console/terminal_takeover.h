@@ -13,13 +13,13 @@
 // SEGV, ABRT, BUS, FPE, ILL, TRAP, SYS, XCPU, XFSZ, USR1, USR2, ALRM, VTALRM,
 // PROF, PIPE, IO, PWR, STKFLT and the real-time ones) gives the terminal back
 // with async-signal-safe calls only (the saved modes, the fixed `leave` bytes
-// written with write), then ends the process by that same signal, so its
-// exit status still tells which. A signal the program was started to ignore
-// stays ignored. SIGTSTP gives the terminal back and stops; SIGCONT takes it
-// over again (raw modes, `enter`) and TakeContinued() then says everything
-// must be drawn anew. A job continued in the background is stopped by SIGTTOU
-// when it takes the terminal over, as any job would be. Nothing is written to
-// a terminal that is gone or that belongs to another job at that moment.
+// written with write, waiting for a terminal slow to take them but not for
+// one that takes nothing for kTerminalStall_ms), then ends the process by
+// that same signal, so its exit status still tells which. A signal the program was started to
+// ignore stays ignored. SIGTSTP gives the terminal back and stops; SIGCONT takes it over again (raw
+// modes, `enter`) and TakeContinued() then says everything must be drawn anew. A job continued in
+// the background is stopped by SIGTTOU when it takes the terminal over, as any job would be.
+// Nothing is written to a terminal that is gone or that belongs to another job at that moment.
 //
 // One takeover at a time.
 #pragma once

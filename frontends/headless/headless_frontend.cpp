@@ -141,8 +141,9 @@ KeyBytes HeadlessFrontend::PollKey() {
 }
 
 void HeadlessFrontend::AwaitUntil(uint32_t hundredths) {
-  elapsed_hundredths_ += HundredthsAfter(hundredths_, hundredths);
-  hundredths_ = hundredths;
+  const uint32_t ahead = HundredthsUntilDue(hundredths_, hundredths);
+  elapsed_hundredths_ += ahead;
+  if (ahead != 0) hundredths_ = hundredths;
 }
 
 void HeadlessFrontend::WallpaperStarted() {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 
+#include "frontends/console/write_waiting.h"
 #include "frontends/headless/file_replacement.h"
 #include "frontends/headless/running_program.h"
 #include "frontends/headless/temporary_files.h"
@@ -183,6 +184,7 @@ bool OutputFile::WriteBlock(const void* data, std::size_t size, bool same_as_las
   for (std::size_t moved = 0; moved < relayed;) {
     const ssize_t spliced = splice(relay_[0], nullptr, descriptor_, nullptr, relayed - moved, 0);
     if (spliced < 0 && errno == EINTR) continue;
+    if (spliced < 0 && errno == EAGAIN && AwaitRoom(descriptor_, kNoStallLimit)) continue;
     if (spliced < 0) return FailWithErrno(errno);
     if (spliced == 0) return FailWithErrno(EIO);  // the relay cannot run dry before this
     moved += static_cast<std::size_t>(spliced);
@@ -237,15 +239,9 @@ bool OutputFile::WriteAll(const uint8_t* data, std::size_t size) {
     truncate_before_writing_ = false;
     if (ftruncate(descriptor_, 0) != 0) return FailWithErrno(errno);
   }
-  while (size > 0) {
-    const ssize_t written = write(descriptor_, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return FailWithErrno(errno);
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
+  // A pipe or terminal left non-blocking by whoever started the program is waited for
+  // as a blocking one would be.
+  if (!WriteWaiting(descriptor_, data, size, kNoStallLimit)) return FailWithErrno(errno);
   return true;
 }
 

@@ -1,7 +1,8 @@
 // A line on standard error that tells how far a long headless run has come,
 // redrawn in place and erased at the end.
 //
-//   ProgressLine progress(/*enabled=*/isatty(STDERR_FILENO), /*wallpapers=*/300);
+//   ProgressLine progress(/*enabled=*/isatty(STDERR_FILENO), /*wallpapers=*/300,
+//                         /*gif=*/true, /*video=*/false);
 //   progress.Update({.wallpapers_done = 3, .gif_frames = 63});
 //   progress.Erase();   // before anything else is written to standard error
 //

@@ -37,7 +37,7 @@ RealClock::Reading RealClock::Read() {
     clock_gettime(CLOCK_REALTIME, &now);
     return LocalReading(now);
   }
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = steady_now_();
   if (!first_reading_) first_reading_ = now;
   const int64_t elapsed_ns = std::chrono::nanoseconds(now - *first_reading_).count();
   return {.hundredths = AddHundredths(
@@ -58,7 +58,7 @@ std::chrono::nanoseconds RealClock::UntilReading(uint32_t hundredths,
                                                  std::chrono::nanoseconds limit) {
   // One reading for both parts, so a hundredth that ends in between is not counted twice.
   const Reading now = Read();
-  const uint32_t ahead = HundredthsAfter(now.hundredths, hundredths);
+  const uint32_t ahead = HundredthsUntilDue(now.hundredths, hundredths);
   if (ahead == 0) return std::chrono::nanoseconds(0);
   const auto until =
       std::chrono::nanoseconds(int64_t{ahead} * kNanosecondsPerHundredth - now.into_hundredth_ns);

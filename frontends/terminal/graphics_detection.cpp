@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "frontends/console/write_waiting.h"
 #include "frontends/terminal/kitty_image.h"
 #include "frontends/terminal/tmux_passthrough.h"
 
@@ -22,18 +23,6 @@ std::string Wrapped(const std::string& query, bool through_tmux) {
   return out;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string DetectionQuery(bool through_tmux) {
@@ -47,10 +36,11 @@ std::string CellSizeQuery(bool through_tmux) {
 }
 
 void QueryTerminal(int input_fd, int output_fd, std::string_view query,
-                   std::chrono::steady_clock::time_point deadline, ReplyScanner& scanner) {
+                   std::chrono::steady_clock::time_point deadline, ReplyScanner& scanner,
+                   std::string& keys) {
   using Clock = std::chrono::steady_clock;
   scanner.AwaitDeviceAttributes();
-  if (!WriteAll(output_fd, query)) return;
+  if (!WriteWaiting(output_fd, query.data(), query.size(), kTerminalStall_ms)) return;
   char bytes[512];
   while (!scanner.replies().device_attributes) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -62,7 +52,7 @@ void QueryTerminal(int input_fd, int output_fd, std::string_view query,
     const ssize_t count = read(input_fd, bytes, sizeof bytes);
     if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (count <= 0) return;
-    scanner.Feed(std::string_view(bytes, static_cast<std::size_t>(count)), nullptr);
+    scanner.Feed(std::string_view(bytes, static_cast<std::size_t>(count)), Clock::now(), keys);
   }
 }
 

@@ -6,7 +6,9 @@
 //
 //   const auto deadline = std::chrono::steady_clock::now() + kDetectionLimit;
 //   ReplyScanner scanner;
-//   QueryTerminal(STDIN_FILENO, STDOUT_FILENO, DetectionQuery(inside_tmux), deadline, scanner);
+//   std::string keys;
+//   QueryTerminal(STDIN_FILENO, STDOUT_FILENO, DetectionQuery(inside_tmux), deadline, scanner,
+//                 keys);
 //   TerminalGraphics graphics =
 //       ChooseGraphics(scanner.replies(), std::getenv("TERM_PROGRAM"), std::getenv("LC_TERMINAL"));
 //
@@ -40,10 +42,12 @@ std::string DetectionQuery(bool through_tmux);
 std::string CellSizeQuery(bool through_tmux);
 
 // Writes `query` to `output_fd`, then reads `input_fd` into `scanner` until the device
-// attributes have come or `deadline` has passed. Every byte read is taken as part of
-// the answers, so none of it reaches the keyboard; a failed read ends the wait.
+// attributes have come or `deadline` has passed; the bytes that are no part of an answer,
+// keys typed meanwhile, are appended to `keys` in order. A failed read or write ends the
+// wait.
 void QueryTerminal(int input_fd, int output_fd, std::string_view query,
-                   std::chrono::steady_clock::time_point deadline, ReplyScanner& scanner);
+                   std::chrono::steady_clock::time_point deadline, ReplyScanner& scanner,
+                   std::string& keys);
 
 // What --graphics auto shows: kitty graphics if the terminal answered that query;
 // else iTerm2's inline images where TERM_PROGRAM or LC_TERMINAL names a terminal

@@ -10,11 +10,15 @@ namespace {
 
 constexpr std::string_view kHome = "\x1b[H";
 constexpr std::string_view kClear = "\x1b[0m\x1b[H\x1b[2J";
+// The string terminator: it ends a sixel, kitty or iTerm2 sequence, and means nothing
+// outside one. A cut after the ESC of a terminator makes it ESC ESC \, which ends the
+// sequence too.
+constexpr std::string_view kStringTerminator = "\x1b\\";
 
 }  // namespace
 
-ImagePainter::ImagePainter(TerminalGraphics protocol, bool through_tmux)
-    : protocol_(protocol), through_tmux_(through_tmux) {}
+ImagePainter::ImagePainter(TerminalGraphics protocol, bool through_tmux, uint32_t kitty_image_id)
+    : protocol_(protocol), through_tmux_(through_tmux), kitty_image_id_(kitty_image_id) {}
 
 void ImagePainter::Reset(int scale) {
   scale_ = scale;
@@ -31,7 +35,7 @@ void ImagePainter::Paint(const Screen& screen, const Palette& palette, std::stri
   switch (protocol_) {
     case TerminalGraphics::kKitty:
       if (!png_encoder_.Encode(screen, palette, scale_, png_)) return;
-      AppendKittyImage(png_, kKittyImageId, image_);
+      AppendKittyImage(png_, kitty_image_id_, image_);
       break;
     case TerminalGraphics::kIterm:
       if (!png_encoder_.Encode(screen, palette, scale_, png_)) return;
@@ -50,15 +54,19 @@ void ImagePainter::Paint(const Screen& screen, const Palette& palette, std::stri
   }
 }
 
+std::string_view ImagePainter::StringEnd() const {
+  return through_tmux_ ? kTmuxStringEnd : kStringTerminator;
+}
+
 std::string ImagePainter::Removal() const {
-  std::string out;
+  std::string out(StringEnd());
   if (protocol_ == TerminalGraphics::kKitty) {
     std::string remove;
-    AppendKittyDelete(kKittyImageId, remove);
+    AppendKittyDelete(kitty_image_id_, remove);
     if (through_tmux_) {
       AppendTmuxPassthrough(remove, out);
     } else {
-      out = remove;
+      out += remove;
     }
   }
   out += kClear;

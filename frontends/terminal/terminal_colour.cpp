@@ -10,6 +10,28 @@ namespace {
 // The levels of the 6 x 6 x 6 cube (indices 16-231).
 constexpr std::array<int, 6> kCubeLevels{0, 95, 135, 175, 215, 255};
 
+// The basic colours in the escapes' order: black, red, green, yellow, blue, magenta,
+// cyan, white, then the same bright.
+constexpr std::array<Rgb24, 16> kBasicColours{{{0, 0, 0},
+                                               {170, 0, 0},
+                                               {0, 170, 0},
+                                               {170, 85, 0},
+                                               {0, 0, 170},
+                                               {170, 0, 170},
+                                               {0, 170, 170},
+                                               {170, 170, 170},
+                                               {85, 85, 85},
+                                               {255, 85, 85},
+                                               {85, 255, 85},
+                                               {255, 255, 85},
+                                               {85, 85, 255},
+                                               {255, 85, 255},
+                                               {85, 255, 255},
+                                               {255, 255, 255}}};
+
+// Fewer colours than this in the terminal database: none to speak of.
+constexpr int kFewestColours = 8;
+
 int Distance(Rgb24 a, int red, int green, int blue) {
   const int dr = a.red - red;
   const int dg = a.green - green;
@@ -31,11 +53,24 @@ void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
 
 }  // namespace
 
-ColourMode ColourModeFromEnvironment(const char* colorterm) {
-  if (colorterm == nullptr) return ColourMode::kIndexed256;
-  const std::string_view value(colorterm);
-  return value == "truecolor" || value == "24bit" ? ColourMode::kTrueColour
-                                                  : ColourMode::kIndexed256;
+ColourMode ColourModeFromEnvironment(const char* colorterm, std::optional<int> database_colours) {
+  const std::string_view value(colorterm != nullptr ? colorterm : "");
+  if (value == "truecolor" || value == "24bit") return ColourMode::kTrueColour;
+  if (database_colours && *database_colours < kFewestColours) return ColourMode::kBasic16;
+  return ColourMode::kIndexed256;
+}
+
+uint8_t NearestBasic16(Rgb24 colour) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < kBasicColours.size(); ++i) {
+    const Rgb24 basic = kBasicColours[i];
+    const Rgb24 nearest = kBasicColours[best];
+    if (Distance(colour, basic.red, basic.green, basic.blue) <
+        Distance(colour, nearest.red, nearest.green, nearest.blue)) {
+      best = i;
+    }
+  }
+  return static_cast<uint8_t>(best);
 }
 
 uint8_t NearestIndexed256(Rgb24 colour) {
@@ -60,6 +95,14 @@ uint8_t NearestIndexed256(Rgb24 colour) {
 }
 
 void AppendColour(std::string& out, ColourMode mode, bool foreground, Rgb24 colour) {
+  if (mode == ColourMode::kBasic16) {
+    // 30-37 and 90-97 for the foreground, ten more for the background.
+    const int code = NearestBasic16(colour);
+    out += "\x1b[";
+    AppendNumber(out, (code < 8 ? 30 + code : 90 + code - 8) + (foreground ? 0 : 10));
+    out += 'm';
+    return;
+  }
   out += foreground ? "\x1b[38;" : "\x1b[48;";
   if (mode == ColourMode::kTrueColour) {
     out += "2;";

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -12,9 +13,12 @@
 
 #include "frontends/console/cp866.h"
 #include "frontends/console/failure_report.h"
+#include "frontends/console/signals_held.h"
+#include "frontends/console/write_waiting.h"
 #include "frontends/keyboard/pc_keys.h"
 #include "frontends/realtime/sleep_before.h"
 #include "frontends/terminal/image_scale.h"
+#include "frontends/terminal/terminal_database.h"
 #include "frontends/terminal/terminal_keys.h"
 #include "frontends/terminal/terminal_type.h"
 #include "platform/base/failure.h"
@@ -28,21 +32,6 @@ constexpr int kExitCodeReadError = 1;
 // A hang-up ends a process by SIGHUP, which shells show as 128 + 1.
 constexpr int kExitCodeHangUp = 128 + SIGHUP;
 
-// False when the terminal has gone away; another error drops the rest of the frame,
-// which the next redraw makes good.
-bool WriteToTerminal(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno != EIO;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 // What poll says of standard input now, without waiting: 0 when nothing is there.
 short InputEvents() {
   pollfd input{STDIN_FILENO, POLLIN, 0};
@@ -51,13 +40,23 @@ short InputEvents() {
 
 constexpr short kHungUp = POLLHUP | POLLERR;
 
+// What may stop the program, or continue it: held off while bytes go to the terminal.
+sigset_t StopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTSTP);
+  sigaddset(&signals, SIGCONT);
+  return signals;
+}
+
 }  // namespace
 
 TerminalFrontend::TerminalFrontend(TerminalSettings settings)
     : settings_(std::move(settings)),
       clock_(settings_.start_hundredths),
       input_is_terminal_(isatty(STDIN_FILENO) != 0),
-      colour_mode_(ColourModeFromEnvironment(std::getenv("COLORTERM"))),
+      colour_mode_(ColourModeFromEnvironment(std::getenv("COLORTERM"),
+                                             ColoursOfTerminal(std::getenv("TERM")))),
       pacer_(kPresentInterval) {}
 
 std::optional<std::string> TerminalFrontend::TerminalTypeProblem() {
@@ -90,11 +89,16 @@ void TerminalFrontend::StartGraphics() {
   through_tmux_ = tmux != nullptr && *tmux != '\0';
   if (input_is_terminal_) {
     const auto deadline = std::chrono::steady_clock::now() + kDetectionLimit;
+    // Keys typed while the terminal is asked come first, in the order typed.
+    std::string keys;
     if (through_tmux_) {
-      ReplyScanner tmux_replies;  // tmux's own answer, which tells only that it has redrawn
-      QueryTerminal(STDIN_FILENO, STDOUT_FILENO, kDeviceAttributesQuery, deadline, tmux_replies);
+      // tmux's own answer, which tells only that it has redrawn.
+      QueryTerminal(STDIN_FILENO, STDOUT_FILENO, kDeviceAttributesQuery, deadline, replies_, keys);
+      replies_.ForgetReplies();
     }
-    QueryTerminal(STDIN_FILENO, STDOUT_FILENO, DetectionQuery(through_tmux_), deadline, replies_);
+    QueryTerminal(STDIN_FILENO, STDOUT_FILENO, DetectionQuery(through_tmux_), deadline, replies_,
+                  keys);
+    TakeKeys(keys);
     // Answers that come late are still taken out of the keys.
     awaiting_replies_ = !replies_.replies().device_attributes;
     if (graphics_ == TerminalGraphics::kAuto) {
@@ -105,7 +109,7 @@ void TerminalFrontend::StartGraphics() {
     graphics_ = TerminalGraphics::kBlocks;
   }
   if (graphics_ == TerminalGraphics::kBlocks) return;
-  image_painter_.emplace(graphics_, through_tmux_);
+  image_painter_.emplace(graphics_, through_tmux_, static_cast<uint32_t>(getpid()));
   session_->WriteBeforeLeaving(image_painter_->Removal());
 }
 
@@ -122,7 +126,7 @@ void TerminalFrontend::Relayout() {
   if (scale > 0) {
     image_painter_->Reset(scale);
   } else {
-    if (image_scale_ > 0 && !WriteToTerminal(image_painter_->Removal())) EndAfterHangUp();
+    if (image_scale_ > 0) WriteToTerminal(image_painter_->Removal());
     layout_ = LayoutForTerminal(size.columns, size.rows);
     painter_.Reset(layout_);
   }
@@ -133,7 +137,26 @@ void TerminalFrontend::Relayout() {
 void TerminalFrontend::OpenText() { session_.reset(); }
 
 void TerminalFrontend::ShowTextLine(std::string_view cp866) {
-  std::cout << Cp866ToUtf8(cp866) << '\n' << std::flush;
+  // Written as the pictures are, so that a terminal slow to read still gets the line.
+  std::cout << std::flush;
+  const std::string line = Cp866ToUtf8(cp866) + '\n';
+  WriteWaiting(STDOUT_FILENO, line.data(), line.size(), kTerminalStall_ms);
+}
+
+void TerminalFrontend::WriteToTerminal(std::string_view bytes) {
+  // A stop waits until the bytes are out: a continue then draws everything anew, and the
+  // rest of a sequence the stop cut off would reach the terminal as text.
+  const SignalsHeld held(StopSignals());
+  if (WriteWaiting(STDOUT_FILENO, bytes.data(), bytes.size(), kTerminalStall_ms)) return;
+  if (errno == EIO) EndAfterHangUp();
+  if (image_painter_) {
+    const std::string_view end = image_painter_->StringEnd();
+    if (!WriteWaiting(STDOUT_FILENO, end.data(), end.size(), kTerminalStall_ms) && errno == EIO) {
+      EndAfterHangUp();
+    }
+  }
+  if (image_scale_ == 0) painter_.Reset(layout_);
+  redraw_ = true;
 }
 
 void TerminalFrontend::PresentIfDue() {
@@ -154,7 +177,7 @@ void TerminalFrontend::PresentIfDue() {
       replies_.AwaitDeviceAttributes();
       awaiting_replies_ = true;
       hold_images_until_ = std::chrono::steady_clock::now() + kDetectionLimit;
-      if (!WriteToTerminal(query)) EndAfterHangUp();
+      WriteToTerminal(query);
     }
     Relayout();
   }
@@ -172,10 +195,16 @@ void TerminalFrontend::PresentIfDue() {
     ScaleDownByMajority(*screen_, *palette_, layout_, picture_);
     painter_.Paint(picture_, colour_mode_, output_);
   }
-  if (!WriteToTerminal(output_)) EndAfterHangUp();
+  WriteToTerminal(output_);
 }
 
 void TerminalFrontend::ReadTerminalKeys() {
+  ReadAvailableKeys();
+  // Only once nothing more has come: what was kept of an answer is keys after all.
+  ExpireKeptBytes();
+}
+
+void TerminalFrontend::ReadAvailableKeys() {
   char bytes[256];
   for (;;) {
     const short events = InputEvents();
@@ -190,19 +219,31 @@ void TerminalFrontend::ReadTerminalKeys() {
       EndAfterReadError(errno);
     }
     if (count == 0) return;  // raw reads do not wait: someone else took the bytes
-    std::string_view input(bytes, static_cast<std::size_t>(count));
-    if (awaiting_replies_) {
+    const std::string_view input(bytes, static_cast<std::size_t>(count));
+    if (awaiting_replies_ || replies_.KeepsBytes()) {
       const auto cell = replies_.replies().cell;
       not_replies_.clear();
-      replies_.Feed(input, &not_replies_);
-      awaiting_replies_ = !replies_.replies().device_attributes;
+      replies_.Feed(input, std::chrono::steady_clock::now(), not_replies_);
+      awaiting_replies_ = awaiting_replies_ && !replies_.replies().device_attributes;
       if (replies_.replies().cell != cell) Relayout();
-      input = not_replies_;
+      TakeKeys(not_replies_);
+    } else {
+      TakeKeys(input);
     }
-    parsed_.clear();
-    ParseTerminalKeys(input, parsed_);
-    keys_.insert(keys_.end(), parsed_.begin(), parsed_.end());
   }
+}
+
+void TerminalFrontend::TakeKeys(std::string_view bytes) {
+  parsed_.clear();
+  ParseTerminalKeys(bytes, parsed_);
+  keys_.insert(keys_.end(), parsed_.begin(), parsed_.end());
+}
+
+void TerminalFrontend::ExpireKeptBytes() {
+  if (!replies_.ExpiresAt()) return;
+  not_replies_.clear();
+  replies_.Expire(std::chrono::steady_clock::now(), not_replies_);
+  if (!not_replies_.empty()) TakeKeys(not_replies_);
 }
 
 KeyBytes TerminalFrontend::ReadRedirectedByte() {
@@ -245,12 +286,9 @@ KeyBytes TerminalFrontend::PollKey() {
 
 void TerminalFrontend::AwaitUntil(uint32_t hundredths) {
   // A resize, stop or continue that comes after the look below still cuts the sleep
-  // short: they stay blocked until ppoll waits. A stop also never splits a frame here.
-  sigset_t wake_signals;
-  sigemptyset(&wake_signals);
+  // short: they stay blocked until ppoll waits.
+  sigset_t wake_signals = StopSignals();
   sigaddset(&wake_signals, SIGWINCH);
-  sigaddset(&wake_signals, SIGTSTP);
-  sigaddset(&wake_signals, SIGCONT);
   sigset_t previous_mask;
   sigprocmask(SIG_BLOCK, &wake_signals, &previous_mask);
   PresentIfDue();
@@ -258,7 +296,13 @@ void TerminalFrontend::AwaitUntil(uint32_t hundredths) {
     sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
     return;
   }
-  const auto wait = SleepBefore(clock_, hundredths, pacer_);
+  auto wait = SleepBefore(clock_, hundredths, pacer_);
+  // Kept bytes of an answer become keys when nothing continues them: wake to see.
+  if (const auto expires = replies_.ExpiresAt()) {
+    const auto until =
+        std::chrono::ceil<std::chrono::nanoseconds>(*expires - std::chrono::steady_clock::now());
+    wait = std::clamp(until, std::chrono::nanoseconds(0), wait);
+  }
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wait);
   const timespec timeout{static_cast<time_t>(seconds.count()),
                          static_cast<long>((wait - seconds).count())};

@@ -7,15 +7,20 @@
 //   return RunProgram(frontend);
 //
 // With --graphics auto the terminal is asked at start-up which pictures it
-// shows (graphics_detection.h); no answer within 200 ms means half blocks. When
-// standard input is not a terminal nothing is asked, every key poll takes one
-// byte of it, and the program ends with exit code 0 once it is used up, or with
-// exit code 1 and the error on standard error when it cannot be read. When the
-// terminal goes away (a hang-up the program was started to ignore) the program
-// ends with exit code 129, as a hang-up would end it, and writes nothing more.
-// After a stop and continue the whole picture is drawn anew. The picture is
-// redrawn at the key polls and in the wait, at most 30 times a second: an image
-// as a whole, half blocks only where cells changed.
+// shows (graphics_detection.h); no answer within 200 ms means half blocks.
+// Keys typed meanwhile are keys, in order, and answers that come late never
+// are (terminal_replies.h). When standard input is not a terminal nothing is
+// asked, every key poll takes one byte of it, and the program ends with exit
+// code 0 once it is used up, or with exit code 1 and the error on standard
+// error when it cannot be read. When the terminal goes away (a hang-up the
+// program was started to ignore) the program ends with exit code 129, as a
+// hang-up would end it, and writes nothing more. After a stop and continue the
+// whole picture is drawn anew. The picture is redrawn at the key polls and in
+// the wait, at most 30 times a second: an image as a whole, half blocks only
+// where cells changed. A terminal slow to read is waited for, also one left
+// non-blocking (write_waiting.h); one that takes nothing for two seconds loses
+// the rest of a frame, whose sequence is then ended so that nothing after it
+// is swallowed, and gets the next one whole.
 #pragma once
 
 #include <chrono>
@@ -67,7 +72,15 @@ class TerminalFrontend : public Frontend {
   void StartGraphics();
   void Relayout();
   void PresentIfDue();
+  // Writes to the terminal, waiting for it as long as it takes bytes. One that went away
+  // ends the program as a hang-up would; one that takes nothing for kTerminalStall_ms, or
+  // refuses the bytes, loses the rest of them: the sequence they cut off is ended, and the
+  // next frame is drawn whole.
+  void WriteToTerminal(std::string_view bytes);
   void ReadTerminalKeys();
+  void ReadAvailableKeys();
+  void ExpireKeptBytes();
+  void TakeKeys(std::string_view bytes);
   KeyBytes ReadRedirectedByte();
   [[noreturn]] void EndAfterReadError(int error);
   [[noreturn]] void EndAfterHangUp();

@@ -11,6 +11,8 @@ constexpr char kEscape = '\x1b';
 // No reply is longer; a longer candidate is not a reply.
 constexpr std::size_t kLongestReply = 256;
 constexpr int kLargestNumber = 1'000'000;
+// ESC alone, or ESC [ and ESC _: as long as the start of an answer that a key sends too.
+constexpr std::size_t kLongestKeyPrefix = 2;
 
 enum class Match { kReply, kUnfinished, kNone };
 
@@ -82,15 +84,17 @@ Match MatchReply(std::string_view text, std::size_t& length, TerminalReplies& re
 
 }  // namespace
 
-void ReplyScanner::Feed(std::string_view bytes, std::string* other) {
+void ReplyScanner::Feed(std::string_view bytes, Clock::time_point now, std::string& keys) {
+  if (bytes.empty()) return;
   pending_.append(bytes);
+  pending_since_ = now;
   const std::string text = std::move(pending_);
   pending_.clear();
   std::size_t at = 0;
   while (at < text.size()) {
     if (text[at] != kEscape) {
       const std::size_t next = std::min(text.find(kEscape, at), text.size());
-      if (other != nullptr) other->append(text, at, next - at);
+      keys.append(text, at, next - at);
       at = next;
       continue;
     }
@@ -99,14 +103,26 @@ void ReplyScanner::Feed(std::string_view bytes, std::string* other) {
     const Match match = MatchReply(rest, length, replies_);
     if (match == Match::kReply) {
       at += length;
-    } else if (match == Match::kUnfinished && !(other != nullptr && rest.size() == 1)) {
+    } else if (match == Match::kUnfinished) {
       pending_.assign(rest);
       return;
     } else {
-      if (other != nullptr) *other += kEscape;
+      keys += kEscape;
       ++at;
     }
   }
+}
+
+void ReplyScanner::Expire(Clock::time_point now, std::string& keys) {
+  const auto expires = ExpiresAt();
+  if (!expires || now < *expires) return;
+  keys += pending_;
+  pending_.clear();
+}
+
+std::optional<ReplyScanner::Clock::time_point> ReplyScanner::ExpiresAt() const {
+  if (pending_.empty() || pending_.size() > kLongestKeyPrefix) return std::nullopt;
+  return pending_since_ + kEscapeDelay;
 }
 
 }  // namespace kaleidoscope

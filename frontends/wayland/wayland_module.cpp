@@ -12,6 +12,10 @@ Frontend* CreateWindow(const WaylandWindowSettings& settings, std::string& error
   return WaylandWindowFrontend::Create(settings, error).release();
 }
 
+void HoldTextScreen(Frontend* frontend) {
+  static_cast<WaylandWindowFrontend*>(frontend)->HoldTextScreen();
+}
+
 void Destroy(Frontend* frontend) { delete frontend; }
 
 }  // namespace
@@ -19,4 +23,7 @@ void Destroy(Frontend* frontend) { delete frontend; }
 // The module exports this symbol only (its version script hides the rest).
 extern "C"
     [[gnu::visibility("default")]] const kaleidoscope::WaylandModule kaleidoscope_wayland_module{
-        CreateCover, CreateWindow, Destroy};
+        .create_cover = CreateCover,
+        .create_window = CreateWindow,
+        .hold_text_screen = HoldTextScreen,
+        .destroy = Destroy};

@@ -37,6 +37,8 @@ struct WaylandModule {
   // A new WaylandWindowFrontend, or null with why in `error`: no compositor, or one that
   // draws no title bars while an X display is there too (the SDL window serves it).
   Frontend* (*create_window)(const WaylandWindowSettings& settings, std::string& error);
+  // WaylandWindowFrontend::HoldTextScreen of what create_window returned, after its run.
+  void (*hold_text_screen)(Frontend* frontend);
   // Deletes what either returned.
   void (*destroy)(Frontend* frontend);
 };

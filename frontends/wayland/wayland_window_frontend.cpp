@@ -14,9 +14,11 @@
 #include "frontends/console/cp866.h"
 #include "frontends/console/failure_report.h"
 #include "frontends/keyboard/pc_keys.h"
+#include "frontends/picture/letterbox_view.h"
 #include "frontends/picture/presentable_window.h"
 #include "frontends/picture/window_geometry.h"
 #include "frontends/realtime/sleep_before.h"
+#include "frontends/text_screen/console_fonts.h"
 #include "frontends/wayland/wayland_keys.h"
 #include "platform/base/failure.h"
 #include "xdg-decoration-unstable-v1-client-protocol.h"
@@ -204,10 +206,85 @@ void WaylandWindowFrontend::CloseWindow() {
   palette_ = nullptr;
 }
 
-void WaylandWindowFrontend::OpenText() { CloseWindow(); }
+void WaylandWindowFrontend::OpenText() {
+  text_.clear();
+  text_in_window_ = configured_ && !closed_by_user_ && isatty(STDOUT_FILENO) == 0;
+  if (!text_in_window_) {
+    CloseWindow();
+    return;
+  }
+  PresentText();
+}
 
 void WaylandWindowFrontend::ShowTextLine(std::string_view cp866) {
   std::cout << Cp866ToUtf8(cp866) << '\n' << std::flush;
+  if (!text_in_window_) return;
+  AddTextLine(text_, cp866);
+  if (!KeepFontCovering(font_, text_)) {
+    // No font here draws the lines: they are on standard output alone.
+    text_in_window_ = false;
+    CloseWindow();
+    return;
+  }
+  PresentText();
+}
+
+// The 640 x 480 text picture at the window's letterbox, each pixel taken from the one
+// under it: at a whole factor, squares.
+void WaylandWindowFrontend::PresentText() {
+  const int device_width = width_ * scale_;
+  const int device_height = height_ * scale_;
+  if (!PresentableWindow(device_width, device_height)) return;
+  if (buffers_.width_px() != device_width || buffers_.height_px() != device_height) {
+    if (!buffers_.Resize(display_->shm(), device_width, device_height)) throw std::bad_alloc();
+    painter_ = FitPainter(device_width, device_height, settings_.fit);
+    wl_surface_set_buffer_scale(surface_, scale_);
+  }
+  ShmBuffer* buffer = buffers_.Free();
+  // Both still read: drawn once the compositor releases one.
+  text_pending_ = buffer == nullptr;
+  if (buffer == nullptr) return;
+  std::vector<uint32_t> argb(static_cast<std::size_t>(kScreenWidth_px) * kScreenHeight_px,
+                             kBlackXrgb);
+  if (font_) PaintTextRows(text_, *font_, argb);
+  const ViewRect view = LetterboxView(device_width, device_height);
+  for (int y = 0; y < device_height; ++y) {
+    uint32_t* row = buffer->pixels.Row(y);
+    const bool inside_rows = y >= view.y && y < view.y + view.height;
+    const int source_y = inside_rows ? (y - view.y) * kScreenHeight_px / view.height : 0;
+    for (int x = 0; x < device_width; ++x) {
+      const bool inside = inside_rows && x >= view.x && x < view.x + view.width;
+      const int source_x = inside ? (x - view.x) * kScreenWidth_px / view.width : 0;
+      row[x] = inside ? argb[static_cast<std::size_t>(source_y * kScreenWidth_px + source_x)] &
+                            0x00FF'FFFFu
+                      : kBlackXrgb;
+    }
+  }
+  buffer->busy = true;
+  wl_surface_attach(surface_, buffer->buffer, 0, 0);
+  wl_surface_damage_buffer(surface_, 0, 0, device_width, device_height);
+  wl_surface_commit(surface_);
+  display_->Flush();
+}
+
+void WaylandWindowFrontend::HoldTextScreen() {
+  if (text_in_window_ && surface_ != nullptr) {
+    keys_.clear();
+    const auto until = std::chrono::steady_clock::now() + kTextScreenHold;
+    while (keys_.empty() && !closed_by_user_) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      display_->WaitForEvents(static_cast<int>(left.count()));
+      // Resized or rescaled meanwhile, or not yet drawn for want of a free buffer.
+      if (redraw_ || text_pending_) {
+        redraw_ = false;
+        PresentText();
+      }
+    }
+  }
+  text_in_window_ = false;
+  CloseWindow();
 }
 
 void WaylandWindowFrontend::KeyPressed(const KeyPress& key) {
@@ -310,6 +387,7 @@ void WaylandWindowFrontend::AwaitUntil(uint32_t hundredths) {
 }
 
 void WaylandWindowFrontend::ReportFailure(std::string_view message) {
+  text_in_window_ = false;
   CloseWindow();
   ReportFailureToUser(message);
 }

@@ -14,6 +14,7 @@
 //   if (frontend) return RunProgram(*frontend, settings);
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -24,6 +25,8 @@
 #include "frontends/picture/fit_painter.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/real_clock.h"
+#include "frontends/text_screen/psf_font.h"
+#include "frontends/text_screen/text_screen_picture.h"
 #include "frontends/wayland/seat_input.h"
 #include "frontends/wayland/shm_buffers.h"
 #include "frontends/wayland/wayland_display.h"
@@ -62,6 +65,12 @@ class WaylandWindowFrontend : public Frontend, InputListener {
   void AwaitUntil(uint32_t hundredths) override;
   void ReportFailure(std::string_view message) override;
 
+  // After the run: the text screen, shown in the window when standard output is no
+  // terminal (started from a menu), stays up for kTextScreenHold or until a key or the
+  // close button; then the window closes.
+  void HoldTextScreen();
+  static constexpr std::chrono::milliseconds kTextScreenHold{5000};
+
  private:
   friend struct WaylandWindowEvents;  // the protocol's callbacks, which reach back here
 
@@ -74,6 +83,8 @@ class WaylandWindowFrontend : public Frontend, InputListener {
 
   void CloseWindow();
   void ShowCursor();
+  // The text screen in the window, letterboxed, when a buffer is free.
+  void PresentText();
   void PresentIfDue();
   void WaitForEvents(int timeout_ms);
 
@@ -96,6 +107,10 @@ class WaylandWindowFrontend : public Frontend, InputListener {
   FitPainter painter_;
   PresentPacer pacer_;
   std::deque<KeyBytes> keys_;
+  TextRows text_;
+  std::optional<PsfFont> font_;
+  bool text_in_window_ = false;
+  bool text_pending_ = false;  // the text screen changed while no buffer was free
   // The window's size in surface pixels, as last configured (the size it asked for
   // until the compositor chooses one).
   int width_ = 0;

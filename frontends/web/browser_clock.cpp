@@ -40,7 +40,7 @@ double BrowserClock::MillisecondsUntil(uint32_t hundredths, double limit_ms) {
   const double now_ms = Milliseconds();
   const auto now = static_cast<uint32_t>(
       std::fmod(std::floor(now_ms / kMillisecondsPerHundredth), kHundredthsPerDay));
-  const uint32_t ahead = HundredthsAfter(now, hundredths);
+  const uint32_t ahead = HundredthsUntilDue(now, hundredths);
   if (ahead == 0) return 0;
   const double until_ms =
       ahead * kMillisecondsPerHundredth - std::fmod(now_ms, kMillisecondsPerHundredth);

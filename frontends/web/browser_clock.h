@@ -23,7 +23,8 @@ class BrowserClock {
   // The time of day in hundredths of a second, 0 <= H < kHundredthsPerDay.
   uint32_t Hundredths();
 
-  // How long until the clock reads `hundredths`: 0 if it does now, else in (0, limit_ms].
+  // How long until the clock reads `hundredths`: 0 if it does now or has just passed it
+  // (HundredthsUntilDue), else in (0, limit_ms].
   double MillisecondsUntil(uint32_t hundredths, double limit_ms);
 
  private:

@@ -202,14 +202,14 @@
     setState('ended');
   }
 
-  // The page's parameters in the program's own command-line form. The program reads
-  // them from page.arguments with their lengths (app/web_main.cpp): argv would cut a
-  // value at a NUL.
+  // The page's parameters in the program's own command-line form; a parameter given
+  // twice counts as given last, as an option does. The program reads them from
+  // page.arguments with their lengths (app/web_main.cpp): argv would cut a value at a NUL.
   function programArguments(names) {
     const parameters = new URLSearchParams(window.location.search);
     return names
       .filter((name) => parameters.has(name))
-      .map((name) => '--' + name + '=' + parameters.get(name));
+      .map((name) => '--' + name + '=' + parameters.getAll(name).at(-1));
   }
 
   function start(names) {

@@ -14,9 +14,12 @@ const kCache = 'kaleidoscope-' + kBuild;
 self.addEventListener('install', (event) => {
   // Past the browser's HTTP cache, which may still hold files of an older build.
   const requests = kFiles.map((file) => new Request(file, { cache: 'reload' }));
+  // A file that cannot be fetched fails the install, and the browser drops this worker:
+  // its cache goes too, or it would stay behind empty, or with half the files.
   event.waitUntil(caches.open(kCache)
     .then((cache) => cache.addAll(requests))
-    .then(() => self.skipWaiting()));
+    .then(() => self.skipWaiting(),
+          (error) => caches.delete(kCache).then(() => { throw error; })));
 });
 
 self.addEventListener('activate', (event) => {

@@ -1,7 +1,9 @@
 #include "frontends/window/window_frontend.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "frontends/console/cp866.h"
 #include "frontends/console/failure_report.h"
@@ -19,11 +22,13 @@
 #include "frontends/keyboard/utf8_decoder.h"
 #include "frontends/picture/letterbox_view.h"
 #include "frontends/picture/presentable_window.h"
+#include "frontends/picture/window_geometry.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/sleep_before.h"
+#include "frontends/text_screen/console_fonts.h"
+#include "frontends/text_screen/text_screen_picture.h"
 #include "frontends/window/lost_display.h"
 #include "frontends/window/sdl_keys.h"
-#include "frontends/picture/window_geometry.h"
 #include "frontends/window/window_renderer.h"
 
 namespace kaleidoscope {
@@ -197,6 +202,50 @@ struct WindowFrontend::Window {
       for (int x = 0; x < kScreenWidth_px; ++x) row[x] = argb[source[x] & 0x0F];
     }
     SDL_UnlockTexture(texture);
+    Render();
+  }
+
+  // The text screen instead of the graphics screen; black without a font.
+  void PresentText(const TextRows& text, const PsfFont* font) {
+    int window_width = 0;
+    int window_height = 0;
+    SDL_GetWindowSize(window, &window_width, &window_height);
+    if (!PresentableWindow(window_width, window_height)) return;
+    redraw = false;
+    std::vector<uint32_t> argb(static_cast<std::size_t>(kScreenWidth_px) * kScreenHeight_px,
+                               0xFF000000u);
+    if (font != nullptr) PaintTextRows(text, *font, argb);
+    SDL_UpdateTexture(texture, nullptr, argb.data(), kScreenWidth_px * 4);
+    Render();
+  }
+
+  // Until `hold` has passed, a key (not one held down since before) or the close
+  // button; the text screen is drawn again whenever the window needs it.
+  void AwaitDismissal(std::chrono::milliseconds hold, const TextRows& text, const PsfFont* font) {
+    const auto until = std::chrono::steady_clock::now() + hold;
+    while (true) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return;
+      SDL_Event event;
+      if (!SDL_WaitEventTimeout(&event, static_cast<int>(left.count()))) continue;
+      if (event.type == SDL_KEYDOWN) {
+        if (event.key.repeat != 0) continue;
+        const WindowKeyAction action = ClassifyKeyDown(event.key.keysym.sym, event.key.keysym.mod);
+        if (action.kind == WindowKeyAction::Kind::kKey ||
+            action.kind == WindowKeyAction::Kind::kText) {
+          return;
+        }
+      }
+      if (event.type == SDL_TEXTINPUT) continue;
+      Handle(event);
+      if (closed_by_user) return;
+      if (redraw) PresentText(text, font);
+    }
+  }
+
+ private:
+  void Render() {
     int output_width = 0;
     int output_height = 0;
     SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
@@ -268,10 +317,35 @@ bool WindowFrontend::OpenGraphics(const Screen& screen, const Palette& palette) 
 
 void WindowFrontend::CloseWindow() { window_.reset(); }
 
-void WindowFrontend::OpenText() { CloseWindow(); }
+void WindowFrontend::OpenText() {
+  text_.clear();
+  text_in_window_ = window_ && !window_->closed_by_user && isatty(STDOUT_FILENO) == 0;
+  if (!text_in_window_) {
+    CloseWindow();
+    return;
+  }
+  window_->PresentText(text_, nullptr);
+}
 
 void WindowFrontend::ShowTextLine(std::string_view cp866) {
   std::cout << Cp866ToUtf8(cp866) << '\n' << std::flush;
+  if (!text_in_window_) return;
+  AddTextLine(text_, cp866);
+  if (!KeepFontCovering(font_, text_)) {
+    // No font here draws the lines: they are on standard output alone, as before.
+    text_in_window_ = false;
+    CloseWindow();
+    return;
+  }
+  window_->PresentText(text_, &*font_);
+}
+
+void WindowFrontend::HoldTextScreen() {
+  if (text_in_window_ && window_) {
+    window_->AwaitDismissal(kTextScreenHold, text_, font_ ? &*font_ : nullptr);
+  }
+  text_in_window_ = false;
+  CloseWindow();
 }
 
 KeyBytes WindowFrontend::PollKey() {

@@ -3,20 +3,29 @@
 //
 //   if (WindowFrontend::DisplayAvailable()) {
 //     WindowFrontend frontend({.start_hundredths = std::nullopt, .scale = 2});
-//     return RunProgram(frontend);
+//     const int exit_code = RunProgram(frontend);
+//     frontend.HoldTextScreen();
+//     return exit_code;
 //   }
 //
-// The window opens at SetScreenMode(12) and closes at SetScreenMode(0); the
-// text screen's lines then go to standard output as UTF-8. The frame is shown
-// at the key polls and in the wait, at most once per display refresh and only
-// when it changed, so drawing never waits for the display.
+// The window opens at SetScreenMode(12); the text screen's lines go to
+// standard output as UTF-8. Where standard output is no terminal (the program
+// was started from a menu, and nobody would see them there), the window stays
+// at SetScreenMode(0) and shows the text screen too, in a console font of the
+// machine's (text_screen/), and HoldTextScreen keeps it up a few seconds;
+// otherwise the window closes at SetScreenMode(0). The frame is shown at the key
+// polls and in the wait, at most once per display refresh and only when it
+// changed, so drawing never waits for the display.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 #include "frontends/realtime/real_clock.h"
+#include "frontends/text_screen/psf_font.h"
+#include "frontends/text_screen/text_screen_picture.h"
 #include "platform/frontend/frontend.h"
 
 namespace kaleidoscope {
@@ -48,6 +57,14 @@ class WindowFrontend : public Frontend {
   void AwaitUntil(uint32_t hundredths) override;
   void ReportFailure(std::string_view message) override;
 
+  // After the run: where the window shows the text screen the program ended on,
+  // keeps it up for kTextScreenHold, or until a key or the close button; then closes
+  // the window. Returns at once when there is no such screen, as after the close
+  // button ended the program: whoever closed the window wants it gone.
+  void HoldTextScreen();
+
+  static constexpr std::chrono::milliseconds kTextScreenHold{5000};
+
  private:
   struct Window;  // the SDL side, kept out of this header
 
@@ -56,6 +73,10 @@ class WindowFrontend : public Frontend {
   WindowSettings settings_;
   RealClock clock_;
   std::unique_ptr<Window> window_;
+  // The text screen, while the window shows it.
+  bool text_in_window_ = false;
+  TextRows text_;
+  std::optional<PsfFont> font_;
 };
 
 }  // namespace kaleidoscope

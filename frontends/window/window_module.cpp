@@ -12,6 +12,10 @@ bool DisplayAvailable() { return WindowFrontend::DisplayAvailable(); }
 
 Frontend* Create(const WindowSettings& settings) { return new WindowFrontend(settings); }
 
+void HoldTextScreen(Frontend* frontend) {
+  static_cast<WindowFrontend*>(frontend)->HoldTextScreen();
+}
+
 void Destroy(Frontend* frontend) { delete frontend; }
 
 }  // namespace
@@ -19,4 +23,4 @@ void Destroy(Frontend* frontend) { delete frontend; }
 // The module exports this symbol only (its version script hides the rest).
 extern "C"
     [[gnu::visibility("default")]] const kaleidoscope::WindowModule kaleidoscope_window_module{
-        DisplayAvailable, Create, Destroy};
+        DisplayAvailable, Create, HoldTextScreen, Destroy};

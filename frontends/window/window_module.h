@@ -6,6 +6,7 @@
 //   if (module != nullptr && module->display_available()) {
 //     Frontend* frontend = module->create(settings);
 //     RunProgram(*frontend, ...);
+//     module->hold_text_screen(frontend);
 //     module->destroy(frontend);
 //   }
 //
@@ -30,6 +31,8 @@ struct WindowModule {
   bool (*display_available)();
   // A new WindowFrontend; never null.
   Frontend* (*create)(const WindowSettings& settings);
+  // WindowFrontend::HoldTextScreen of what create returned, after its run.
+  void (*hold_text_screen)(Frontend* frontend);
   // Deletes what create returned.
   void (*destroy)(Frontend* frontend);
 };

@@ -25,6 +25,9 @@ inline constexpr std::string_view kDivisionByZero = "Division by zero";
 inline constexpr std::string_view kOutOfStringSpace = "Out of string space";
 // Reported when an allocation fails (std::bad_alloc), wherever it was.
 inline constexpr std::string_view kOutOfMemory = "Out of memory";
+// Reported when one part of the program breaks a promise its callee states:
+// a fault of the program, ended plainly rather than left to run on undefined.
+inline constexpr std::string_view kInternalError = "Internal error";
 
 // A failure inside a platform operation; what() is the message of the report.
 class RuntimeFailure : public std::runtime_error {

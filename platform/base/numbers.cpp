@@ -33,8 +33,6 @@ int32_t LongRemainder(int32_t dividend, int32_t divisor) {
   return dividend % divisor;
 }
 
-std::strong_ordering CompareLong(int32_t a, int32_t b) { return a <=> b; }
-
 double RoundDown(double value) { return std::floor(value); }
 
 }  // namespace kaleidoscope

@@ -8,7 +8,6 @@
 // "Overflow", a zero divisor "Division by zero".
 #pragma once
 
-#include <compare>
 #include <cstdint>
 
 namespace kaleidoscope {
@@ -21,8 +20,6 @@ int32_t RoundToLong(double value);
 
 // The remainder of dividend / divisor, with the sign of the dividend.
 int32_t LongRemainder(int32_t dividend, int32_t divisor);
-
-std::strong_ordering CompareLong(int32_t a, int32_t b);
 
 // Rounded toward minus infinity.
 double RoundDown(double value);

@@ -60,7 +60,9 @@ class Frontend {
 
   // Sleeps until the clock reads `hundredths`, or until a key may be waiting, whichever
   // comes first; it may return sooner, for the caller looks at the clock and the keyboard
-  // again. Called only while the clock reads earlier than `hundredths`.
+  // again. Callers read the clock and then call, so the target may have passed by the
+  // time the front end looks: one the clock reads or has passed (HundredthsUntilDue) is
+  // due, and the call returns without sleeping.
   virtual void AwaitUntil(uint32_t hundredths) = 0;
 
   // Called as each wallpaper begins, before its seed picture reads the clock.

@@ -6,18 +6,16 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/base/round_half_even.h"
+
 namespace kaleidoscope {
 
 namespace {
 
-// round(65536 * min(q, 1/q)), halves to even. The product lies in [0, 65536],
-// so adding 1.5 * 2^52 leaves no bits below the units and the addition rounds
-// as nearbyint does in the default mode, without a call.
+// round(65536 * min(q, 1/q)), halves to even; the product lies in [0, 65536].
 int64_t AspectFactor(float q) {
   const double aspect = q;
-  constexpr double kRoundingShift = 6755399441055744.0;
-  return static_cast<int64_t>((65536.0 * std::min(aspect, 1.0 / aspect) + kRoundingShift) -
-                              kRoundingShift);
+  return static_cast<int64_t>(RoundedHalfEven(65536.0 * std::min(aspect, 1.0 / aspect)));
 }
 
 // Calls plot(dx, dy) for every offset of the outline from its centre, some

@@ -95,6 +95,9 @@ class Graphics {
   const Palette& palette() const { return palette_; }
   TextScreen& text_screen() { return text_screen_; }
   const TextScreen& text_screen() const { return text_screen_; }
+  // The front end the graphics show on, for the driver alone, which tells it
+  // where a wallpaper begins, was reseeded and ends (RunWallpapers). Drawing
+  // never goes through it: the stages reach the display by these operations.
   Frontend& frontend() { return frontend_; }
 
  private:

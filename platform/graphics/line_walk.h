@@ -1,10 +1,12 @@
 // The pixels of a line whose ends both lie on the screen, for the line
 // drawer: inline, so that the turtle's moves on the screen are drawn without a
-// call. Nothing here clips; callers make sure both ends lie on the screen.
+// call. Nothing here clips; callers make sure both ends lie on the screen, or
+// walk by points.
 //
 //   WalkLine(0, 0, 4, 1, pixels, [](uint8_t* pixel) { *pixel = 7; });
 //   DrawOnScreen(pixels, 0, 0, 4, 1, 7);   // the same pixels
 //   DrawSteepLine(pixels, 0, 0, 1, 4, 7);  // as WalkLine(0, 0, 1, 4, ...) would
+//   WalkLine(-5, 0, 4, 1, WalkPoint{}, [](WalkPoint p) { Use(p.x, p.y); });  // off it too
 #pragma once
 
 #include <algorithm>
@@ -18,17 +20,46 @@
 
 namespace kaleidoscope::line_walk {
 
-// Calls visit(origin + y * kScreenWidth_px + x) for every pixel (x, y) of the
-// line, walking from the end with the smaller x; origin is the screen's first
-// pixel, or 0 to visit offsets. The minor coordinate of pixel k is
-// floor(k * minor / major + 3/4); the walk keeps 4 * (k * minor) + 3 * major
-// minus the multiples of 4 * major already stepped over, so it needs no
-// division. minor <= major, so the minor coordinate advances by at most one
-// per pixel. The walk steps the position itself, one row or one column at a
-// time, so a pixel costs no multiplication, and counts the pixels down, so
-// that inlined into the turtle's loop its state still fits in registers.
-// Always inlined, so that the visitor's state stays in registers too: through
-// a reference, every pixel store could alias it and force it to be read again.
+// A pixel by its coordinates, as the position of a walk over a line that may
+// reach past the screen, whose pixels the caller sorts out itself.
+struct WalkPoint {
+  int x = 0;
+  int y = 0;
+};
+
+// Where a walk starts, and its steps of one column right and of `rows` rows
+// down: for an offset (a pointer to the screen's first pixel, or 0) in the
+// screen's row order, and for a point.
+template <typename Offset>
+[[gnu::always_inline]] inline Offset WalkStart(Offset origin, int x, int y) {
+  return origin + (y * kScreenWidth_px + x);
+}
+[[gnu::always_inline]] inline WalkPoint WalkStart(WalkPoint origin, int x, int y) {
+  return {origin.x + x, origin.y + y};
+}
+template <typename Offset>
+[[gnu::always_inline]] inline void StepColumn(Offset& at) {
+  ++at;
+}
+[[gnu::always_inline]] inline void StepColumn(WalkPoint& at) { ++at.x; }
+template <typename Offset>
+[[gnu::always_inline]] inline void StepRows(Offset& at, int rows) {
+  at += rows * kScreenWidth_px;
+}
+[[gnu::always_inline]] inline void StepRows(WalkPoint& at, int rows) { at.y += rows; }
+
+// Calls visit(position) for every pixel (x, y) of the line, walking from the
+// end with the smaller x, where the position is origin + y * kScreenWidth_px
+// + x for an offset and (x, y) moved by the origin for a WalkPoint. The minor
+// coordinate of pixel k is floor(k * minor / major + 3/4); the walk keeps
+// 4 * (k * minor) + 3 * major minus the multiples of 4 * major already stepped
+// over, so it needs no division. minor <= major, so the minor coordinate
+// advances by at most one per pixel. The walk steps the position itself, one
+// row or one column at a time, so a pixel costs no multiplication, and counts
+// the pixels down, so that inlined into the turtle's loop its state still
+// fits in registers. Always inlined, so that the visitor's state stays in
+// registers too: through a reference, every pixel store could alias it and
+// force it to be read again.
 template <typename Position, typename Visit>
 [[gnu::always_inline]] inline void WalkLine(int x1, int y1, int x2, int y2, Position origin,
                                             Visit&& visit) {
@@ -38,63 +69,26 @@ template <typename Position, typename Visit>
   }
   const int dx = x2 - x1;
   const int ady = std::abs(y2 - y1);
-  const int row_step = y2 < y1 ? -kScreenWidth_px : kScreenWidth_px;
-  Position at = origin + (y1 * kScreenWidth_px + x1);
+  const int row_step = y2 < y1 ? -1 : 1;
+  Position at = WalkStart(origin, x1, y1);
   if (ady < dx) {
     int error = 3 * dx;
-    for (int left = dx; left >= 0; --left, ++at) {
+    for (int left = dx; left >= 0; --left, StepColumn(at)) {
       visit(at);
       error += 4 * ady;
       if (error >= 4 * dx) {
         error -= 4 * dx;
-        at += row_step;
+        StepRows(at, row_step);
       }
     }
   } else {
     int error = 3 * ady;
-    for (int left = ady; left >= 0; --left, at += row_step) {
+    for (int left = ady; left >= 0; --left, StepRows(at, row_step)) {
       visit(at);
       error += 4 * dx;
       if (error >= 4 * ady) {
         error -= 4 * ady;
-        ++at;
-      }
-    }
-  }
-}
-
-// Calls visit(x, y) for the pixels WalkLine visits, in the same order, with
-// their coordinates rather than offsets: for lines that may reach past the
-// screen, whose pixels the caller sorts out itself.
-template <typename Visit>
-[[gnu::always_inline]] inline void WalkLinePoints(int x1, int y1, int x2, int y2, Visit&& visit) {
-  if (x2 < x1) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const int dx = x2 - x1;
-  const int ady = std::abs(y2 - y1);
-  const int y_step = y2 < y1 ? -1 : 1;
-  int x = x1;
-  int y = y1;
-  if (ady < dx) {
-    int error = 3 * dx;
-    for (int left = dx; left >= 0; --left, ++x) {
-      visit(x, y);
-      error += 4 * ady;
-      if (error >= 4 * dx) {
-        error -= 4 * dx;
-        y += y_step;
-      }
-    }
-  } else {
-    int error = 3 * ady;
-    for (int left = ady; left >= 0; --left, y += y_step) {
-      visit(x, y);
-      error += 4 * dx;
-      if (error >= 4 * ady) {
-        error -= 4 * ady;
-        ++x;
+        StepColumn(at);
       }
     }
   }

@@ -12,7 +12,7 @@ TurnAngle TurnAngle::FromDegrees(int degrees) {
   const double theta = degrees * static_cast<double>(kRadiansPerDegree);
   const float sine = static_cast<float>(std::sin(theta));
   TurnAngle turn;
-  turn.set = true;
+  turn.given = true;
   turn.u = static_cast<float>(std::cos(theta));
   turn.m = -sine;
   turn.p = sine;

@@ -17,7 +17,8 @@ inline constexpr uint8_t kPenFractionCentre = 128;
 // A turn angle as the three single-precision factors moves are turned with:
 // u = cos, m = -sin and p = sin (the pixel aspect of the 640 x 480 mode is 1).
 struct TurnAngle {
-  bool set = false;  // "none": moves are not turned at all
+  // False for "none", the angle before any is given: moves are not turned at all.
+  bool given = false;
   float u = 1.0f;
   float m = 0.0f;
   float p = 0.0f;

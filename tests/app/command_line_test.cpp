@@ -23,27 +23,19 @@ TEST(CommandLineTest, TimesOfDayInBothForms) {
     std::optional<uint32_t> hundredths;
   };
   const Case cases[] = {
-      {"43200", 4'320'000},
-      {"43200.5", 4'320'050},
-      {"43200.05", 4'320'005},
-      {"0.99", 99},
-      {"86399.99", 8'639'999},
-      {"12:00:00", 4'320'000},
-      {"12:00:00.5", 4'320'050},
-      {"23:59:59.99", 8'639'999},
-      {"00:00:00.07", 7},
-      {"86400", std::nullopt},
-      {".5", std::nullopt},
-      {"5.", std::nullopt},
-      {"1.234", std::nullopt},
-      {"12:00", std::nullopt},
-      {"1:00:00", std::nullopt},
-      {"24:00:00", std::nullopt},
-      {"12:60:00", std::nullopt},
-      {"12:00:60", std::nullopt},
-      {"-1", std::nullopt},
-      {"", std::nullopt},
-      {"12:00:00.123", std::nullopt},
+      {"43200", 4'320'000},       {"43200.5", 4'320'050},
+      {"43200.05", 4'320'005},    {"0.99", 99},
+      {"86399.99", 8'639'999},    {"12:00:00", 4'320'000},
+      {"12:00:00.5", 4'320'050},  {"23:59:59.99", 8'639'999},
+      {"00:00:00.07", 7},         {"86400", std::nullopt},
+      {".5", std::nullopt},       {"5.", std::nullopt},
+      {"1.234", std::nullopt},    {"12:00", 4'320'000},
+      {"23:59", 8'634'000},       {"12:00.50", std::nullopt},
+      {"12:60", std::nullopt},    {"12:0", std::nullopt},
+      {"12:", std::nullopt},      {"1:00:00", std::nullopt},
+      {"24:00:00", std::nullopt}, {"12:60:00", std::nullopt},
+      {"12:00:60", std::nullopt}, {"-1", std::nullopt},
+      {"", std::nullopt},         {"12:00:00.123", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseTimeOfDay(c.text), c.hundredths) << c.text;
 }
@@ -171,6 +163,11 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
       {{"--terminal", "--fit", "cover"}, "options --terminal and --fit cannot be used together"},
       {{"--cycles", "2", "--fit", "cover"}, "option --cycles needs --headless"},
       {{"-root", "-window-id", "0x1", "--time", "12:00:00", "--draw-time", "5"}, ""},
+      {{"--setup-screensaver"}, ""},
+      {{"--setup-screensaver", "--root"}, "option --setup-screensaver takes no other options"},
+      {{"--time", "12:00", "--setup-screensaver"},
+       "option --setup-screensaver takes no other options"},
+      {{"--setup-screensaver=yes"}, "option --setup-screensaver takes no value"},
   };
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = Parse(c.arguments);
@@ -182,6 +179,9 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
     }
   }
   EXPECT_EQ(Parse({"--headless", "--cycles", "1", "--cycles=4"}).options.cycles, 4);
+  EXPECT_EQ(Parse({"--headless", "--cycles", "999999999"}).options.cycles, 999'999'999);
+  EXPECT_TRUE(Parse({"--setup-screensaver"}).options.setup_screensaver);
+  EXPECT_EQ(Parse({"--setup-screensaver", "--help"}).exit_code, 0);
 }
 
 TEST(CommandLineTest, FitModesByName) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driver/credits.h"
 #include "driver/exit_with_credits.h"
 #include "driver/program.h"
@@ -226,6 +228,28 @@ TEST(ProgramTest, AWallpaperIsDrawnFirstByARunStartedFromItsOrigin) {
     run(origins[k].reseed_hundredths, 0, 1, from_reading_alone);
     EXPECT_GT(compare(from_reading_alone.at(0), screens[k]).first, pixels / 2);
   }
+}
+
+// The draw time counts from the reading the seed picture was reseeded from,
+// not from a later one: a clock that jumps 37 hundredths right after the
+// reseed's reading has the tiles due at 10, 20, ... after it pass the first
+// three polls and the first wait end at the fourth's, 40 after the reseed.
+TEST(ProgramTest, TheDrawTimeCountsFromTheReseedReading) {
+  ScriptedFrontend frontend;
+  frontend.hundredths = 4'320'000;
+  frontend.stop_after_wallpapers = 1;
+  frontend.on_clock_read = [&frontend] {
+    if (frontend.clock_readings == 1) frontend.hundredths += 37;
+  };
+  EXPECT_EQ(RunProgram(frontend, {.draw_time_hundredths = 210}), testing::kScriptStoppedExitCode);
+  ASSERT_EQ(frontend.origins.size(), 1u);
+  EXPECT_EQ(frontend.origins[0].reseed_hundredths, 4'320'000u);
+  const auto first_await =
+      std::find_if(frontend.log.begin(), frontend.log.end(),
+                   [](const std::string& entry) { return entry.starts_with("Await"); });
+  ASSERT_NE(first_await, frontend.log.end());
+  EXPECT_EQ(*first_await, "Await 4320040");
+  EXPECT_EQ(std::count(frontend.log.begin(), first_await, "Poll"), 4);
 }
 
 TEST(ProgramTest, NoDisplayIsAFailureReportWithExitCode255) {

@@ -11,7 +11,7 @@
 #include "driver/program.h"
 #include "pattern/kaleidoscope_tiling.h"
 #include "pattern/seed_picture.h"
-#include "pattern/turtle.h"
+#include "pattern/turtle/turtle.h"
 #include "pattern/wedge_capture.h"
 #include "pattern/wedge_half_width.h"
 #include "support/allocation_counter.h"
@@ -62,6 +62,13 @@ class TilingTest : public GraphicsFixture {
   WedgeRowStrings rows_;
 };
 
+// The pixels x1 to x2 of row y, all in `colour`.
+std::map<Pixel, int> RowOfPixels(int y, int x1, int x2, int colour) {
+  std::map<Pixel, int> row;
+  for (int x = x1; x <= x2; ++x) row[{x, y}] = colour;
+  return row;
+}
+
 TEST_F(TilingTest, RowStringsWrapTheFragmentInMovesBackToTheCentreColumn) {
   struct Case {
     int row;
@@ -82,7 +89,8 @@ TEST_F(TilingTest, RowStringsWrapTheFragmentInMovesBackToTheCentreColumn) {
        "br1 c3 l2 c5 l1  bd brbr1",
        {{{101, 102}, 3}, {{100, 102}, 3}, {{99, 102}, 5}, {{98, 102}, 5}}},
       {0, "c9 r1 ", HalfWedge::kTrue, "bl0 c9 r1  bd blbl0", {{{100, 100}, 9}, {{101, 100}, 9}}},
-      {80, "c15 r91 ", HalfWedge::kTrue, "bl45 c15 r91  bd blbl45", {}},
+      // The widest row, 45 either side of the centre column and one more.
+      {80, "c15 r91 ", HalfWedge::kTrue, "bl45 c15 r91  bd blbl45", RowOfPixels(180, 55, 146, 15)},
   };
   Text row_string("a longer text that the row string replaces entirely");
   for (const Case& c : cases) {
@@ -91,9 +99,7 @@ TEST_F(TilingTest, RowStringsWrapTheFragmentInMovesBackToTheCentreColumn) {
     EXPECT_EQ(row_string, c.row_string);
     PlacePen(100, 100 + c.row, 0);
     RunTurtle(graphics(), row_string.view());
-    if (!c.pixels.empty()) {
-      EXPECT_EQ(Drawn(), c.pixels);
-    }
+    EXPECT_EQ(Drawn(), c.pixels);
     EXPECT_EQ(graphics().pen().x, 100);
     EXPECT_EQ(graphics().pen().y, 101 + c.row);
   }

@@ -118,6 +118,10 @@ TEST_F(LineTest, ClipsToTheScreen) {
       // the unclipped `from`, and the `from` end then at (0, 3).
       {-1, 5, 6, -5, {{0, 3}, {1, 2}, {2, 1}, {2, 0}}},
       {6, -5, -1, 5, {{0, 4}, {1, 3}, {2, 2}, {3, 1}, {3, 0}}},
+      // Each end beyond two edges, and still beyond the second after its first
+      // replacement: four replacements, to (635, 479) and (3, 0), either way round.
+      {-10, -10, 650, 490, FormulaLine(3, 0, 635, 479)},
+      {650, 490, -10, -10, FormulaLine(3, 0, 635, 479)},
   };
   for (const LineCase& c : cases) {
     EXPECT_EQ(Draw(c.from_x, c.from_y, c.to_x, c.to_y), c.pixels)
@@ -135,6 +139,44 @@ TEST_F(LineTest, ClipsLinesBetweenTheFarthestCoordinates) {
   // x + y = -1 passes just beside the corner (0, 0).
   EXPECT_EQ(Draw(32767, -32768, -32768, 32767), PixelSet{});
   EXPECT_EQ(Draw(-32768, -32768, -32768, 32767), PixelSet{});
+}
+
+// Two facts the footprint's patches rest on: the clipped ends lie within the
+// box of the unclipped ones, and where only vertical edges clip (both ends on
+// the screen's rows), moving the line up or down moves its clipped ends by as
+// much, and likewise for horizontal edges and moves along them.
+TEST(ClipLineTest, ClippedEndsStayInTheLinesBoxAndMoveWithItAlongTheEdge) {
+  std::mt19937 random(2468);
+  std::uniform_int_distribution<int> any(-900, 1500);
+  std::uniform_int_distribution<int> column(0, kScreenWidth_px - 1);
+  std::uniform_int_distribution<int> row(0, kScreenHeight_px - 1);
+  const auto clip = [](int x1, int y1, int x2, int y2) {
+    std::vector<int> ends{x1, y1, x2, y2};
+    if (!ClipLine(ends[0], ends[1], ends[2], ends[3])) ends.clear();
+    return ends;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const int x1 = any(random), y1 = any(random), x2 = any(random), y2 = any(random);
+    const std::vector<int> ends = clip(x1, y1, x2, y2);
+    if (!ends.empty()) {
+      for (const int x : {ends[0], ends[2]})
+        ASSERT_TRUE(x >= std::min(x1, x2) && x <= std::max(x1, x2));
+      for (const int y : {ends[1], ends[3]})
+        ASSERT_TRUE(y >= std::min(y1, y2) && y <= std::max(y1, y2));
+    }
+    // Across vertical edges only, moved by dy; across horizontal ones, by dx.
+    const int r1 = row(random), r2 = row(random), c1 = column(random), c2 = column(random);
+    const int dy = std::uniform_int_distribution<int>(
+        -std::min(r1, r2), kScreenHeight_px - 1 - std::max(r1, r2))(random);
+    const int dx = std::uniform_int_distribution<int>(
+        -std::min(c1, c2), kScreenWidth_px - 1 - std::max(c1, c2))(random);
+    std::vector<int> moved = clip(x1, r1, x2, r2);
+    if (!moved.empty()) moved[1] += dy, moved[3] += dy;
+    ASSERT_EQ(clip(x1, r1 + dy, x2, r2 + dy), moved) << x1 << "," << r1 << " " << x2 << "," << r2;
+    moved = clip(c1, y1, c2, y2);
+    if (!moved.empty()) moved[0] += dx, moved[2] += dx;
+    ASSERT_EQ(clip(c1 + dx, y1, c2 + dx, y2), moved) << c1 << "," << y1 << " " << c2 << "," << y2;
+  }
 }
 
 TEST_F(LineTest, OnScreenLinesMatchTheFormula) {
@@ -167,7 +209,8 @@ TEST_F(LineTest, WalkingByCoordinatesVisitsTheFormulaPixelsAnywhere) {
     const int x2 = i % 2 == 0 ? any(random) : x1 + short_offset(random);
     const int y2 = i % 2 == 0 ? any(random) : y1 + short_offset(random);
     std::vector<std::pair<int, int>> visited;
-    line_walk::WalkLinePoints(x1, y1, x2, y2, [&](int x, int y) { visited.emplace_back(x, y); });
+    line_walk::WalkLine(x1, y1, x2, y2, line_walk::WalkPoint{},
+                        [&](line_walk::WalkPoint p) { visited.emplace_back(p.x, p.y); });
     const PixelSet pixels(visited.begin(), visited.end());
     ASSERT_EQ(pixels, FormulaLine(x1, y1, x2, y2))
         << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ")";

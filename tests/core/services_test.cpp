@@ -6,6 +6,7 @@
 
 #include "platform/base/failure.h"
 #include "platform/base/numbers.h"
+#include "platform/base/round_half_even.h"
 #include "platform/services/random_source.h"
 #include "platform/services/text.h"
 #include "support/graphics_fixture.h"
@@ -16,11 +17,16 @@ namespace {
 TEST(RandomSourceTest, KnownRunFromTheInitialState) {
   RandomSource random;
   EXPECT_EQ(random.state(), 327'680u);
-  const uint32_t expected[] = {11'837'123, 8'949'370, 9'722'709, 4'858'052};
-  for (uint32_t state : expected) {
-    const float u = random.RandomFraction();
-    EXPECT_EQ(random.state(), state);
-    EXPECT_EQ(u, static_cast<float>(state) / 16'777'216.0f);
+  // Each fraction is the state over 2^24, exactly: 24 bits fit a float.
+  struct Draw {
+    uint32_t state;
+    float fraction;
+  };
+  for (const Draw& draw :
+       {Draw{11'837'123, 0.705547511577606201171875f}, Draw{8'949'370, 0.53342401981353759765625f},
+        Draw{9'722'709, 0.579518616199493408203125f}, Draw{4'858'052, 0.2895624637603759765625f}}) {
+    EXPECT_EQ(random.RandomFraction(), draw.fraction);
+    EXPECT_EQ(random.state(), draw.state);
   }
 }
 
@@ -63,13 +69,27 @@ TEST(NumbersTest, ConversionsRoundHalfToEven) {
   EXPECT_EQ(RoundDown(45.999), 45.0);
 }
 
+// The drawing's quick rounding agrees with the conversions, halves and
+// negatives included, up to the ends of its ranges.
+TEST(NumbersTest, RoundingByTheShiftRoundsHalfToEven) {
+  struct Case {
+    double value;
+    double expected;
+  };
+  for (const Case& c : {Case{2.5, 2}, Case{3.5, 4}, Case{-2.5, -2}, Case{-3.5, -4},
+                        Case{0.49999, 0}, Case{-0.75, -1}, Case{65535.5, 65536},
+                        Case{2147483646.5, 2147483646}, Case{-2147483647.5, -2147483648.0}}) {
+    EXPECT_EQ(RoundHalfEvenToInt32(c.value), c.expected) << c.value;
+    EXPECT_EQ(RoundedHalfEven(c.value), c.expected) << c.value;
+  }
+  EXPECT_EQ(RoundedHalfEven(1125899906842623.5), 1125899906842624.0);  // 2^50 - 0.5
+}
+
 TEST(NumbersTest, RemainderTakesTheSignOfTheDividend) {
   EXPECT_EQ(LongRemainder(25, 12), 1);
   EXPECT_EQ(LongRemainder(-13, 12), -1);
   EXPECT_EQ(LongRemainder(13, -12), 1);
   EXPECT_EQ(LongRemainder(INT32_MIN, -1), 0);
-  EXPECT_EQ(CompareLong(3, 4), std::strong_ordering::less);
-  EXPECT_EQ(CompareLong(4, 4), std::strong_ordering::equal);
 }
 
 TEST(NumbersTest, FailuresNameTheirCause) {

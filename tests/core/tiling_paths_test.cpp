@@ -1,6 +1,7 @@
 // The tiling's two paths side by side: the footprint placed at every centre
 // must leave every byte of the screen and the whole pen exactly as running
-// every text of every tile does.
+// every text of every tile does, with the fastest row copy this processor has
+// and with the 16-byte copy that every other processor takes.
 //
 // KALEIDOSCOPE_DIFFERENTIAL_READINGS (default 2000) sets how many clock
 // readings the differential test draws and KALEIDOSCOPE_DIFFERENTIAL_FIRST
@@ -9,15 +10,19 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "pattern/footprint/drawn_row_copy.h"
+#include "pattern/footprint/record_turtle_program.h"
+#include "pattern/footprint/tile_footprint.h"
 #include "pattern/kaleidoscope_tiling.h"
 #include "pattern/seed_picture.h"
-#include "pattern/tile_footprint.h"
-#include "pattern/turtle.h"
+#include "pattern/turtle/turtle.h"
 #include "pattern/wedge_capture.h"
 #include "platform/base/failure.h"
 #include "platform/runtime.h"
@@ -49,8 +54,9 @@ class KeyAtPoll : public testing::SilentFrontend {
   int key_at_poll = 0;  // 0: never
 };
 
-// One runtime per path, drawing the same wallpapers.
-class TilingPaths : public ::testing::Test {
+// One runtime per path, drawing the same wallpapers; the parameter is the
+// footprint's path.
+class TilingPaths : public ::testing::TestWithParam<TilingPath> {
  protected:
   TilingPaths()
       : footprint_(std::make_unique<Runtime>(footprint_frontend_)),
@@ -93,7 +99,7 @@ class TilingPaths : public ::testing::Test {
         return failure.what();
       }
     };
-    return {tile(*footprint_, TilingPath::kFootprint), tile(*reference_, TilingPath::kReference)};
+    return {tile(*footprint_, GetParam()), tile(*reference_, TilingPath::kReference)};
   }
 
   // The first differing pixel, or "" when the screens and pens agree.
@@ -111,13 +117,29 @@ class TilingPaths : public ::testing::Test {
     return "";
   }
 
+  // `footprint`, recorded from `text`, placed at (cx, cy) against `text` run
+  // there after the centre's erase, both on a screen of colour 15, which the
+  // texts never draw, so that every pixel set or left shows: Difference().
+  std::string PlacedAgainstRun(TileFootprint& footprint, std::string_view text, int cx, int cy) {
+    RunOnBoth("TA360");
+    for (Graphics* graphics : {&footprint_->graphics, &reference_->graphics}) {
+      graphics->screen().Fill(15);
+      graphics->SetFirstPoint(static_cast<float>(cx), static_cast<float>(cy));
+      graphics->ErasePoint();
+    }
+    footprint.Place(footprint_->graphics.screen(), cx, cy);
+    footprint_->graphics.pen() = footprint.PenAfter(cx, cy);
+    RunTurtle(reference_->graphics, text);
+    return Difference();
+  }
+
   KeyAtPoll footprint_frontend_;
   KeyAtPoll reference_frontend_;
   std::unique_ptr<Runtime> footprint_;
   std::unique_ptr<Runtime> reference_;
 };
 
-TEST_F(TilingPaths, FirstWallpapersOfRandomClockReadingsAgreeInEveryByte) {
+TEST_P(TilingPaths, FirstWallpapersOfRandomClockReadingsAgreeInEveryByte) {
   constexpr uint64_t kHundredthsPerDay = 8'640'000;
   const uint64_t first = EnvOr("KALEIDOSCOPE_DIFFERENTIAL_FIRST", 0);
   const uint64_t readings = EnvOr("KALEIDOSCOPE_DIFFERENTIAL_READINGS", 2000);
@@ -134,10 +156,12 @@ TEST_F(TilingPaths, FirstWallpapersOfRandomClockReadingsAgreeInEveryByte) {
       ++failures;
     }
   }
-  std::printf("%llu clock readings compared\n", static_cast<unsigned long long>(readings));
+  std::printf("%llu clock readings compared, the fastest row copy here the %s one\n",
+              static_cast<unsigned long long>(readings),
+              footprint::HasMaskedRowCopy() ? "64-byte" : "16-byte");
 }
 
-TEST_F(TilingPaths, UnusualStartsAndTablesGiveTheSameScreenPenAndEnd) {
+TEST_P(TilingPaths, UnusualStartsAndTablesGiveTheSameScreenPenAndEnd) {
   // The footprint serves every tile only after the same start as the
   // program's; otherwise it must give way to the texts, tile by tile or whole.
   struct Case {
@@ -178,11 +202,15 @@ TEST_F(TilingPaths, UnusualStartsAndTablesGiveTheSameScreenPenAndEnd) {
   }
 }
 
-TEST_F(TilingPaths, TheFootprintAtAnyCentreIsTheTileItsTextsDraw) {
-  // Not only the tiling's 21 centres: anywhere a tile reaches past none, one,
-  // two or three edges of the screen, or lies wholly off it, placing the
+TEST_P(TilingPaths, TheFootprintAtAnyCentreIsTheTileItsTextsDraw) {
+  // Not only the tiling's 21 centres: anywhere a tile reaches past none, one
+  // or two edges of the screen (one vertical and one horizontal at most, as
+  // a footprint fits the canvas), or lies wholly off it, placing the
   // footprint leaves the screen and the pen as running the texts there.
   const auto footprint = std::make_unique<TileFootprint>();
+  footprint->set_row_copy(GetParam() == TilingPath::kFootprintPortableCopy
+                              ? footprint::RowCopy::kPortable
+                              : footprint::RowCopy::kFastest);
   const auto rows = std::make_unique<WedgeRowStrings>();
   int placed = 0;
   for (uint64_t k = 0; k < 8; ++k) {
@@ -208,6 +236,136 @@ TEST_F(TilingPaths, TheFootprintAtAnyCentreIsTheTileItsTextsDraw) {
   }
   EXPECT_EQ(placed, 8 * 40);
 }
+
+TEST_P(TilingPaths, FootprintsOfSingleTextsAreTheirTextsAtEveryEdge) {
+  // Texts recorded directly, placed where their lines meet the edges one
+  // boundary after another: slanted lines, steep and shallow, whose boxes
+  // reach across an edge by one column or row at some centres (where the
+  // clipped line keeps one pixel of that column or row and the line two or
+  // more), and a lone pixel at the right edge of the drawing's box.
+  struct Case {
+    const char* what;
+    const char* text;
+    std::vector<std::pair<int, int>> centres;
+  };
+  std::vector<std::pair<int, int>> sweep;
+  for (int x = 630; x <= 645; ++x) sweep.emplace_back(x, 240);
+  for (int x = -12; x <= 3; ++x) sweep.emplace_back(x, 240);
+  for (int y = 470; y <= 492; ++y) sweep.emplace_back(320, y);
+  for (int y = -3; y <= 12; ++y) sweep.emplace_back(320, y);
+  const Case cases[] = {
+      {"a line at 80 degrees, to (+2, -9)", "c4 TA80 r9", sweep},
+      {"a line at 10 degrees, to (+9, -2)", "c4 TA10 r9", sweep},
+      {"a pixel 150 to the right",
+       "c3 br150 r0 bl150",
+       {{320, 240}, {-151, 240}, {-150, 100}, {0, 479}, {488, 240}, {489, 240}, {490, 0}}},
+  };
+  const auto footprint = std::make_unique<TileFootprint>();
+  footprint->set_row_copy(GetParam() == TilingPath::kFootprintPortableCopy
+                              ? footprint::RowCopy::kPortable
+                              : footprint::RowCopy::kFastest);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [cx, cy] : c.centres) {
+      SCOPED_TRACE("centre (" + std::to_string(cx) + ", " + std::to_string(cy) + ")");
+      // Recorded afresh for each centre: a recording has room for the patches
+      // of 16 edges, past which it redraws every line, which is exact anyway.
+      footprint->BeginRecording();
+      const std::size_t text = footprint->AddText(c.text);
+      footprint->Record(text, text + 1);
+      ASSERT_TRUE(footprint->EndRecording());
+      ASSERT_EQ(PlacedAgainstRun(*footprint, c.text, cx, cy), "");
+    }
+  }
+  // One recording placed across more edges than it has room to patch: past
+  // the 16th it draws every line at the tile instead.
+  footprint->BeginRecording();
+  const std::size_t text = footprint->AddText("c4 TA10 r9");
+  footprint->Record(text, text + 1);
+  ASSERT_TRUE(footprint->EndRecording());
+  for (const auto& [cx, cy] : sweep) {
+    SCOPED_TRACE("one recording, centre (" + std::to_string(cx) + ", " + std::to_string(cy) + ")");
+    ASSERT_EQ(PlacedAgainstRun(*footprint, "c4 TA10 r9", cx, cy), "");
+  }
+}
+
+// A footprint is the canvas's: a drawing that reaches past it, 320 pixels
+// left or 240 up and 319 right or 239 down from the centre, is refused, so
+// that a placed tile crosses one vertical and one horizontal edge at most.
+TEST(TileFootprintTest, EndRecordingTakesDrawingsThatFitTheCanvas) {
+  const auto footprint = std::make_unique<TileFootprint>();
+  struct Case {
+    const char* text;
+    bool placeable;
+  };
+  for (const Case& c :
+       {Case{"c1 l320", true}, Case{"c1 l321", false}, Case{"c1 u240", true},
+        Case{"c1 u241", false}, Case{"c1 r319", true}, Case{"c1 r320", false},
+        Case{"c1 d239", true}, Case{"c1 d240", false},
+        Case{"bl320 bu240 c1 f1 bd477 br637 f1", true}, Case{"c1 bl400 br400 r2", true}}) {
+    footprint->BeginRecording();
+    const std::size_t text = footprint->AddText(c.text);
+    footprint->Record(text, text + 1);
+    EXPECT_EQ(footprint->EndRecording(), c.placeable) << c.text;
+  }
+}
+
+// A broken promise between the footprint's parts ends the program plainly.
+TEST(TileFootprintTest, BrokenContractsEndWithAnInternalError) {
+  const auto internal_error = [](const std::function<void()>& operation) -> std::string {
+    try {
+      operation();
+    } catch (const RuntimeFailure& failure) {
+      return failure.what();
+    }
+    return "no failure";
+  };
+  const auto footprint = std::make_unique<TileFootprint>();
+  const auto screen = std::make_unique<Screen>();
+  footprint->BeginRecording();
+  EXPECT_EQ(internal_error([&] { footprint->Place(*screen, 320, 240); }), "Internal error")
+      << "placed before EndRecording";
+  const std::size_t text = footprint->AddText("c3 r2");
+  footprint->Record(text, text + 1);
+  ASSERT_TRUE(footprint->EndRecording());
+  EXPECT_EQ(internal_error([&] { footprint->Place(*screen, 320 + kRecordReach_px, 240); }),
+            "Internal error")
+      << "placed beyond the reach";
+  EXPECT_EQ(internal_error([&] { footprint->Place(*screen, 320 - kRecordReach_px + 1, 240); }),
+            "no failure");
+
+  const auto program = std::make_unique<TurtleProgram>();
+  const auto recording = std::make_unique<TurtleRecording>();
+  program->Clear();
+  recording->Clear();
+  ASSERT_TRUE(CompileTurtle("c3 r2", *program));
+  Pen pen;
+  EXPECT_EQ(internal_error([&] { RecordTurtleProgram(pen, *screen, *program, 0, 2, *recording); }),
+            "Internal error")
+      << "a text beyond the program";
+  EXPECT_EQ(internal_error([&] { MoveTurtleProgram(pen, *program, 1, 0, *recording); }),
+            "Internal error")
+      << "texts in the wrong order";
+  EXPECT_EQ(internal_error(
+                [&] { program->EndText(program->next_command() + program->room() + 1, false); }),
+            "Internal error")
+      << "a text ending beyond the room";
+  ASSERT_TRUE(recording->Reserve(2));
+  EXPECT_EQ(internal_error([&] { recording->EndLines(recording->next_line() + 3); }),
+            "Internal error")
+      << "more lines than reserved";
+  EXPECT_EQ(internal_error([&] { recording->EndLines(recording->next_line() + 2); }), "no failure");
+  EXPECT_EQ(recording->size(), 2u);
+}
+
+// No prefix, so that --gtest_filter='TilingPaths.*' picks both.
+INSTANTIATE_TEST_SUITE_P(, TilingPaths,
+                         ::testing::Values(TilingPath::kFootprint,
+                                           TilingPath::kFootprintPortableCopy),
+                         [](const ::testing::TestParamInfo<TilingPath>& tested) {
+                           return tested.param == TilingPath::kFootprint ? "FastestCopy"
+                                                                         : "PortableCopy";
+                         });
 
 }  // namespace
 }  // namespace kaleidoscope

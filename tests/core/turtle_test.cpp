@@ -1,4 +1,4 @@
-#include "pattern/turtle.h"
+#include "pattern/turtle/turtle.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "pattern/turtle_program.h"
-#include "pattern/turtle_recording.h"
+#include "pattern/footprint/record_turtle_program.h"
+#include "pattern/footprint/turtle_program.h"
+#include "pattern/footprint/turtle_recording.h"
 #include "platform/base/failure.h"
 #include "platform/graphics/line.h"
 #include "support/allocation_counter.h"
@@ -107,7 +108,7 @@ TEST_F(TurtleTest, TurnAngleFactors) {
     Place(100, 100);
     Run(c.command);
     const TurnAngle& turn = graphics_.pen().turn;
-    EXPECT_TRUE(turn.set) << c.command;
+    EXPECT_TRUE(turn.given) << c.command;
     EXPECT_EQ(turn.u, c.u) << c.command;
     EXPECT_EQ(turn.p, c.s) << c.command;
     EXPECT_EQ(turn.m, -c.s) << c.command;
@@ -412,8 +413,8 @@ TEST_F(TurtleTest, AllocatesNothing) {
 }
 
 // A compiled program runs on a pen and screen of its own what RunTurtle runs
-// on the graphics' and keeps the lines it drew, one group per text, however
-// often a text runs; it stops where RunTurtle fails, and where a move ends
+// on the graphics' and keeps the lines it drew, in order, however often a
+// text runs; it stops where RunTurtle fails, and where a move ends
 // within kRecordReach_px of the 16-bit limits, which RunTurtle would carry out.
 // Moving by the program alone leaves the pen where recording leaves it.
 TEST_F(TurtleTest, RecordingAProgramDrawsAsRunningItsTextsAndKeepsTheLines) {
@@ -493,7 +494,7 @@ TEST_F(TurtleTest, RecordingAProgramDrawsAsRunningItsTextsAndKeepsTheLines) {
     EXPECT_EQ(SetPixels(*again), Drawn());
   }
   // The lines of one text, as the line drawer was given them, and the texts
-  // of a program run in one call, a group each.
+  // of a program run in one call, one after the other.
   Place(320, 240, 0);
   Pen pen = graphics_.pen();
   const auto program = std::make_unique<TurtleProgram>();
@@ -506,9 +507,6 @@ TEST_F(TurtleTest, RecordingAProgramDrawsAsRunningItsTextsAndKeepsTheLines) {
   EXPECT_EQ(program->texts(), 2u);
   ASSERT_TRUE(RecordTurtleProgram(pen, *screen, *program, 0, 2, *recording));
   ASSERT_EQ(recording->size(), 3u);
-  EXPECT_EQ(recording->groups(), 2u);
-  EXPECT_EQ(recording->group_end(0), 2u);
-  EXPECT_EQ(recording->group_end(1), 3u);
   EXPECT_EQ((std::vector<int>{recording->from_x(0), recording->from_y(0), recording->to_x(0),
                               recording->to_y(0), recording->colour(0)}),
             (std::vector<int>{320, 240, 322, 240, 3}));

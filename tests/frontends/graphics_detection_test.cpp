@@ -1,6 +1,7 @@
 // Which pictures a terminal can show, asked of a scripted pseudo-terminal:
 // its answers, whole, split across reads, late, missing or mixed with
-// garbage, and none of them may reach the keyboard.
+// garbage, and none of them may reach the keyboard; keys typed meanwhile do,
+// in order.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -48,7 +49,8 @@ TEST(ReplyScanner, RecognisesEachAnswerAndPassesTheRestOn) {
       {"\x1b[6;18;9t\x1b[4;396;639t", false, false, false, PixelSize{9, 18}, PixelSize{639, 396},
        ""},
       {"\x1b[6;0;9t", false, false, false, {}, {}, ""},
-      // Keys among the answers pass on unchanged; an ESC at the end is the Escape key.
+      // Keys among the answers pass on unchanged; an ESC at the end is the Escape key
+      // once nothing has followed it for the escape delay.
       {"a\x1b[A\x1b[6;18;9tb\x1b[1;5D\x1bx\x1b",
        false,
        false,
@@ -68,7 +70,9 @@ TEST(ReplyScanner, RecognisesEachAnswerAndPassesTheRestOn) {
   for (const Case& c : cases) {
     ReplyScanner scanner;
     std::string other;
-    scanner.Feed(c.bytes, &other);
+    const ReplyScanner::Clock::time_point t0{};
+    scanner.Feed(c.bytes, t0, other);
+    scanner.Expire(t0 + kEscapeDelay, other);
     const TerminalReplies& r = scanner.replies();
     EXPECT_EQ(r.kitty_graphics, c.kitty) << c.bytes.substr(1);
     EXPECT_EQ(r.device_attributes, c.attributes) << c.bytes.substr(1);
@@ -81,26 +85,62 @@ TEST(ReplyScanner, RecognisesEachAnswerAndPassesTheRestOn) {
 
 TEST(ReplyScanner, AnswersSplitAnywhereAcrossReads) {
   const std::string all = std::string(kKittyOk) + "\x1b[6;18;9t" + std::string(kXtermAttributes);
+  const ReplyScanner::Clock::time_point t0{};
   for (std::size_t first = 1; first < all.size(); ++first) {
     for (std::size_t second = first; second < all.size(); second += 7) {
-      // An ESC that ends a read is the Escape key (see above), so no read ends on one here.
-      if (all[first - 1] == '\x1b' || all[second - 1] == '\x1b') continue;
       ReplyScanner scanner;
       std::string other;
-      scanner.Feed(std::string_view(all).substr(0, first), &other);
-      scanner.Feed(std::string_view(all).substr(first, second - first), &other);
-      scanner.Feed(std::string_view(all).substr(second), &other);
+      scanner.Feed(std::string_view(all).substr(0, first), t0, other);
+      scanner.Expire(t0, other);
+      scanner.Feed(std::string_view(all).substr(first, second - first), t0, other);
+      scanner.Expire(t0, other);
+      scanner.Feed(std::string_view(all).substr(second), t0, other);
       const TerminalReplies& r = scanner.replies();
       ASSERT_TRUE(r.kitty_graphics && r.device_attributes && r.sixel) << first << " " << second;
       ASSERT_EQ(r.cell, (PixelSize{9, 18})) << first;
       ASSERT_EQ(other, "") << first << " " << second;
     }
   }
-  // Without a place for other bytes, an ESC at the end waits for the rest too.
-  ReplyScanner scanner;
-  scanner.Feed("\x1b", nullptr);
-  scanner.Feed("[?62;4c", nullptr);
-  EXPECT_TRUE(scanner.replies().sixel);
+}
+
+TEST(ReplyScanner, WhatAKeySendsTooIsAKeyOnlyWhenNothingContinuesItInTime) {
+  using std::chrono::milliseconds;
+  const ReplyScanner::Clock::time_point t0{};
+  struct Case {
+    const char* name;
+    std::string_view first, then;  // read at t0, and `gap` later
+    milliseconds gap;
+    std::string_view keys_in_time;  // the keys until just before the escape delay ends
+    std::string_view keys;          // and after it
+    bool attributes;
+  };
+  const Case cases[] = {
+      {"an answer split after its ESC", "\x1b", "[?62;4c", milliseconds(50), "", "", true},
+      {"split after its CSI", "\x1b[", "?62;4c", milliseconds(90), "", "", true},
+      {"the Escape key", "\x1b", "", milliseconds(0), "", "\x1b", false},
+      {"Escape, then a key too late to continue it", "\x1b", "q", kEscapeDelay, "\x1bq", "\x1bq",
+       false},
+      {"Escape, then an answer too late", "\x1b", "[?62;4c", kEscapeDelay, "\x1b[?62;4c",
+       "\x1b[?62;4c", false},
+      {"Alt+_", "\x1b_", "", milliseconds(0), "", "\x1b_", false},
+      {"Escape twice", "\x1b\x1b", "", milliseconds(0), "\x1b", "\x1b\x1b", false},
+      // No key sends this much of an answer: it waits for the rest however long it takes.
+      {"the start of an answer", "\x1b[?62", ";4c", kEscapeDelay * 10, "", "", true},
+  };
+  for (const Case& c : cases) {
+    ReplyScanner scanner;
+    std::string keys;
+    scanner.Feed(c.first, t0, keys);
+    scanner.Expire(t0 + c.gap - milliseconds(1), keys);
+    scanner.Expire(t0 + c.gap, keys);
+    scanner.Feed(c.then, t0 + c.gap, keys);
+    scanner.Expire(t0 + c.gap + kEscapeDelay - milliseconds(1), keys);
+    EXPECT_EQ(keys, c.keys_in_time) << c.name;
+    scanner.Expire(t0 + c.gap + kEscapeDelay, keys);
+    EXPECT_EQ(keys, c.keys) << c.name;
+    EXPECT_FALSE(scanner.ExpiresAt()) << c.name;
+    EXPECT_EQ(scanner.replies().device_attributes, c.attributes) << c.name;
+  }
 }
 
 TEST(ChooseGraphics, BestProtocolTheTerminalAnswered) {
@@ -204,17 +244,20 @@ TEST(QueryTerminal, ScriptedAnswersWithinTheLimit) {
     std::vector<Piece> answer;
     TerminalGraphics graphics;
     std::optional<PixelSize> cell;
+    std::string keys;  // what is no answer
   };
   const Case cases[] = {
       {"kitty",
        {{milliseconds(0),
          std::string(kKittyOk) + "\x1b[6;18;9t\x1b[4;396;639t" + std::string(kPlainAttributes)}},
        TerminalGraphics::kKitty,
-       PixelSize{9, 18}},
+       PixelSize{9, 18},
+       ""},
       {"xterm with sixel",
        {{milliseconds(0), std::string(kXtermAttributes)}},
        TerminalGraphics::kSixel,
-       std::nullopt},
+       std::nullopt,
+       ""},
       {"split across reads",
        {{milliseconds(0), "\x1b_Gi=64"},
         {milliseconds(30), "01;OK\x1b"},
@@ -222,27 +265,41 @@ TEST(QueryTerminal, ScriptedAnswersWithinTheLimit) {
         {milliseconds(30), "8;9t\x1b[?62;"},
         {milliseconds(30), "c"}},
        TerminalGraphics::kKitty,
-       PixelSize{9, 18}},
+       PixelSize{9, 18},
+       ""},
+      {"keys typed meanwhile",
+       {{milliseconds(0), "q"},
+        {milliseconds(20), std::string(kKittyOk) + "\x1b[A"},
+        {milliseconds(20), "\x1b"},
+        {milliseconds(20), "[6;18;9tw" + std::string(kPlainAttributes)}},
+       TerminalGraphics::kKitty,
+       PixelSize{9, 18},
+       "q\x1b[Aw"},
       {"garbage first",
        {{milliseconds(0), "\x1b[?6x;c garbage \xff\xfe\x1b_Q\x1b[99;;;t\x1b"},
         {milliseconds(20), std::string(kPlainAttributes)}},
        TerminalGraphics::kBlocks,
-       std::nullopt},
-      {"no answer", {}, TerminalGraphics::kBlocks, std::nullopt},
+       std::nullopt,
+       "\x1b[?6x;c garbage \xff\xfe\x1b_Q\x1b[99;;;t\x1b"},
+      {"no answer", {}, TerminalGraphics::kBlocks, std::nullopt, ""},
+      {"no answer, a key", {{milliseconds(10), "x"}}, TerminalGraphics::kBlocks, std::nullopt, "x"},
       {"only garbage",
        {{milliseconds(10), "\x1b[?1;2x\x1b_Gi=6401;O"}},
        TerminalGraphics::kBlocks,
-       std::nullopt},
+       std::nullopt,
+       "\x1b[?1;2x"},
   };
   for (const Case& c : cases) {
     ScriptedTerminal terminal({c.answer});
     ReplyScanner scanner;
+    std::string keys;
     const auto start = steady_clock::now();
     QueryTerminal(terminal.slave(), terminal.slave(), DetectionQuery(false),
-                  start + kDetectionLimit, scanner);
+                  start + kDetectionLimit, scanner, keys);
     const auto took = steady_clock::now() - start;
     EXPECT_EQ(ChooseGraphics(scanner.replies(), nullptr, nullptr), c.graphics) << c.name;
     EXPECT_EQ(scanner.replies().cell, c.cell) << c.name;
+    EXPECT_EQ(keys, c.keys) << c.name;
     EXPECT_LT(took, milliseconds(400)) << c.name;  // the limit, and the load of a busy host
     if (!scanner.replies().device_attributes) {
       EXPECT_GE(took, kDetectionLimit) << c.name;
@@ -293,22 +350,29 @@ std::vector<std::string> KeysFor(TerminalFrontend& frontend, milliseconds durati
   return keys;
 }
 
-TEST(TerminalFrontendDetection, NoAnswerBecomesAKeyNotEvenALateOne) {
+TEST(TerminalFrontendDetection, NoAnswerBecomesAKeyNotEvenALateOneAndKeysStayKeys) {
   using Piece = ScriptedTerminal::Piece;
   struct Case {
     std::string name;
     std::vector<Piece> answer;
+    std::vector<std::string> keys_during;
   };
   const Case cases[] = {
-      {"in time, garbage first",
-       {{milliseconds(0), "junk \x1b[?6x\x1b_Gi=9;OK\x1b\\"},
-        {milliseconds(10), std::string(kKittyOk) + std::string(kXtermAttributes)}}},
+      {"in time, keys typed first",
+       {{milliseconds(0), "qa\x1b_Gi=9;OK\x1b\\"},
+        {milliseconds(10), std::string(kKittyOk) + std::string(kXtermAttributes)}},
+       {"q", "a"}},
       // After the limit the program draws half blocks; the answers still come, split.
       {"late and split",
        {{milliseconds(300), "\x1b_Gi=6401;"},
         {milliseconds(40), "OK\x1b\\\x1b[6;18"},
         {milliseconds(40), ";9t\x1b[?62;4"},
-        {milliseconds(40), ";22c"}}},
+        {milliseconds(40), ";22c"}},
+       {}},
+      {"late, split after its ESC",
+       {{milliseconds(300), "\x1b"}, {milliseconds(50), "[?62;4c"}},
+       {}},
+      {"late, after a key", {{milliseconds(250), "w"}, {milliseconds(50), "\x1b[?62c"}}, {"w"}},
   };
   for (const Case& c : cases) {
     ScriptedTerminal terminal({c.answer});
@@ -326,8 +390,7 @@ TEST(TerminalFrontendDetection, NoAnswerBecomesAKeyNotEvenALateOne) {
       frontend.OpenText();
     }
     EXPECT_TRUE(opened) << c.name;
-    EXPECT_TRUE(keys_during.empty()) << c.name << ": " << keys_during.size() << " keys, first "
-                                     << (keys_during.empty() ? "" : keys_during[0].substr(1));
+    EXPECT_EQ(keys_during, c.keys_during) << c.name;
     EXPECT_EQ(keys_after, std::vector<std::string>{"x"}) << c.name;
   }
 }

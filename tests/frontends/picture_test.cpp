@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "frontends/picture/letterbox_view.h"
@@ -82,6 +83,28 @@ TEST_F(Majority, BlocksOfUnevenSizeEndWhereTheNextBegins) {
   EXPECT_EQ(picture[6], 0);
   EXPECT_EQ(picture[200 + 4], 0);
   EXPECT_EQ(picture[200 + 5], 7);
+}
+
+// The cells tile the screen's width (or height) without a gap or an overlap
+// at every picture size, however unevenly it divides: each cell ends where
+// the next begins, and the last at the screen's edge.
+TEST(CellSpanOf, CellsEndWhereTheNextBeginAndTheLastAtTheScreensEdge) {
+  for (const int extent : {kScreenWidth_px, kScreenHeight_px}) {
+    for (const int count : {1, 3, 200, 266, 479, 639, 640}) {
+      if (count > extent) continue;
+      SCOPED_TRACE(std::to_string(count) + " of " + std::to_string(extent));
+      EXPECT_EQ(CellSpanOf(0, count, extent).begin, 0);
+      for (int index = 0; index + 1 < count; ++index) {
+        const CellSpan span = CellSpanOf(index, count, extent);
+        ASSERT_LT(span.begin, span.end) << index;
+        ASSERT_EQ(span.end, CellSpanOf(index + 1, count, extent).begin) << index;
+      }
+      EXPECT_EQ(CellSpanOf(count - 1, count, extent).end, extent);
+    }
+  }
+  // Three cells of 640 columns: 213, 213 and 214 wide.
+  EXPECT_EQ(CellSpanOf(1, 3, kScreenWidth_px).begin, 213);
+  EXPECT_EQ(CellSpanOf(1, 3, kScreenWidth_px).end, 426);
 }
 
 TEST_F(Majority, AttributesOfTheSameColourVoteTogetherUnderTheLowest) {

@@ -160,7 +160,7 @@ TEST_F(TerminalImages, KittySendsThePngInChunksUnderOneIdAndDeletesIt) {
   std::vector<uint8_t> png;
   ASSERT_TRUE(encoder.Encode(*screen, palette, 2, png));
   std::string out;
-  AppendKittyImage(png, kKittyImageId, out);
+  AppendKittyImage(png, 6402, out);
   const std::vector<KittyCommand> commands = ParseKitty(out);
   ASSERT_GT(commands.size(), 1u);
   const std::map<std::string, std::string> first_keys = {
@@ -189,7 +189,7 @@ TEST_F(TerminalImages, KittySendsThePngInChunksUnderOneIdAndDeletesIt) {
   EXPECT_EQ(DecodeBase64(single[0].payload), tiny);
 
   out.clear();
-  AppendKittyDelete(kKittyImageId, out);
+  AppendKittyDelete(6402, out);
   const auto removal = ParseKitty(out);
   ASSERT_EQ(removal.size(), 1u);
   EXPECT_EQ(removal[0].keys, (std::map<std::string, std::string>{
@@ -290,7 +290,7 @@ TEST(TmuxPassthrough, DoublesEveryEscapeAndSplitsLongTextBeforeAnEscape) {
 }
 
 TEST_F(TerminalImages, PainterClearsOnceThenReplacesTheFrameInPlace) {
-  ImagePainter painter(TerminalGraphics::kKitty, /*through_tmux=*/false);
+  ImagePainter painter(TerminalGraphics::kKitty, /*through_tmux=*/false, 6402);
   painter.Reset(1);
   std::string first;
   painter.Paint(*screen, palette, first);
@@ -308,15 +308,15 @@ TEST_F(TerminalImages, PainterClearsOnceThenReplacesTheFrameInPlace) {
   std::string after_resize;
   painter.Paint(*screen, palette, after_resize);
   EXPECT_TRUE(after_resize.starts_with(clear));
-  EXPECT_EQ(painter.Removal(), "\x1b_Ga=d,d=I,q=2,i=6402\x1b\\" + clear);
+  EXPECT_EQ(painter.Removal(), "\x1b\\\x1b_Ga=d,d=I,q=2,i=6402\x1b\\" + clear);
   EXPECT_LE(painter.Removal().size(), TerminalSession::kMostBytesBeforeLeaving);
 }
 
 TEST_F(TerminalImages, InsideTmuxThePictureGoesThroughThePassthroughFromHome) {
   for (const TerminalGraphics protocol :
        {TerminalGraphics::kKitty, TerminalGraphics::kSixel, TerminalGraphics::kIterm}) {
-    ImagePainter plain(protocol, false);
-    ImagePainter wrapped(protocol, true);
+    ImagePainter plain(protocol, false, 6402);
+    ImagePainter wrapped(protocol, true, 6402);
     plain.Reset(2);
     wrapped.Reset(2);
     std::string direct;
@@ -327,10 +327,107 @@ TEST_F(TerminalImages, InsideTmuxThePictureGoesThroughThePassthroughFromHome) {
     ASSERT_TRUE(through_tmux.starts_with(clear + "\x1b[H\x1bPtmux;"));
     EXPECT_EQ(clear + Unwrap(std::string_view(through_tmux).substr(clear.size() + 3)), direct);
   }
-  ImagePainter kitty(TerminalGraphics::kKitty, true);
-  EXPECT_EQ(Unwrap(kitty.Removal().substr(0, kitty.Removal().find("\x1b\\\x1b[0m") + 2)),
+  ImagePainter kitty(TerminalGraphics::kKitty, true, 6402);
+  const std::string removal = kitty.Removal();
+  ASSERT_TRUE(removal.starts_with(kTmuxStringEnd));
+  const std::string_view deletion = std::string_view(removal).substr(kTmuxStringEnd.size());
+  EXPECT_EQ(Unwrap(deletion.substr(0, deletion.find("\x1b\\\x1b[0m") + 2)),
             "\x1b_Ga=d,d=I,q=2,i=6402\x1b\\");
-  EXPECT_EQ(ImagePainter(TerminalGraphics::kSixel, true).Removal(), "\x1b[0m\x1b[H\x1b[2J");
+  EXPECT_EQ(ImagePainter(TerminalGraphics::kSixel, true, 6402).Removal(),
+            std::string(kTmuxStringEnd) + "\x1b[0m\x1b[H\x1b[2J");
+}
+
+// tmux's reading of a pane's output as far as strings go: ESC starts a sequence, ESC P a
+// device control string, in which an ESC escapes the byte after it (ESC ESC is one ESC)
+// and ESC \ ends it. A string that starts "tmux;" is passed on to the terminal outside.
+// Only the ends of what it reads are kept, so that a copy costs little.
+class TmuxStrings {
+ public:
+  void Feed(std::string_view bytes) {
+    for (const char c : bytes) Step(c);
+  }
+  bool in_string() const { return state_ == State::kString || state_ == State::kStringEscape; }
+  // The last bytes passed on to the terminal outside, and read as text outside strings.
+  const std::string& passed_on_tail() const { return passed_on_tail_; }
+  const std::string& text_tail() const { return text_tail_; }
+
+ private:
+  enum class State { kGround, kEscape, kString, kStringEscape };
+  static void KeepTail(std::string& tail, char c, std::size_t length) {
+    tail += c;
+    if (tail.size() > length) tail.erase(0, tail.size() - length);
+  }
+  void Collect(char c) {
+    if (head_.size() < 5) {
+      head_ += c;
+    } else {
+      KeepTail(tail_, c, 2);
+    }
+  }
+  void Step(char c) {
+    switch (state_) {
+      case State::kGround:
+        if (c == '\x1b') {
+          state_ = State::kEscape;
+        } else {
+          KeepTail(text_tail_, c, 8);
+        }
+        return;
+      case State::kEscape:
+        if (c == 'P') {
+          state_ = State::kString;
+          head_.clear();
+          tail_.clear();
+        } else if (c != '\x1b') {
+          state_ = State::kGround;
+        }
+        return;
+      case State::kString:
+        if (c == '\x1b') {
+          state_ = State::kStringEscape;
+        } else {
+          Collect(c);
+        }
+        return;
+      case State::kStringEscape:
+        if (c == '\\') {
+          if (head_ == "tmux;") {
+            for (const char passed : tail_) KeepTail(passed_on_tail_, passed, 2);
+          }
+          state_ = State::kGround;
+        } else {
+          Collect(c);
+          state_ = State::kString;
+        }
+        return;
+    }
+  }
+  State state_ = State::kGround;
+  std::string head_;  // the string's first five bytes
+  std::string tail_;  // and its last two after them
+  std::string passed_on_tail_;
+  std::string text_tail_;
+};
+
+TEST_F(TerminalImages, APictureCutOffAnywhereInsideTmuxIsEndedBeforeTheTextAfterIt) {
+  for (const TerminalGraphics protocol : {TerminalGraphics::kSixel, TerminalGraphics::kIterm}) {
+    ImagePainter painter(protocol, true, 6402);
+    painter.Reset(1);
+    std::string frame;
+    painter.Paint(*screen, palette, frame);
+    const std::string removal = painter.Removal();
+    TmuxStrings tmux;
+    for (std::size_t cut = 0; cut <= frame.size(); ++cut) {
+      TmuxStrings cut_off = tmux;
+      cut_off.Feed(removal);
+      cut_off.Feed("after");
+      ASSERT_FALSE(cut_off.in_string()) << "cut after " << cut;
+      ASSERT_TRUE(cut_off.text_tail().ends_with("after")) << "cut after " << cut;
+      // Last, the terminal outside is handed an ESC \ that ends what it got of the picture.
+      ASSERT_TRUE(cut_off.passed_on_tail().ends_with("\x1b\\")) << "cut after " << cut;
+      if (cut < frame.size()) tmux.Feed(std::string_view(frame).substr(cut, 1));
+    }
+  }
 }
 
 TEST(ImageScale, LargestWholeScaleAboveTheLastRow) {
@@ -340,14 +437,16 @@ TEST(ImageScale, LargestWholeScaleAboveTheLastRow) {
     int scale;
   };
   for (const Case& c : {
-           Case{80, 24, {9, 18}, 0},     // 720 x 414 above the last row
-           Case{72, 28, {9, 18}, 1},     // 648 x 486
-           Case{71, 28, {9, 18}, 0},     // 639 wide
-           Case{72, 27, {9, 18}, 0},     // 468 high
-           Case{143, 55, {9, 18}, 2},    // 1287 x 972
-           Case{142, 55, {9, 18}, 1},    // 1278 wide
-           Case{120, 40, {6, 13}, 1},    // xterm's 6 x 13 font: 720 x 507
-           Case{400, 200, {10, 20}, 6},  // 4000 x 3980: the height limits
+           Case{80, 24, {9, 18}, 0},       // 720 x 414 above the last row
+           Case{72, 28, {9, 18}, 1},       // 648 x 486
+           Case{71, 28, {9, 18}, 0},       // 639 wide
+           Case{72, 27, {9, 18}, 0},       // 468 high
+           Case{143, 55, {9, 18}, 2},      // 1287 x 972
+           Case{142, 55, {9, 18}, 1},      // 1278 wide
+           Case{120, 40, {6, 13}, 1},      // xterm's 6 x 13 font: 720 x 507
+           Case{400, 200, {10, 20}, 6},    // 4000 x 3980: the height limits
+           Case{1100, 400, {10, 20}, 16},  // 11000 x 7980: no larger than in a window
+           Case{65535, 65535, {kLargestCell_px, kLargestCell_px}, 16},
            Case{1, 1, {2000, 2000}, 0},  // no row but the last
            Case{0, 0, {9, 18}, 0},
        }) {
@@ -365,6 +464,21 @@ TEST(ImageScale, CellSizeFromTheTerminalsPixelsElseItsAnswers) {
   // xterm counts its border in: 484 x 316 for 80 x 24 cells of 6 x 13.
   EXPECT_EQ(CellSizeOf({80, 24, 484, 316}, replies), (PixelSize{6, 13}));
   EXPECT_EQ(CellSizeOf({80, 24, 40, 10}, {}), std::nullopt);  // less than a pixel a cell
+}
+
+TEST(ImageScale, CellsLargerThanAnyTerminalHasAreNotBelieved) {
+  TerminalReplies replies;
+  replies.cell = PixelSize{1'000'000, 1'000'000};
+  EXPECT_EQ(CellSizeOf({80, 24, 0, 0}, replies), std::nullopt);
+  replies.text_area = PixelSize{800, 480};  // then the text area tells
+  EXPECT_EQ(CellSizeOf({80, 24, 0, 0}, replies), (PixelSize{10, 20}));
+  replies.text_area = PixelSize{80 * 1001, 480};
+  EXPECT_EQ(CellSizeOf({80, 24, 0, 0}, replies), std::nullopt);
+  replies.cell = PixelSize{kLargestCell_px, kLargestCell_px};
+  EXPECT_EQ(CellSizeOf({80, 24, 0, 0}, replies), (PixelSize{1000, 1000}));
+  replies.cell = PixelSize{9, kLargestCell_px + 1};
+  EXPECT_EQ(CellSizeOf({80, 24, 0, 0}, replies), std::nullopt);
+  EXPECT_EQ(CellSizeOf({1, 1, 65535, 65535}, {}), std::nullopt);  // the kernel's size
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "frontends/picture/terminal_picture.h"
@@ -61,14 +62,30 @@ TEST(TerminalColour, NearestOf256) {
 }
 
 TEST(TerminalColour, ModeAndSequences) {
-  EXPECT_EQ(ColourModeFromEnvironment("truecolor"), ColourMode::kTrueColour);
-  EXPECT_EQ(ColourModeFromEnvironment("24bit"), ColourMode::kTrueColour);
-  EXPECT_EQ(ColourModeFromEnvironment("yes"), ColourMode::kIndexed256);
-  EXPECT_EQ(ColourModeFromEnvironment(nullptr), ColourMode::kIndexed256);
+  struct Case {
+    const char* colorterm;
+    std::optional<int> database_colours;
+    ColourMode mode;
+  };
+  for (const Case& c : {Case{"truecolor", 256, ColourMode::kTrueColour},
+                        Case{"24bit", std::nullopt, ColourMode::kTrueColour},
+                        Case{"truecolor", 0, ColourMode::kTrueColour},  // COLORTERM knows best
+                        Case{"yes", 256, ColourMode::kIndexed256},
+                        Case{nullptr, std::nullopt, ColourMode::kIndexed256},  // unknown: today's
+                        Case{nullptr, 8, ColourMode::kIndexed256},             // xterm, screen
+                        Case{nullptr, 0, ColourMode::kBasic16},                // vt100
+                        Case{"", 2, ColourMode::kBasic16}}) {
+    EXPECT_EQ(ColourModeFromEnvironment(c.colorterm, c.database_colours), c.mode)
+        << (c.colorterm ? c.colorterm : "null") << " " << c.database_colours.value_or(-1);
+  }
   std::string out;
   AppendColour(out, ColourMode::kTrueColour, true, {1, 2, 3});
   AppendColour(out, ColourMode::kIndexed256, false, {255, 0, 0});
-  EXPECT_EQ(out, "\x1b[38;2;1;2;3m\x1b[48;5;196m");
+  AppendColour(out, ColourMode::kBasic16, true, {0, 0, 40});      // black
+  AppendColour(out, ColourMode::kBasic16, false, {0, 0, 160});    // blue
+  AppendColour(out, ColourMode::kBasic16, true, {250, 250, 90});  // bright yellow
+  AppendColour(out, ColourMode::kBasic16, false, {90, 80, 80});   // bright black, the dark grey
+  EXPECT_EQ(out, "\x1b[38;2;1;2;3m\x1b[48;5;196m\x1b[30m\x1b[44m\x1b[93m\x1b[100m");
 }
 
 TEST(CellPainter, SendsEveryCellFirstThenOnlyTheChangedOnes) {

@@ -55,10 +55,11 @@ bool SafeToShow(std::string_view text) {
 bool SameOptions(const Options& a, const Options& b) {
   return a.frontend == b.frontend && a.start_hundredths == b.start_hundredths &&
          a.draw_time_hundredths == b.draw_time_hundredths && a.cycles == b.cycles &&
-         a.png_path == b.png_path && a.scale == b.scale && a.fullscreen == b.fullscreen;
+         a.png_path == b.png_path && a.scale == b.scale && a.fullscreen == b.fullscreen &&
+         a.setup_screensaver == b.setup_screensaver;
 }
 
-void CheckOutcome(const ParsedCommandLine& parsed) {
+void CheckOutcome(const ParsedCommandLine& parsed, std::size_t argument_count) {
   if (parsed.exit_code) {
     const int code = *parsed.exit_code;
     Require(code == 0 || code == 2, "an exit code other than 0 or 2");
@@ -89,11 +90,13 @@ void CheckOutcome(const ParsedCommandLine& parsed) {
       options.frontend == FrontendChoice::kWindow || options.frontend == FrontendChoice::kAutomatic;
   Require(window_or_automatic || (!options.scale && !options.fullscreen),
           "window options with another front end");
+  Require(!options.setup_screensaver || argument_count == 1,
+          "--setup-screensaver with another option");
 }
 
 void ParseBothWays(const std::vector<std::string_view>& arguments) {
   const ParsedCommandLine parsed = ParseArguments(arguments);
-  CheckOutcome(parsed);
+  CheckOutcome(parsed, arguments.size());
   const ParsedCommandLine again = ParseArguments(arguments);
   Require(again.exit_code == parsed.exit_code && again.message == parsed.message &&
               SameOptions(again.options, parsed.options),
@@ -126,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const std::string& string : strings) argv.push_back(string.c_str());
   argv.push_back(nullptr);
   const ParsedCommandLine native = ParseCommandLine(static_cast<int>(argv.size() - 1), argv.data());
-  CheckOutcome(native);
+  CheckOutcome(native, strings.size());
   std::vector<std::string_view> views(strings.begin(), strings.end());
   const ParsedCommandLine through_views = ParseArguments(views);
   fuzzing::Require(through_views.exit_code == native.exit_code &&

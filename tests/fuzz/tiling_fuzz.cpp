@@ -8,7 +8,8 @@
 // Input layout: a 3-byte header, then the body.
 //   byte 0     flags: bit 0 the turn angle on arrival comes from bytes 1-2 (else 0,
 //              as the seed picture leaves it); bit 1 the body after the wedge is
-//              texts that replace table entries
+//              texts that replace table entries; bit 2 the footprint takes the
+//              16-byte row copy whatever the processor has
 //   bytes 1-2  the turn angle: 16-bit unsigned mod 362, 0-360 degrees or 361 for none
 // Body: the wedge's 3,725 pixels in capture order (row 0 to 80, left to
 // right), the low 4 bits of a byte each, repeated when the body is shorter.
@@ -110,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
   }
 
-  const Outcome placed = Tile(footprint, TilingPath::kFootprint);
+  const Outcome placed = Tile(
+      footprint, (flags & 4) != 0 ? TilingPath::kFootprintPortableCopy : TilingPath::kFootprint);
   const Outcome ran = Tile(reference, TilingPath::kReference);
   fuzzing::Require(!placed.key && !ran.key, "a silent front end read a key");
   fuzzing::Require(placed.failure == ran.failure, "the paths ended differently");

@@ -4,8 +4,8 @@
 //
 // The whole input is one value, given to both parsers. Each is checked against
 // a plain reading of its forms, written here from scratch: a time of day is
-// S[.c[c]] with one to five digits of seconds, or HH:MM:SS[.c[c]] with hours
-// to 23 and minutes and seconds to 59, below 86400 s; a draw time is S[.c[c]]
+// S[.c[c]] with one to five digits of seconds, HH:MM:SS[.c[c]] with hours to 23
+// and minutes and seconds to 59, or HH:MM (seconds 0), below 86400 s; a draw time is S[.c[c]]
 // with one or two digits, at most 11 s. Every accepted time also comes back
 // from its own text in both forms.
 #include <cstddef>
@@ -63,7 +63,13 @@ std::optional<uint64_t> Seconds(std::string_view text, std::size_t max_whole) {
 
 std::optional<uint32_t> ExpectedTimeOfDay(std::string_view text) {
   std::optional<uint64_t> value;
-  if (text.size() >= 8 && text[2] == ':' && text[5] == ':') {
+  if (text.size() == 5 && text[2] == ':') {
+    std::size_t at = 0;
+    const auto hours = Digits(text, at, 2);
+    ++at;
+    const auto minutes = Digits(text, at, 2);
+    if (hours && minutes && *hours <= 23 && *minutes <= 59) value = (*hours * 60 + *minutes) * 6000;
+  } else if (text.size() >= 8 && text[2] == ':' && text[5] == ':') {
     std::size_t at = 0;
     const auto hours = Digits(text, at, 2);
     ++at;

@@ -16,7 +16,7 @@
 // Every run checks: the only failure is "Illegal function call"; the pen's
 // colour stays an attribute; nothing next to the screen changes (palette, text
 // screen, mode); and the sanitizers see no fault. A generated move is also
-// checked against the pen arithmetic and the 16-bit rule of pattern/turtle.h,
+// checked against the pen arithmetic and the 16-bit rule of pattern/turtle/turtle.h,
 // and its pixels must lie on the line's bounding box, at most one per step.
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@
 #include <string>
 #include <string_view>
 
-#include "pattern/turtle.h"
+#include "pattern/turtle/turtle.h"
 #include "platform/base/failure.h"
 #include "platform/graphics/graphics.h"
 #include "support/silent_frontend.h"
@@ -82,7 +82,7 @@ bool Run(Graphics& graphics, std::string_view text) {
 
 void CheckPen(const Pen& pen) {
   Require(pen.colour <= kHighestAttribute, "the pen's colour left 0-15");
-  if (pen.turn.set) {
+  if (pen.turn.given) {
     Require(std::isfinite(pen.turn.u) && std::isfinite(pen.turn.m) && std::isfinite(pen.turn.p),
             "a turn factor is not finite");
   }
@@ -143,7 +143,7 @@ void RunGeneratedMove(Graphics& graphics, const uint8_t* body, std::size_t size)
   const double y0 = static_cast<double>(kVectors[command][1]) * count;
   int64_t nx = 0;
   int64_t ny = 0;
-  if (before.turn.set) {
+  if (before.turn.given) {
     nx = Nearest(256.0 * (x0 * double{before.turn.u} + y0 * double{before.turn.p}));
     ny = Nearest(256.0 * (y0 * double{before.turn.u} + x0 * double{before.turn.m}));
   } else {

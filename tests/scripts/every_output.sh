@@ -264,13 +264,19 @@ ended_quietly wallpaper "$wallpaper_job"
 quiet_output wallpaper
 
 # --- The window under sway: every key from a virtual keyboard ends it with the credits
-# (SDL's own Wayland keyboard crashed on about half of them).
+# (SDL's own Wayland keyboard crashed on about half of them), which then stay in the
+# window until a second key.
 crashes=0
 for run in $(seq 1 20); do
   start window -- --window --time "$QUIET_TIME"
   wait_until 5 eval '[ -n "$(window_rect)" ]' || { fail "window run $run: no window"; continue; }
   as_client wtype x
-  wait_for_exit "$window_job" 5
+  # Standard output is no terminal: the credits stay in the window a few seconds, and a
+  # second key closes it at once.
+  sleep 0.5
+  [ "$run" != 1 ] || alive "window: the credits in the window" "$window_pid"
+  as_client wtype y
+  wait_for_exit "$window_job" 8
   if [ "$EXIT_CODE" != 0 ]; then
     crashes=$((crashes + 1))
     fail "window run $run: exit code $EXIT_CODE; $(cat "$dir/window.err")"
@@ -302,7 +308,9 @@ if wait_until 8 window_shows "$dir/ref-640x480.png"; then
   wait_until 8 window_shows "$dir/ref-800x600.png" ||
     fail "window resized to 800x600: $(cat "$dir/compare")"
   as_client wtype q
-  wait_for_exit "$window_job" 5
+  sleep 0.5
+  as_client wtype q
+  wait_for_exit "$window_job" 8
   [ "$EXIT_CODE" = 0 ] || fail "window: exit code $EXIT_CODE after a key"
   check_credits "window after Alt+Enter and a resize" "$dir/window.out"
 else

@@ -2,9 +2,9 @@
 # The headless exports read back with tools we did not write: PNGs of any size
 # and fit decoded with libpng against the fitting rule written out apart in
 # exact fractions, --fit whole byte for byte as the exports always were, the
-# GIF with giflib's tools and
-# ImageMagick, the video with ffmpeg, standard output with cmp, and the
-# progress line on a pseudo-terminal from script(1).
+# GIF with giflib's tools and ImageMagick, the video with ffmpeg (and the
+# README's recipe for a video that plays everywhere), standard output with cmp,
+# and the progress line on a pseudo-terminal from script(1).
 #
 #   tests/scripts/exports.sh [EXECUTABLE]   # default: the release build
 set -uo pipefail
@@ -145,6 +145,32 @@ difference="$(largest_difference video-at-40.rgb gif-at-40.rgb)"
 header="$(head -n1 ten.y4m)"
 [ "$(stat -c %s ten.y4m)" -eq $((${#header} + 1 + 105 * (6 + 3 * 640 * 480))) ] ||
   fail "Y4M at 10 fps: not 105 frames"
+
+# The video recipe of the README, which phones and browsers play: H.264 in 4:2:0,
+# tagged as the BT.601 colours it holds, at twice the size so that every screen
+# pixel is a square of 2 x 2 with a chroma sample of its own (the area filter takes
+# the square's own colour) and the one-pixel specks keep theirs.
+recipe='-sws_flags area -c:v libx264 -crf 18 -pix_fmt yuv420p -colorspace smpte170m -movflags +faststart'
+grep -A1 -F -- "--size 1280x960 --y4m - |" "$KALEIDOSCOPE_ROOT/README.md" |
+  grep -qF -- "ffmpeg -i - $recipe " ||
+  fail "the README's video recipe is not the one tried here: --size 1280x960 --y4m - | ffmpeg -i - $recipe"
+"$exe" --headless --quiet --time 12:00:20 --size 1280x960 --y4m - |
+  ffmpeg -nostdin -v error -i - $recipe recipe.mp4 || fail "the video recipe failed"
+probe="$(ffprobe -v error -select_streams v:0 -count_frames \
+  -show_entries stream=codec_name,width,height,pix_fmt,color_space,nb_read_frames \
+  -of default=noprint_wrappers=1 recipe.mp4)"
+for field in codec_name=h264 width=1280 height=960 pix_fmt=yuv420p color_space=smpte170m \
+  nb_read_frames=88; do
+  grep -qxF "$field" <<<"$probe" || fail "the recipe's video: not $field: $(tr '\n' ' ' <<<"$probe")"
+done
+# 3.20 s in, the wallpaper stands complete; within 2 % of it (RMSE), where the same
+# recipe at 640 x 480 misses it by about 11 %.
+"$exe" --headless --quiet --time 12:00:20 --size 1280x960 --png recipe.png
+ffmpeg -nostdin -v error -i recipe.mp4 -vf 'select=eq(n\,80)' -frames:v 1 recipe-80.png
+error="$(compare -metric RMSE recipe-80.png recipe.png null: 2>&1 | sed -n 's/.*(\(.*\))/\1/p')"
+echo "the recipe's video: RMSE $error of the picture"
+awk -v e="$error" 'BEGIN { exit !(e != "" && e < 0.02) }' ||
+  fail "the recipe's video is $error (RMSE) off the picture"
 
 # Standard output, alone and beside files; never a terminal.
 "$exe" --headless --time 12:00:01 --cycles 2 --png - | cmp -s - anim.png ||

@@ -23,13 +23,14 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 while read -r from to; do
   [ -n "$from" ] || continue
   case "$from" in
-    driver | pattern | platform/*)
+    driver | pattern | pattern/* | platform/*)
       case "$to" in frontends/* | app/*) fail "the core's $from includes $to" ;; esac ;;
     frontends/*)
       case "$to" in app/* | driver) fail "front end $from includes $to" ;; esac
       # Front ends share only the folders made for sharing.
       case "$to" in
-        frontends/console | frontends/keyboard | frontends/picture | frontends/png | frontends/realtime) ;;
+        frontends/console | frontends/keyboard | frontends/picture | frontends/png | frontends/realtime | \
+          frontends/text_screen) ;;
         frontends/*) fail "front end $from includes another front end's $to" ;;
       esac ;;
   esac

@@ -20,24 +20,15 @@ daemon_display=""
 cleanup() {
   [ -z "$daemon_display" ] || as_daemon_user env DISPLAY="$daemon_display" \
     timeout 5 xscreensaver-command -exit >/dev/null 2>&1
-  local jobs
-  jobs="$(jobs -p)"
-  [ -z "$jobs" ] || kill -KILL $jobs 2>/dev/null
-  wait 2>/dev/null
+  kill_jobs
   rm -rf "$dir"
 }
 trap cleanup EXIT
 
 # The daemon refuses to run as root, so it runs as nobody, with a home of its
-# own and a copy of the program that nobody may run, with the screensaver's
-# module where the program looks for it, as in the build tree.
-chmod 755 "$dir"
-mkdir -p "$dir/bin" "$dir/home"
-install -m 755 "$KALEIDOSCOPE_EXE" "$dir/bin/kaleidoscope"
-module="$(cd "$KALEIDOSCOPE_BUILD/release" && find lib -name kaleidoscope-saver.so)"
-[ -n "$module" ] || { echo "FAIL: the build made no kaleidoscope-saver.so"; exit 1; }
-install -D -m 644 "$KALEIDOSCOPE_BUILD/release/$module" "$dir/$module"
-exe="$dir/bin/kaleidoscope"
+# own and a copy of the program that nobody may run.
+copy_for_nobody "$dir"
+mkdir -p "$dir/home"
 if [ "$(id -u)" -eq 0 ]; then
   chown nobody "$dir/home"
   as_daemon_user() { runuser -u nobody -- env -i HOME="$dir/home" PATH="$dir/bin:/usr/bin:/bin" "$@"; }

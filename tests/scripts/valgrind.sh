@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Memcheck on a 3-wallpaper headless run with every export: no error and no
 # leak of any kind. Then the tiling's two paths compared on 300 clock
-# readings under memcheck, whose processor has no 64-byte vectors: so the
-# footprint's 16-byte copy, which such processors take, is held to every
-# byte of the reference on machines whose own processor never takes it.
+# readings under memcheck, with the footprint's 16-byte copy, which
+# processors without 64-byte vectors take (memcheck's own among them).
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 ensure_packages valgrind
@@ -21,7 +20,7 @@ fi
 echo "Memcheck on 3 wallpapers and their exports: no errors, no leaks"
 if ! KALEIDOSCOPE_DIFFERENTIAL_READINGS=300 valgrind --quiet --error-exitcode=1 \
   --log-file="$dir/differential.log" "$KALEIDOSCOPE_BUILD/release/bin/kaleidoscope_core_tests" \
-  --gtest_filter='TilingPaths.*' >"$dir/differential.out" 2>&1; then
+  --gtest_filter='TilingPaths.*/PortableCopy' >"$dir/differential.out" 2>&1; then
   echo "FAIL: the tiling's paths differ, or memcheck found errors, without 64-byte vectors:"
   cat "$dir/differential.out" "$dir/differential.log"
   exit 1

@@ -70,3 +70,25 @@ check_credits() {
   expected="$(printf '%s\n%s' "$CREDIT_LINE_1" "$CREDIT_LINE_2")"
   [ "$(cat "$2")" = "$expected" ] || fail "$1: standard output was '$(cat "$2")'"
 }
+
+# copy_for_nobody DIR: a copy of the program in DIR/bin that nobody may run (the
+# screensaver daemon and its dialog refuse root), with the screensaver's module
+# where the program looks for it, as in the build tree; sets exe to the copy.
+copy_for_nobody() {
+  local module
+  chmod 755 "$1"
+  mkdir -p "$1/bin"
+  install -m 755 "$KALEIDOSCOPE_EXE" "$1/bin/kaleidoscope"
+  module="$(cd "$KALEIDOSCOPE_BUILD/release" && find lib -name kaleidoscope-saver.so)"
+  [ -n "$module" ] || { echo "FAIL: the build made no kaleidoscope-saver.so"; exit 1; }
+  install -D -m 644 "$KALEIDOSCOPE_BUILD/release/$module" "$1/$module"
+  exe="$1/bin/kaleidoscope"
+}
+
+# kill_jobs: ends this shell's jobs (displays, daemons, programs) and waits for them.
+kill_jobs() {
+  local jobs
+  jobs="$(jobs -p)"
+  [ -z "$jobs" ] || kill -KILL $jobs 2>/dev/null
+  wait 2>/dev/null
+}

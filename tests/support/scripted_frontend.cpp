@@ -30,6 +30,13 @@ KeyBytes ScriptedFrontend::PollKey() {
   return key;
 }
 
+uint32_t ScriptedFrontend::ClockHundredths() {
+  const uint32_t reading = hundredths;
+  ++clock_readings;
+  if (on_clock_read) on_clock_read();
+  return reading;
+}
+
 void ScriptedFrontend::AwaitUntil(uint32_t target) {
   log.push_back("Await " + std::to_string(target));
   ++awaits;

@@ -30,7 +30,7 @@ class ScriptedFrontend : public Frontend {
   void OpenText() override { log.push_back("OpenText"); }
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override;
-  uint32_t ClockHundredths() override { return hundredths; }
+  uint32_t ClockHundredths() override;
   void AwaitUntil(uint32_t target) override;
   void WallpaperSeeded(const WallpaperOrigin& origin) override { origins.push_back(origin); }
   void WallpaperFinished() override;
@@ -47,6 +47,7 @@ class ScriptedFrontend : public Frontend {
   std::optional<int> stop_after_wallpapers;  // ends the run with exit code 99
   std::function<void()> on_poll;             // runs before each poll takes a key
   std::function<void()> on_wallpaper;        // runs when a wallpaper is finished
+  std::function<void()> on_clock_read;       // runs after each reading, which it may move on
 
   // What happened.
   // "OpenGraphics", "OpenText", "Poll", "Await <target>", "Wallpaper"
@@ -55,6 +56,7 @@ class ScriptedFrontend : public Frontend {
   std::vector<std::string> failures;
   int polls = 0;
   int awaits = 0;
+  int clock_readings = 0;
   uint32_t waited_hundredths = 0;  // how far AwaitUntil moved the clock in all
   int wallpapers = 0;
   std::vector<WallpaperOrigin> origins;  // one per wallpaper begun

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   if (protocol == "sixel") {
     SixelEncoder().Append(*screen, palette, scale, out);
   } else if (protocol == "kitty" && encoder.Encode(*screen, palette, scale, picture)) {
-    AppendKittyImage(picture, kKittyImageId, out);
+    AppendKittyImage(picture, /*image_id=*/1, out);
   } else if (protocol == "iterm" && encoder.Encode(*screen, palette, scale, picture)) {
     AppendItermImage(picture, kScreenWidth_px * scale, kScreenHeight_px * scale, out);
   } else {

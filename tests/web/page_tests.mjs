@@ -2,7 +2,7 @@
 // again, the picture fits every screen, Save and Share give the wallpaper on
 // screen, the page works offline and as one file, it keeps the screen awake
 // and rests while hidden, and the first visit shows a hint.
-import { readFile, writeFile } from 'node:fs/promises';
+import { readFile, rename, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
@@ -296,6 +296,35 @@ async function testOffline({ browser, base, time, expected, site }) {
   await context.close();
 }
 
+// A worker whose install fails, here for a file of its list that has gone from the
+// server, leaves no cache behind, neither empty nor with part of the files.
+async function testFailedInstall({ browser, base, time, site }) {
+  const icon = join(site, 'icons', '512x512.png');
+  await rename(icon, icon + '.away');
+  try {
+    let started = null;
+    const watchWorker = (page) => { started = page.context().waitForEvent('serviceworker'); };
+    const { context, page } = await openPage(browser, `${base}/index.html?time=${time}`,
+                                             { prepare: watchWorker });
+    await started;  // the worker ran its install
+    const left = await page.evaluate(async () => {
+      for (let tries = 0; tries < 100; ++tries) {
+        const registration = await navigator.serviceWorker.getRegistration();
+        if (!registration?.installing) break;
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      const registration = await navigator.serviceWorker.getRegistration();
+      return { active: Boolean(registration?.active || registration?.waiting),
+               caches: await caches.keys() };
+    });
+    check(!left.active && left.caches.length === 0,
+          'a worker whose install fails leaves no cache behind', JSON.stringify(left));
+    await context.close();
+  } finally {
+    await rename(icon + '.away', icon);
+  }
+}
+
 // The single file, opened from disk, fetches nothing and draws the wallpaper.
 async function testSingleFile({ browser, singleFile, time, expected }) {
   const fetched = [];
@@ -487,6 +516,7 @@ export async function testPage(setup) {
   await testScreenSizes(setup);
   await testSaveAndShare(setup);
   await testOffline(setup);
+  await testFailedInstall(setup);
   await testSingleFile(setup);
   await testHintAndFullScreen(setup);
   await testAwakeAndHidden(setup);

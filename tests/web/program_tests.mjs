@@ -179,7 +179,8 @@ async function testFailureReport({ browser, base, time, failureMessage, pressAny
   await context.close();
 }
 
-// A NUL is refused with the rest of the value, not cut off.
+// A NUL is refused with the rest of the value, not cut off; of a parameter given twice
+// the last counts.
 async function testInvalidParameters({ browser, base }) {
   for (const [query, needle] of [['?time=25:00:00', "invalid time '25:00:00'"],
                                  ['?draw-time=11.01', "invalid draw time '11.01'"],
@@ -194,6 +195,22 @@ async function testInvalidParameters({ browser, base }) {
           `a malformed ${query} is refused`, rows[0]);
     await context.close();
   }
+  // A parameter given twice counts as given last, as an option does.
+  const drawnOrEnded = (page) => page.waitForFunction(
+    () => window.kaleidoscope.wallpapers >= 1 || window.kaleidoscope.state === 'ended', null,
+    { timeout: 60_000 });
+  const repeated = await openPage(browser, `${base}/index.html?time=25:00:00&time=12:00:01`);
+  await drawnOrEnded(repeated.page);
+  const first = (await status(repeated.page)).wallpaper;
+  check(first?.hundredths === 4_320_100, 'of ?time= given twice the last counts',
+        JSON.stringify(first) + ' ' + (await textRows(repeated.page))[0]);
+  await repeated.context.close();
+  const { context, page } = await openPage(browser, `${base}/index.html?time=12:00:01&time=25:00:00`);
+  await drawnOrEnded(page);
+  check((await status(page)).exitCode === 2 &&
+        (await textRows(page))[0].includes("invalid time '25:00:00'"),
+        'a malformed ?time= given last is refused though a good one came first');
+  await context.close();
 }
 
 // A page whose program cannot load says so instead of staying blank.

@@ -32,49 +32,19 @@
 // commands before the faulty one did stays done. Reads the text in place and
 // allocates nothing.
 //
-// CompileTurtle reads a text once into its commands (pattern/turtle_program.h),
-// and RecordTurtleProgram runs them as RunTurtle runs the text, with a pen and
-// a screen of its own, keeping every line it draws, the lines of each text as
-// one group; MoveTurtleProgram runs them moving the pen alone.
+// The fast tiling reads texts once into commands and runs those instead
+// (pattern/footprint/turtle_program.h); both share the moves
+// (pattern/turtle/pen_moves.h) and the reading (pattern/turtle/text_reading.h).
 #pragma once
 
-#include <cstddef>
 #include <string_view>
 
-#include "pattern/turtle_program.h"
-#include "pattern/turtle_recording.h"
-#include "platform/frontend/screen.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/pen.h"
 
 namespace kaleidoscope {
 
 void RunTurtle(Graphics& graphics, std::string_view commands);
-
-// How far from where they were recorded a recording's texts may run again.
-inline constexpr int kRecordReach_px = 16'384;
-
-// Adds `commands` to `program` as a text of its own; a text on which
-// RunTurtle would fail keeps the commands before the failure and is marked as
-// failing. False, and the program unusable, when the commands did not fit.
-bool CompileTurtle(std::string_view commands, TurtleProgram& program);
-
-// As RunTurtle running texts first_text to end_text - 1 of `program` in
-// turn, with `pen` and `screen` in place of the graphics' own, adding the
-// lines it hands the line drawer to `recording`, one group per text. Where
-// RunTurtle would fail, or a move would end within kRecordReach_px of the
-// 16-bit limits, it stops instead, leaving the pen as RunTurtle would have
-// left it before that command, and marks the recording unusable: so the same
-// texts from a pen up to kRecordReach_px away never meet the limits. False
-// once the recording is unusable, or when the program is.
-bool RecordTurtleProgram(Pen& pen, Screen& screen, const TurtleProgram& program,
-                         std::size_t first_text, std::size_t end_text, TurtleRecording& recording);
-
-// As RecordTurtleProgram, drawing and recording nothing: the pen alone
-// moves, and the recording is marked unusable where RecordTurtleProgram would
-// stop.
-bool MoveTurtleProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,
-                       std::size_t end_text, TurtleRecording& recording);
 
 // True when every move under `turn` is the move without any turn: for none, 0
 // and 360 degrees, whose factors differ but give the same moves.

@@ -4,9 +4,9 @@
 //
 //   const auto program = std::make_unique<TurtleProgram>();  // large: keep one
 //   program->Clear();
-//   CompileTurtle("c3 r2 bd", *program);                    // text 0: three commands
-//   CompileTurtle("TA60 r5", *program);                     // text 1: two
-//   RecordTurtleProgram(pen, screen, *program, 0, 2, recording);  // as RecordTurtle on both
+//   CompileTurtle("c3 r2 bd", *program);   // text 0: two commands, "c3 r2" and "bd"
+//   CompileTurtle("TA60 r5", *program);    // text 1: two
+//   RecordTurtleProgram(pen, screen, *program, 0, 2, recording);  // as RunTurtle on both
 //
 // A command is a move (its letter's class, the "B" and "N" prefixes before it
 // and its count), a colour (the value the pen takes, 0 to 15) or a turn angle
@@ -23,6 +23,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "platform/base/failure.h"
 
 namespace kaleidoscope {
 
@@ -49,12 +52,18 @@ class TurtleProgram {
     texts_ = 0;
     usable_ = true;
   }
-  // The next command's place, and how many more there is room for.
+  // The write protocol: write up to room() commands from next_command() on,
+  // then EndText with the end of the commands written.
   TurtleCommand* next_command() { return commands_.data() + size_; }
   std::size_t room() const { return kCapacity - size_; }
-  // Closes the text of the commands written since the last one, up to `end`;
-  // `failed` when it ended in a failure.
+  // Closes the text of the commands written since the last one, up to `end`,
+  // `failed` when it ended in a failure. `end` lies from next_command() to
+  // next_command() + room(), or the program ends with the failure report
+  // "Internal error". Out of room for texts, the program becomes unusable.
   void EndText(const TurtleCommand* end, bool failed) {
+    const TurtleCommand* const first = next_command();
+    if (end < first || end > first + room()) [[unlikely]]
+      RaiseFailure(kInternalError);
     if (texts_ == kTextCapacity) {
       usable_ = false;
       return;
@@ -68,7 +77,7 @@ class TurtleProgram {
   // False when a text did not fit.
   bool usable() const { return usable_; }
   std::size_t texts() const { return texts_; }
-  // Text k holds the commands from text_begin(k) to text_end(k).
+  // Text k, below texts(), holds the commands from text_begin(k) to text_end(k).
   const TurtleCommand* text_begin(std::size_t text) const {
     return commands_.data() + (text == 0 ? 0 : text_end_[text - 1]);
   }
@@ -85,5 +94,10 @@ class TurtleProgram {
   std::size_t texts_ = 0;
   bool usable_ = true;
 };
+
+// Adds `commands` to `program` as a text of its own; a text on which
+// RunTurtle would fail keeps the commands before the failure and is marked as
+// failing. False, and the program unusable, when the commands did not fit.
+bool CompileTurtle(std::string_view commands, TurtleProgram& program);
 
 }  // namespace kaleidoscope

@@ -14,43 +14,23 @@
 //     graphics.pen() = footprint->PenAfter(cx, cy);
 //   }
 //
-// Why placing is exact. The texts run from a pen that ErasePoint has just put
-// on the centre pixel, with fractions 128 and colour 0, under a turn angle
-// whose moves are those of no turn (360 after every tile, 0 from the seed
-// picture). Every move then adds the same amounts to the pen's position in
-// 1/256 pixel from whichever centre it starts, so the pen takes the same path,
-// shifted by the centre, ends the tile with the same fractions, colour and
-// turn angle, and hands the line drawer the same lines, shifted. A line with
-// both ends on the screen takes the same pixels wherever it lies, so a tile
-// whose lines all lie on the screen leaves exactly the recorded pixels, each in
-// the colour of the last line that set it: the footprint, drawn once on a
-// canvas of the screen's size around its middle. Texts whose lines the tile
-// draws again later, the same lines in the same order, may be left out of the
-// recording (Skip, which only moves the pen): a line drawn again later with
-// the same ends and colour is never the last to set a pixel, clipped or not.
-//
-// Where a tile reaches past an edge of the screen, the line drawer clips. A
-// row or a column keeps exactly its pixels on the screen, and a line wholly
-// off the screen draws nothing either way; but a slanted line across an edge
-// is walked from its clipped ends and can take other pixels. Call the pixels
-// in which some line, drawn at the tile, differs from that line drawn on a
-// base (the footprint, or a drawing clipped at one of the tile's edges) the
-// spots. Off the spots, every line sets the same pixels at the tile and on the
-// base, so the last line to set a pixel is the same and the base has its
-// colour. On the spots, every line whose box holds a spot is drawn again, in
-// order and clipped as at the tile, onto the spots as they were before the
-// tile; every line that sets a spot is among them, so the last one wins as it
-// would, and the lines drawn again that set no spot (looked up by 4 x 4 cells, some
-// are) change nothing that is read back. A tile across one edge takes as its base the footprint
-// patched once per wallpaper for that edge: its spots, worked out so at a place where only that
-// edge clips, with the colour each ends with or none. A tile across two edges takes one of them
-// patched as its base and works out the spots of the lines across the others itself. The slanted
-// lines across an edge are found once per wallpaper, for the edges on both sides of one boundary
-// between two canvas rows or columns alike. Working out a patch keeps the pixels that each of
-// them takes clipped there, walked to find its spots, and draws it again from those: the pixels
-// the line drawer would set, as it walks the clipped line the same way. Should the spots not fit
-// their room, the tile's lines are drawn again one by one at the tile, which is exact too. The
-// erase at the centre is the caller's own ErasePoint, before all of it.
+// Why placing the footprint is exact is pattern/footprint/exactness.md, claim
+// by claim, each with the test that guards it. The words it and this class
+// use:
+//   base      what a tile across an edge starts from: the footprint, patched
+//             for one of the edges it crosses;
+//   spot      a screen pixel where some line, drawn at the tile, differs from
+//             that line drawn on the base; the pixels that the line drawer's
+//             clipping moves;
+//   crossing  a slanted line whose box reaches across an edge; rows and
+//             columns keep their pixels when clipped and never count;
+//   lone edge the place where one edge clips the tile and no other does,
+//             which is where an edge's patch is worked out;
+//   patch     an edge's spots at its lone edge, worked out once per
+//             wallpaper, with the colour each ends with there, or kUnwritten
+//             where no line sets it;
+//   walk      the pixels a crossing takes clipped at its lone edge, kept while
+//             the patch is worked out and drawn from again.
 #pragma once
 
 #include <array>
@@ -58,8 +38,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pattern/turtle_program.h"
-#include "pattern/turtle_recording.h"
+#include "pattern/footprint/drawn_row_copy.h"
+#include "pattern/footprint/footprint_canvas.h"
+#include "pattern/footprint/line_boxes.h"
+#include "pattern/footprint/pixel_box.h"
+#include "pattern/footprint/turtle_program.h"
+#include "pattern/footprint/turtle_recording.h"
 #include "platform/frontend/screen.h"
 #include "platform/graphics/pen.h"
 
@@ -82,28 +66,22 @@ class TileFootprint {
   // Ends the recording. False when the tile cannot be placed from it: a text
   // failed, a move ended within kRecordReach_px of the 16-bit limits, the
   // texts drew more lines or were more than a recording holds, or the drawing
-  // reaches 320 pixels or more to the left, 240 or more up, or further than
-  // 319 right or 239 down. Draw the tile by running its texts then.
+  // reaches further from the centre than the canvas: more than 320 pixels to
+  // the left, 240 up, 319 right or 239 down. Draw the tile by running its
+  // texts then.
   [[nodiscard]] bool EndRecording();
 
   // Draws the recorded tile with its centre at (cx, cy), as running its texts
-  // from the pen that ErasePoint left there draws it, for a centre less than
-  // kRecordReach_px from (320, 240) along each axis. The erase itself is the
-  // caller's. Only after a successful EndRecording. Allocates nothing.
+  // from the pen that ErasePoint left there draws it. The erase itself is the
+  // caller's. Only after a successful EndRecording, for a centre less than
+  // kRecordReach_px from (320, 240) along each axis: otherwise the program
+  // ends with the failure report "Internal error". Allocates nothing.
   void Place(Screen& screen, int cx, int cy);
   // The pen the texts leave from the centre (cx, cy).
   Pen PenAfter(int cx, int cy) const;
-
-  // Boxes side by side, read eight at a time.
-  template <std::size_t kCount>
-  struct Boxes {
-    std::array<int16_t, kCount> left;
-    std::array<int16_t, kCount> right;
-    std::array<int16_t, kCount> top;
-    std::array<int16_t, kCount> bottom;
-  };
-  static constexpr std::size_t kLineBoxes = TurtleRecording::kCapacity + 8;
-  static constexpr std::size_t kBlockBoxes = TurtleRecording::kCapacity / 8 + 8;
+  // How Place copies the footprint's rows; the fastest the processor has
+  // unless told otherwise. Both copies store the same bytes.
+  void set_row_copy(footprint::RowCopy copy) { row_copy_ = copy; }
 
  private:
   // Where a canvas pixel goes on the screen: screen = canvas + shift.
@@ -130,8 +108,8 @@ class TileFootprint {
     uint32_t end = 0;
   };
   // What a wallpaper works out once for an edge: the spots of the footprint at
-  // a place where only it clips (canvas offsets) with their colours there,
-  // kUnwritten where no line sets them.
+  // its lone edge (canvas offsets) with their colours there, kUnwritten where
+  // no line sets them.
   struct EdgePatch {
     Edge edge;
     std::size_t crossings = 0;
@@ -147,8 +125,6 @@ class TileFootprint {
   static constexpr std::size_t kMaxSpots = 16'384;
   static constexpr std::size_t kMaxWalkPixels = 65'536;
 
-  void FindRowExtents();
-  void CopyRows(Screen& screen, Shift shift) const;
   void RedrawAll(Screen& screen, Shift shift) const;
   // The patch of `edge`, worked out as far as `patched` asks; null when out of room.
   EdgePatch* Patch(const Edge& edge, bool patched);
@@ -162,24 +138,20 @@ class TileFootprint {
   // *walk_end.
   bool AddSpots(std::size_t line, Shift at, Shift base, bool base_clips, uint32_t* walk_end);
   // Draws again onto redrawn_, as at `at`, every line whose box holds a spot;
-  // the lines of `walked` from the pixels AddSpots kept of them at `at`.
-  void RedrawThroughSpots(Shift at, const Crossings* walked);
+  // the lines of `kept_walks` from their walks, which AddSpots kept at `at`.
+  void RedrawThroughSpots(Shift at, const Crossings* kept_walks);
   void ClearSpots();
 
   TurtleProgram texts_;
   TurtleRecording recording_;
   Pen pen_;
-  // The footprint, the centre in the middle, kUnwritten where nothing is drawn;
-  // and per row the first and the last pixel drawn. Recording draws on it.
-  Screen canvas_;
-  bool canvas_clear_ = false;
-  PixelBox drawn_box_;
-  std::array<int16_t, kScreenHeight_px> row_first_{};
-  std::array<int16_t, kScreenHeight_px> row_last_{};
-  // The box of every recorded line, side by side, and the box around each
-  // eight of them; beyond the last ones boxes that meet nothing.
-  Boxes<kLineBoxes> boxes_;
-  Boxes<kBlockBoxes> block_boxes_;
+  // Recording draws the tile on the canvas, whose drawn pixels Place copies.
+  footprint::FootprintCanvas canvas_;
+  footprint::RowCopy row_copy_ = footprint::RowCopy::kFastest;
+  // EndRecording succeeded since the last BeginRecording.
+  bool placeable_ = false;
+  // The box of every recorded line, for the crossings and the spots.
+  footprint::LineBoxes boxes_;
   // The edges' crossings and patches of this wallpaper.
   std::array<Crossings, kMaxEdges> crossing_sets_{};
   std::size_t crossing_set_count_ = 0;
@@ -191,19 +163,19 @@ class TileFootprint {
   std::array<uint8_t, kMaxPatchSpots> patch_colours_;
   std::size_t patch_spot_count_ = 0;
   // Working out spots: marks per screen pixel, the spots as screen offsets,
-  // their counts over rectangles of cells, a screen to draw
-  // the lines through them on, and the pixels a patch leaves untouched as they
-  // were before the tile.
+  // their counts over rectangles of cells, and a screen to draw the lines
+  // through them on.
   std::array<uint8_t, kScreenWidth_px * kScreenHeight_px> marks_{};
   std::array<uint32_t, kMaxSpots> spots_;
   std::size_t spot_count_ = 0;
   PixelBox spots_box_;
   std::array<uint16_t, (kScreenHeight_px / 4 + 1) * (kScreenWidth_px / 4 + 1)> spot_sums_;
   Screen redrawn_;
-  std::array<uint8_t, kMaxPatchSpots> kept_;
-  // The pixels of the crossings of the patch being worked out, clipped there
-  // as screen offsets: crossing k's end where walk_ends_[k] says, each after
-  // the one before.
+  // The screen's pixels under a patch's unwritten spots, kept before the copy.
+  std::array<uint8_t, kMaxPatchSpots> under_unwritten_spots_;
+  // The walks of the crossings of the patch being worked out, as screen
+  // offsets: crossing k's end where walk_ends_[k] says, each after the one
+  // before.
   std::array<uint32_t, kMaxWalkPixels> walk_pixels_;
   std::size_t walk_pixel_count_ = 0;
   bool walks_fit_ = true;

@@ -1,0 +1,119 @@
+#include "pattern/footprint/drawn_row_copy.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "pattern/footprint/canvas_geometry.h"
+
+namespace kaleidoscope::footprint {
+
+namespace {
+
+// Sixteen pixels at a time, with the compilers' vector types, which become
+// SSE2 on x86-64 and the 128-bit vectors of WebAssembly in the browser build.
+using Pixels = int8_t __attribute__((vector_size(16)));
+constexpr int kVectorPixels = sizeof(Pixels);
+
+// The sixteen bytes at `at`.
+Pixels LoadPixels(const uint8_t* at) {
+  Pixels loaded;
+  std::memcpy(&loaded, at, kVectorPixels);
+  return loaded;
+}
+
+// Stores at `target` the sixteen bytes of `source` where they are drawn and
+// of `old` elsewhere: each byte's top bit spread into a mask of its own.
+// Copying a byte twice gives what copying it once does, so blocks may overlap.
+void CopyDrawnBlock(uint8_t* target, const uint8_t* source, Pixels old) {
+  const Pixels drawn = LoadPixels(source);
+  // Signed, an unwritten byte is negative: the shift fills it with its top bit.
+  const Pixels keep = drawn >> 7;
+  const Pixels result = (old & keep) | (drawn & ~keep);
+  std::memcpy(target, &result, kVectorPixels);
+}
+
+// Sixteen bytes at a time, each block read, merged and written back.
+void CopyDrawnRowsPortable(const DrawnRows& rows, uint8_t* screen, int shift_x, int shift_y) {
+  // Where a row's screen pixels and canvas pixels both lie, in screen
+  // columns. Beyond a row's first and last drawn pixel the canvas is
+  // unwritten, so a block may reach past them within this span.
+  const int span_left = std::max(0, shift_x);
+  const int span_right = std::min(kRightmost, kRightmost + shift_x);
+  const bool blocks_fit = span_right - span_left + 1 >= kVectorPixels;
+  for (int row = rows.top; row <= rows.bottom; ++row) {
+    const int left = std::max(rows.first[row] + shift_x, 0);
+    const int right = std::min(rows.last[row] + shift_x, kRightmost);
+    if (left > right) continue;
+    uint8_t* const target = screen + Offset(0, row + shift_y);
+    const uint8_t* const source = rows.canvas + Offset(0, row);
+    if (!blocks_fit) {
+      for (int x = left; x <= right; ++x) {
+        if (source[x - shift_x] != kUnwritten) target[x] = source[x - shift_x];
+      }
+      continue;
+    }
+    // Whole blocks from the left, and the last one ending at the right,
+    // overlapping the one before; a short row's one block starts early enough
+    // to end within the span.
+    const int last_block = std::max(right - kVectorPixels + 1, span_left);
+    int x = std::min(left, last_block);
+    // The last block's pixels as they were before the row, read before the
+    // stores it overlaps, so that the read waits for none of them: where it
+    // overlaps, it stores what the block before stored.
+    const Pixels last_old = LoadPixels(target + last_block);
+    for (; x < last_block; x += kVectorPixels) {
+      CopyDrawnBlock(target + x, source + x - shift_x, LoadPixels(target + x));
+    }
+    CopyDrawnBlock(target + last_block, source + last_block - shift_x, last_old);
+  }
+}
+
+#if defined(__x86_64__)
+// 64 bytes at a time under a mask of the drawn ones: the store leaves the
+// others as they are, so the screen is never read, and the mask of a row's
+// last bytes stops loads and stores alike at the row's end. Compiled for
+// AVX-512 BW alone, and called only where the processor has it.
+[[gnu::target("avx512bw")]] void CopyDrawnRowsMasked(const DrawnRows& rows, uint8_t* screen,
+                                                     int shift_x, int shift_y) {
+  for (int row = rows.top; row <= rows.bottom; ++row) {
+    const int left = std::max(rows.first[row] + shift_x, 0);
+    const int count = std::min(rows.last[row] + shift_x, kRightmost) - left + 1;
+    uint8_t* const target = screen + Offset(left, row + shift_y);
+    const uint8_t* const source = rows.canvas + Offset(left - shift_x, row);
+    for (int x = 0; x < count; x += 64) {
+      const int rest = count - x;
+      const __mmask64 within = rest >= 64 ? ~__mmask64{0} : (__mmask64{1} << rest) - 1;
+      const __m512i drawn = _mm512_maskz_loadu_epi8(within, source + x);
+      // Unwritten bytes have their top bit set.
+      _mm512_mask_storeu_epi8(target + x, within & ~_mm512_movepi8_mask(drawn), drawn);
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+bool HasMaskedRowCopy() {
+#if defined(__x86_64__)
+  static const bool has = __builtin_cpu_supports("avx512bw");
+  return has;
+#else
+  return false;
+#endif
+}
+
+void CopyDrawnRows(const DrawnRows& rows, uint8_t* screen, int shift_x, int shift_y,
+                   [[maybe_unused]] RowCopy copy) {
+#if defined(__x86_64__)
+  if (copy == RowCopy::kFastest && HasMaskedRowCopy()) {
+    return CopyDrawnRowsMasked(rows, screen, shift_x, shift_y);
+  }
+#endif
+  CopyDrawnRowsPortable(rows, screen, shift_x, shift_y);
+}
+
+}  // namespace kaleidoscope::footprint
