@@ -18,6 +18,7 @@
 
 #include "app/cli/options.h"
 #include "app/desktop_modes.h"
+#include "app/setup/idle_daemon_lines.h"
 #include "app/setup/screensaver_setup.h"
 #include "app/standard_descriptors.h"
 #include "driver/program.h"
@@ -207,7 +208,11 @@ int Run(int argc, char** argv, const ClosedAtStart& closed_at_start) {
     return *parsed.exit_code;
   }
   const Options& options = parsed.options;
-  if (options.setup_screensaver) return SetUpScreensaver(std::cout, std::cerr);
+  if (options.setup_screensaver) {
+    // XScreenSaver does not run on Wayland: its idle daemon's lines instead.
+    if (IsWaylandSession()) return PrintIdleDaemonLines(std::cout);
+    return SetUpScreensaver(std::cout, std::cerr);
+  }
   switch (options.frontend) {
     case FrontendChoice::kHeadless:
       return RunHeadless(options, closed_at_start);

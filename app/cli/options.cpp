@@ -388,7 +388,8 @@ std::string UsageText() {
   text +=
       "  --setup-screensaver\n"
       "                    add Kaleidoscope to your screensavers in XScreenSaver\n"
-      "                    (X11), in ~/.xscreensaver, and exit\n"
+      "                    (X11), in ~/.xscreensaver, and exit; on Wayland, print\n"
+      "                    the lines for swayidle or hypridle instead\n"
       "  --help            show this help and exit\n"
       "  --version         show the version and exit\n"
       "\n"

@@ -7,8 +7,8 @@
 # the wallpaper stays below a window, follows outputs that come and go, and
 # ends only on SIGTERM; the window on sway ends on every key from a virtual
 # keyboard with the credits, toggles full screen on Alt+Enter and fills a
-# resized window; and over a minute with five marks each mode costs well under
-# 1 % of a core.
+# resized window; --setup-screensaver prints swayidle's lines; and over a
+# minute with five marks each mode costs well under 1 % of a core.
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
@@ -195,6 +195,14 @@ if [ -n "$idle_saver" ]; then
   as_client wtype x
   wait_until 1 eval '! kill -0 "$idle_saver" 2>/dev/null' || fail "swayidle's saver outlived a key"
 fi
+# --setup-screensaver on Wayland prints swayidle's lines, as it runs, and edits nothing.
+as_user "$exe" --setup-screensaver >"$dir/setup.out" 2>"$dir/setup.err"
+code=$?
+[ "$code" = 0 ] || fail "--setup-screensaver on Wayland: exit code $code; $(cat "$dir/setup.err")"
+grep -qF "exec swayidle -w timeout 300 'kaleidoscope --saver'" "$dir/setup.out" ||
+  fail "--setup-screensaver on Wayland: no swayidle line: $(cat "$dir/setup.out")"
+! grep -q hypridle "$dir/setup.out" || fail "--setup-screensaver on Wayland: hypridle's lines too"
+[ ! -e "$dir/home/.xscreensaver" ] || fail "--setup-screensaver on Wayland wrote ~/.xscreensaver"
 kill "$swayidle_pid" 2>/dev/null
 wait "$swayidle_job" 2>/dev/null
 for pid in $(running_copies); do kill -TERM "$pid"; done
