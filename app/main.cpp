@@ -95,7 +95,8 @@ int RunWindow(const Options& options) {
   const std::unique_ptr<Frontend, void (*)(Frontend*)> frontend(
       module->create({.start_hundredths = options.start_hundredths,
                       .scale = options.scale,
-                      .fullscreen = options.fullscreen}),
+                      .fullscreen = options.fullscreen,
+                      .fit = options.fit}),
       module->destroy);
   const int exit_code = RunProgram(*frontend, Settings(options));
   module->hold_text_screen(frontend.get());
@@ -184,7 +185,9 @@ int RunSaver(const Options& options) {
   const auto* module = LoadModule<SaverModule>(kSaverModule, error);
   if (module == nullptr) return SaverUnavailable(error);
   const std::unique_ptr<Frontend, void (*)(Frontend*)> frontend(
-      module->create({.start_hundredths = options.start_hundredths, .window_id = window_id}),
+      module->create({.start_hundredths = options.start_hundredths,
+                      .window_id = window_id,
+                      .fit = options.fit}),
       module->destroy);
   return RunProgram(*frontend, Settings(options));
 #else

@@ -1,9 +1,9 @@
-// The browser build's entry point. The page's ?time=, ?draw-time= and
-// ?random-bits= parameters are its "--time=T", "--draw-time=S" and
-// "--random-bits=N" arguments, read from the page with their lengths: as C
-// strings in argv a NUL (%00) in a value would cut it short, and
-// "12:00:01%00junk" would count as 12:00:01. It tells the page the draw time
-// in effect for its share links.
+// The browser build's entry point. The page's ?time=, ?draw-time=,
+// ?random-bits= and ?fit= parameters are its "--time=T", "--draw-time=S",
+// "--random-bits=N" and "--fit=MODE" arguments, read from the page with
+// their lengths: as C strings in argv a NUL (%00) in a value would cut it
+// short, and "12:00:01%00junk" would count as 12:00:01. It tells the page the
+// draw time in effect for its share links.
 #include <emscripten.h>
 
 #include <string>
@@ -55,7 +55,7 @@ int main() {
   const Options& options = parsed.options;
   PageDrawTime(static_cast<int>(options.draw_time_hundredths),
                static_cast<int>(kDefaultDrawTime_hundredths));
-  WebFrontend frontend{BrowserClock(options.start_hundredths)};
+  WebFrontend frontend{BrowserClock(options.start_hundredths), options.fit};
   return RunProgram(frontend, {.draw_time_hundredths = options.draw_time_hundredths,
                                .start_random_bits = options.random_bits});
 }

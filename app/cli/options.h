@@ -72,8 +72,8 @@ struct Options {
   bool fullscreen = false;                          // --fullscreen
   GraphicsChoice graphics = GraphicsChoice::kAuto;  // --graphics
   std::optional<uint32_t> window_id;                // --window-id: the screensaver's window
-  FitMode fit = kDefaultFitMode;  // --fit: how the screen fills a window, a screen or an export
-  bool setup_screensaver = false;                   // --setup-screensaver, alone: no run
+  FitMode fit = kDefaultFitMode;   // --fit: how the screen fills a window, a screen or an export
+  bool setup_screensaver = false;  // --setup-screensaver, alone: no run
 };
 
 struct ParsedCommandLine {

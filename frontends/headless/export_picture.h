@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontends/picture/differing_rect.h"
 #include "frontends/picture/fit_painter.h"
 #include "frontends/picture/pixel_rect.h"
 #include "platform/frontend/palette.h"
@@ -62,11 +63,5 @@ class ExportPicture {
   Palette drawn_palette_;
   bool drawn_ = false;
 };
-
-// The smallest rectangle holding every pixel in which `a` and `b` differ; empty if none.
-// The second form looks only within `within` (a part of the screen), for screens known to
-// agree outside it.
-PixelRect DifferingRect(const Screen& a, const Screen& b);
-PixelRect DifferingRect(const Screen& a, const Screen& b, const PixelRect& within);
 
 }  // namespace kaleidoscope

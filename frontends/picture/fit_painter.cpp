@@ -91,20 +91,55 @@ void FitPainter::Paint(const Screen& screen, const Palette& palette, XrgbBuffer 
 void FitPainter::PaintSquareRow(const uint8_t* screen_row,
                                 const std::array<uint32_t, kAttributeCount>& xrgb,
                                 uint32_t bar_xrgb, uint32_t* out, int left, int right) const {
-  const Sample* columns = columns_.data();
-  for (int u = left; u < right; ++u) {
-    const Sample& column = columns[u];
-    out[u] = column.first_weight != 0 ? xrgb[screen_row[column.first] & 0x0F] : bar_xrgb;
+  // Screen column after screen column, each a run of `scale` area columns.
+  const int picture_left = std::clamp(layout_.picture.left, left, right);
+  const int picture_right = std::clamp(layout_.picture.right, picture_left, right);
+  std::fill(out, out + (picture_left - left), bar_xrgb);
+  std::fill(out + (picture_right - left), out + (right - left), bar_xrgb);
+  const auto scale = static_cast<int>(layout_.x.step);
+  const auto origin = static_cast<int>(layout_.x.origin);
+  int x = (picture_left - origin) / scale;
+  int run_end = origin + (x + 1) * scale;
+  for (int u = picture_left; u < picture_right; ++x, run_end += scale) {
+    const uint32_t colour = xrgb[screen_row[x] & 0x0F];
+    const int end = std::min(run_end, picture_right);
+    for (; u < end; ++u) out[u - left] = colour;
   }
+}
+
+PixelRect FitPainter::Clipped(const PixelRect& area_rect) const {
+  const PixelRect clipped{std::max(area_rect.left, 0), std::max(area_rect.top, 0),
+                          std::min(area_rect.right, layout_.width_px),
+                          std::min(area_rect.bottom, layout_.height_px)};
+  return clipped.empty() ? PixelRect{} : clipped;
 }
 
 void FitPainter::Paint(const Screen& screen, const Palette& palette, XrgbBuffer target,
                        const PixelRect& area_rect, uint32_t bar_xrgb) {
-  const int left = std::max(area_rect.left, 0);
-  const int top = std::max(area_rect.top, 0);
-  const int right = std::min(area_rect.right, layout_.width_px);
-  const int bottom = std::min(area_rect.bottom, layout_.height_px);
-  if (left >= right || top >= bottom) return;
+  const PixelRect rect = Clipped(area_rect);
+  if (rect.empty()) return;
+  PaintClipped(screen, palette, XrgbBuffer{target.Row(rect.top) + rect.left, target.stride_bytes},
+               rect, bar_xrgb);
+}
+
+void FitPainter::PaintPart(const Screen& screen, const Palette& palette, XrgbBuffer part,
+                           const PixelRect& area_rect, uint32_t bar_xrgb) {
+  const PixelRect rect = Clipped(area_rect);
+  if (rect.empty()) return;
+  PaintClipped(screen, palette,
+               XrgbBuffer{part.Row(rect.top - area_rect.top) + (rect.left - area_rect.left),
+                          part.stride_bytes},
+               rect, bar_xrgb);
+}
+
+void FitPainter::PaintClipped(const Screen& screen, const Palette& palette, XrgbBuffer part,
+                              const PixelRect& rect, uint32_t bar_xrgb) {
+  const int left = rect.left;
+  const int top = rect.top;
+  const int right = rect.right;
+  const int bottom = rect.bottom;
+  // Area row v is part's row v - top, area column u its pixel u - left.
+  const auto row_out = [&](int v) { return part.Row(v - top); };
   std::array<uint32_t, kAttributeCount> xrgb{};
   for (int a = 0; a < kAttributeCount; ++a) xrgb[static_cast<std::size_t>(a)] = XrgbOf(palette[a]);
   const uint8_t* attributes = screen.attributes().data();
@@ -112,25 +147,23 @@ void FitPainter::Paint(const Screen& screen, const Palette& palette, XrgbBuffer 
     return attributes + static_cast<std::ptrdiff_t>(y) * kScreenWidth_px;
   };
   const std::size_t row_bytes = static_cast<std::size_t>(right - left) * sizeof(uint32_t);
-  const auto fill_bar = [&](uint32_t* out) { std::fill(out + left, out + right, bar_xrgb); };
+  const auto fill_bar = [&](uint32_t* out) { std::fill(out, out + (right - left), bar_xrgb); };
   // A row that samples the screen as the one above it does is a copy of it.
   const auto repeats = [&](int v) {
     return v > top && rows_[static_cast<std::size_t>(v)] == rows_[static_cast<std::size_t>(v - 1)];
   };
-  const auto copy_above = [&](int v) {
-    std::memcpy(target.Row(v) + left, target.Row(v - 1) + left, row_bytes);
-  };
+  const auto copy_above = [&](int v) { std::memcpy(row_out(v), row_out(v - 1), row_bytes); };
 
   switch (layout_.sampling) {
     case FitSampling::kSquares:
       for (int v = top; v < bottom; ++v) {
         const Sample& row = rows_[static_cast<std::size_t>(v)];
         if (row.first_weight == 0) {
-          fill_bar(target.Row(v));
+          fill_bar(row_out(v));
         } else if (repeats(v)) {
           copy_above(v);
         } else {
-          PaintSquareRow(screen_row(row.first), xrgb, bar_xrgb, target.Row(v), left, right);
+          PaintSquareRow(screen_row(row.first), xrgb, bar_xrgb, row_out(v), left, right);
         }
       }
       return;
@@ -167,20 +200,20 @@ void FitPainter::Paint(const Screen& screen, const Palette& palette, XrgbBuffer 
           continue;
         }
         const Sample& row = rows_[static_cast<std::size_t>(v)];
-        uint32_t* out = target.Row(v);
+        uint32_t* out = row_out(v);
         if (row.first_weight == 0) {
           fill_bar(out);
           continue;
         }
-        std::fill(out + left, out + picture_left, bar_xrgb);
-        std::fill(out + picture_right, out + right, bar_xrgb);
+        std::fill(out, out + (picture_left - left), bar_xrgb);
+        std::fill(out + (picture_right - left), out + (right - left), bar_xrgb);
         const uint8_t* upper = screen_row(row.first);
         const uint8_t* lower = screen_row(row.last);
         const auto upper_weight = static_cast<uint32_t>(row.first_weight);
         const auto lower_weight = static_cast<uint32_t>(row.last_weight);
         if (upper_weight == unit) {
           for (int u = picture_left; u < picture_right; ++u) {
-            out[u] = xrgb[upper[columns[u].first] & 0x0F];
+            out[u - left] = xrgb[upper[columns[u].first] & 0x0F];
           }
         } else {
           const uint32_t bar_weight = unit - upper_weight - lower_weight;
@@ -197,7 +230,8 @@ void FitPainter::Paint(const Screen& screen, const Palette& palette, XrgbBuffer 
           }
           for (int u = picture_left; u < picture_right; ++u) {
             const int32_t x = columns[u].first;
-            out[u] = pairs[static_cast<std::size_t>((upper[x] & 0x0F) << 4 | (lower[x] & 0x0F))];
+            out[u - left] =
+                pairs[static_cast<std::size_t>((upper[x] & 0x0F) << 4 | (lower[x] & 0x0F))];
           }
         }
         for (auto at = blends_begin; at != blends_end; ++at) {
@@ -219,7 +253,7 @@ void FitPainter::Paint(const Screen& screen, const Palette& palette, XrgbBuffer 
                     lower_weight * (left_weight * lower_left[c] + right_weight * lower_right[c]) +
                     bar_weight * bar[c]);
           }
-          out[*at] = pixel;
+          out[*at - left] = pixel;
         }
       }
       return;
@@ -229,17 +263,17 @@ void FitPainter::Paint(const Screen& screen, const Palette& palette, XrgbBuffer 
       const MajorityVote vote(palette);
       for (int v = top; v < bottom; ++v) {
         const Sample& row = rows_[static_cast<std::size_t>(v)];
-        uint32_t* out = target.Row(v);
+        uint32_t* out = row_out(v);
         if (row.first == row.last) {
           fill_bar(out);
           continue;
         }
         for (int u = left; u < right; ++u) {
           const Sample& column = columns_[static_cast<std::size_t>(u)];
-          out[u] = column.first == column.last
-                       ? bar_xrgb
-                       : xrgb[vote.WinnerOfBlock(screen, {column.first, column.last},
-                                                 {row.first, row.last})];
+          out[u - left] = column.first == column.last
+                              ? bar_xrgb
+                              : xrgb[vote.WinnerOfBlock(screen, {column.first, column.last},
+                                                        {row.first, row.last})];
         }
       }
       return;

@@ -53,6 +53,12 @@ class FitPainter {
   void Paint(const Screen& screen, const Palette& palette, XrgbBuffer target,
              const PixelRect& area_rect, uint32_t bar_xrgb = kBlackXrgb);
 
+  // The same for a target that holds only `area_rect`: part.pixels is its top-left
+  // pixel (a window's picture without its bars, say). Where `area_rect` goes beyond the
+  // area, only the area's pixels are written, at their places in the part.
+  void PaintPart(const Screen& screen, const Palette& palette, XrgbBuffer part,
+                 const PixelRect& area_rect, uint32_t bar_xrgb = kBlackXrgb);
+
   // The same area as attributes, one byte a pixel, rows stride_bytes apart, for
   // pictures that keep the 16 colours: at a factor of 1 or more each pixel the
   // attribute under its centre (the squares, at a whole factor), below 1 the majority.
@@ -84,6 +90,11 @@ class FitPainter {
   static std::vector<Sample> SamplesOf(const FitAxis& axis, FitSampling sampling, int area_px,
                                        int screen_px);
 
+  PixelRect Clipped(const PixelRect& area_rect) const;
+  // `rect` lies in the area; part.pixels is its top-left pixel.
+  void PaintClipped(const Screen& screen, const Palette& palette, XrgbBuffer part,
+                    const PixelRect& rect, uint32_t bar_xrgb);
+  // Writes area columns left to right of one row from out[0] on.
   void PaintSquareRow(const uint8_t* screen_row, const std::array<uint32_t, kAttributeCount>& xrgb,
                       uint32_t bar_xrgb, uint32_t* out, int left, int right) const;
 

@@ -1,5 +1,5 @@
 // The whole-number scale a new window opens with. Where the screen then goes
-// inside the window, at whatever size it is given, is frontends/picture/letterbox_view.h.
+// inside the window, at whatever size it is given, is frontends/picture/fit_layout.h.
 //
 //   int scale = ScaleForDesktop(1920, 1200);     // 2: 1280 x 960 fits 80 % of the desktop
 //   ScaleForDesktop(1920, 1080);                 // 1: 960 rows exceed 80 % of 1080

@@ -1,36 +1,48 @@
-// The screen written into an XImage as the pixel values of the window's
-// visual: enlarged by a whole factor, every screen pixel a square of image
-// pixels, or from a smaller picture of attributes pixel for pixel.
+// The fitted screen written into an XImage as the pixel values of the
+// window's visual: the picture's part of the window (FitLayout::picture),
+// from the image's top-left pixel.
 //
-//   PixelValues pixels = ...;                         // one pixel value per attribute
-//   FillEnlarged(screen, pixels, 2, *image);          // image of 1280 x 960 or more
-//   FillFromAttributes(small, 200, pixels, *image);   // 200 x (small.size() / 200)
+//   ImageColours colours{.true_colour = true, .masks = {0xFF0000, 0x00FF00, 0x0000FF}};
+//   ImageScratch scratch;   // kept between frames
+//   FillFitted(painter, screen, palette, colours, scratch, *image);
 //
-// Images of 32 bits per pixel in this machine's byte order, what every
-// 24-bit screen gives a local program, are written a word at a time; any other
-// format goes through Xlib's XPutPixel, which knows them all.
+// 32-bit XRGB in this machine's byte order, what every 24-bit screen gives a
+// local program, is painted in place; any other TrueColor format is painted
+// in XRGB and each pixel put in through Xlib's XPutPixel, which knows them
+// all; a visual without fixed colours has only the palette's 16 colours as
+// allocated, and shows each pixel's attribute (the one under its centre, or
+// the majority where the screen is made smaller).
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <array>
 #include <cstdint>
-#include <span>
+#include <vector>
 
+#include "frontends/picture/fit_painter.h"
+#include "frontends/saver/true_colour.h"
 #include "platform/frontend/palette.h"
 #include "platform/frontend/screen.h"
 
 namespace kaleidoscope {
 
-using PixelValues = std::array<unsigned long, kAttributeCount>;
+struct ImageColours {
+  bool true_colour = true;
+  TrueColourMasks masks;  // TrueColor: where red, green and blue lie in a pixel
+  // Otherwise: the pixel value of each attribute.
+  std::array<unsigned long, kAttributeCount> attribute_pixels{};
+};
 
-// Writes 640 * scale x 480 * scale pixels from the image's top-left corner; the image
-// must be at least that large and scale at least 1.
-void FillEnlarged(const Screen& screen, const PixelValues& pixels, int scale, XImage& image);
+// What a format other than 32-bit XRGB is painted through first; it keeps its memory
+// from frame to frame.
+struct ImageScratch {
+  std::vector<uint32_t> xrgb;
+  std::vector<uint8_t> attributes;
+};
 
-// Writes the attributes, width_px to a row, from the image's top-left corner; the image
-// must be at least that large.
-void FillFromAttributes(std::span<const uint8_t> attributes, int width_px,
-                        const PixelValues& pixels, XImage& image);
+// The image must be at least painter.layout().picture's size. Never fails.
+void FillFitted(FitPainter& painter, const Screen& screen, const Palette& palette,
+                const ImageColours& colours, ImageScratch& scratch, XImage& image);
 
 }  // namespace kaleidoscope

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <poll.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -11,8 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontends/picture/letterbox_view.h"
-#include "frontends/picture/majority_vote.h"
+#include "frontends/picture/fit_painter.h"
 #include "frontends/picture/presentable_window.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/sleep_before.h"
@@ -47,16 +47,17 @@ struct SaverFrontend::Connection {
   Colormap colormap = 0;
   int window_width = 0;
   int window_height = 0;
-  ViewRect view;
-  XPicture picture;
-  std::vector<uint8_t> small_picture;  // the attributes of a view smaller than the screen
+  FitMode fit = kDefaultFitMode;
+  FitPainter painter;  // for the window's size
+  XPicture picture;    // the part of the window the screen shows in
+  ImageScratch scratch;
   const Screen* screen = nullptr;
   const Palette* palette = nullptr;
   PresentPacer pacer{kPresentInterval};
   bool redraw = true;  // the window was exposed or resized
   bool window_gone = false;
   // The pixel value of each attribute, for the palette they were made from.
-  PixelValues pixels{};
+  std::array<unsigned long, kAttributeCount> pixels{};
   std::optional<Palette> pixels_palette;
   // Colours allocated on a visual without fixed colours, freed when the palette changes.
   std::vector<unsigned long> allocated;
@@ -109,9 +110,12 @@ struct SaverFrontend::Connection {
     if (width == window_width && height == window_height) return;
     window_width = width;
     window_height = height;
-    const ViewRect new_view = LetterboxView(width, height);
-    if (new_view.width != view.width || new_view.height != view.height) picture.Release();
-    view = new_view;
+    const PixelRect shown = painter.layout().picture;
+    painter = FitPainter(width, height, fit);
+    const PixelRect now_shown = painter.layout().picture;
+    if (now_shown.width() != shown.width() || now_shown.height() != shown.height()) {
+      picture.Release();
+    }
     redraw = true;
   }
 
@@ -153,28 +157,19 @@ struct SaverFrontend::Connection {
                    static_cast<unsigned int>(height));
   }
 
-  // The window around the picture, in the colour of attribute 0.
-  void FillBorders() {
-    XSetForeground(display, gc, pixels[0]);
-    const int right = view.x + view.width;
-    const int bottom = view.y + view.height;
-    FillRectangle(0, 0, window_width, view.y);
-    FillRectangle(0, bottom, window_width, window_height - bottom);
-    FillRectangle(0, view.y, view.x, view.height);
-    FillRectangle(right, view.y, window_width - right, view.height);
+  unsigned long BlackPixelValue() const {
+    if (visual->c_class != TrueColor) return BlackPixel(display, DefaultScreen(display));
+    return TrueColourPixel({visual->red_mask, visual->green_mask, visual->blue_mask}, 0, 0, 0);
   }
 
-  // The view's pixels smaller than the screen, each the attribute most of its block shows.
-  void ReduceByMajority() {
-    const MajorityVote vote(*palette);
-    small_picture.resize(static_cast<std::size_t>(view.width) *
-                         static_cast<std::size_t>(view.height));
-    for (int j = 0; j < view.height; ++j) {
-      for (int i = 0; i < view.width; ++i) {
-        small_picture[static_cast<std::size_t>(j * view.width + i)] =
-            vote.WinnerOfCell(*screen, i, j, view.width, view.height);
-      }
-    }
+  // The window around the picture, black.
+  void FillBorders() {
+    XSetForeground(display, gc, BlackPixelValue());
+    const PixelRect& shown = painter.layout().picture;
+    FillRectangle(0, 0, window_width, shown.top);
+    FillRectangle(0, shown.bottom, window_width, window_height - shown.bottom);
+    FillRectangle(0, shown.top, shown.left, shown.height());
+    FillRectangle(shown.right, shown.top, window_width - shown.right, shown.height());
   }
 
   bool Presentable() const { return PresentableWindow(window_width, window_height); }
@@ -188,21 +183,19 @@ struct SaverFrontend::Connection {
     if (!pacer.ShouldPresent(*screen, *palette, redraw)) return;
     const bool whole_window = redraw;
     redraw = false;
-    const bool palette_changed = !pixels_palette || !(*pixels_palette == *palette);
-    if (palette_changed) MakePixels();
-    if (whole_window || palette_changed) FillBorders();
-    if (view.width > 0 && view.height > 0) {
+    if (!pixels_palette || !(*pixels_palette == *palette)) MakePixels();
+    if (whole_window) FillBorders();
+    const PixelRect& shown = painter.layout().picture;
+    if (!shown.empty()) {
       if (picture.image() == nullptr &&
-          !picture.Create(display, visual, depth, view.width, view.height)) {
+          !picture.Create(display, visual, depth, shown.width(), shown.height())) {
         return;  // no memory for the image now; the next frame tries again
       }
-      if (view.scale > 0) {
-        FillEnlarged(*screen, pixels, view.scale, *picture.image());
-      } else {
-        ReduceByMajority();
-        FillFromAttributes(small_picture, view.width, pixels, *picture.image());
-      }
-      picture.Put(window, gc, view.x, view.y);
+      ImageColours colours{.true_colour = visual->c_class == TrueColor,
+                           .masks = {visual->red_mask, visual->green_mask, visual->blue_mask},
+                           .attribute_pixels = pixels};
+      FillFitted(painter, *screen, *palette, colours, scratch, *picture.image());
+      picture.Put(window, gc, shown.left, shown.top);
     } else {
       XFlush(display);
     }
@@ -229,6 +222,7 @@ bool SaverFrontend::OpenGraphics(const Screen& screen, const Palette& palette) {
   connection->display = display;
   connection->screen = &screen;
   connection->palette = &palette;
+  connection->fit = settings_.fit;
   const Window window =
       settings_.window_id ? static_cast<Window>(*settings_.window_id) : VirtualRootWindow(display);
   WatchWindowForErrors(window);

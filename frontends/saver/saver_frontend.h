@@ -7,13 +7,12 @@
 //
 // The daemon owns the keyboard and the mouse, so no key is ever read, the
 // credits never come and a failure is reported on standard error without
-// waiting for a key. The screen is shown at the largest whole factor that fits
-// the window, centred on the colour of attribute 0; in a window smaller than
-// the screen, as the largest 4:3 picture of majority colours that fits; a
-// window with a side beyond 16384 pixels gets nothing until it is made smaller
-// (frontends/picture/presentable_window.h), and the saver runs on. The
-// saver listens to the window's size, exposure and end only, which any number
-// of programs may do at once; it shows the frame at the key polls and in the
+// waiting for a key. The screen fills the window as `fit` says
+// (frontends/picture/fit_layout.h), on black; a window with a side beyond
+// 16384 pixels gets nothing until it is made smaller
+// (frontends/picture/presentable_window.h), and the saver runs on. The saver
+// listens to the window's size, exposure and end only, which any number of
+// programs may do at once; it shows the frame at the key polls and in the
 // wait, at most once per 16 ms and only when it changed, and sleeps between.
 #pragma once
 
@@ -21,6 +20,7 @@
 #include <memory>
 #include <optional>
 
+#include "frontends/picture/fit_mode.h"
 #include "frontends/realtime/real_clock.h"
 #include "platform/frontend/frontend.h"
 
@@ -31,6 +31,7 @@ struct SaverSettings {
   // The window to draw in; nullopt: the root window of the default screen, or the
   // virtual root window a desktop puts over it.
   std::optional<uint32_t> window_id;
+  FitMode fit = kDefaultFitMode;  // how the screen fills the window
 };
 
 class SaverFrontend : public Frontend {

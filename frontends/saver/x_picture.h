@@ -7,7 +7,7 @@
 //
 //   XPicture picture;
 //   if (!picture.Create(display, visual, depth, 1280, 960)) ...;   // out of memory
-//   FillEnlarged(screen, pixels, 2, *picture.image());
+//   FillFitted(painter, screen, palette, colours, scratch, *picture.image());
 //   picture.Put(window, gc, 0, 0);
 //
 // A shared segment is marked for removal as soon as both sides hold it, so it

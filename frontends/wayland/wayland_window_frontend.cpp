@@ -13,8 +13,9 @@
 
 #include "frontends/console/cp866.h"
 #include "frontends/console/failure_report.h"
+#include "frontends/console/window_title.h"
 #include "frontends/keyboard/pc_keys.h"
-#include "frontends/picture/letterbox_view.h"
+#include "frontends/picture/fit_layout.h"
 #include "frontends/picture/presentable_window.h"
 #include "frontends/picture/window_geometry.h"
 #include "frontends/realtime/sleep_before.h"
@@ -28,7 +29,6 @@ namespace kaleidoscope {
 
 namespace {
 
-constexpr char kTitle[] = "kaleidoscope";
 constexpr auto kPresentInterval = std::chrono::milliseconds(16);
 // The close button is a key like any other; its bytes are never looked at.
 constexpr KeyBytes kCloseButtonKey = CharacterKey(27);
@@ -157,8 +157,8 @@ bool WaylandWindowFrontend::OpenGraphics(const Screen& screen, const Palette& pa
   xdg_surface_add_listener(xdg_surface_, &WaylandWindowEvents::kXdgSurface, this);
   toplevel_ = xdg_surface_get_toplevel(xdg_surface_);
   xdg_toplevel_add_listener(toplevel_, &WaylandWindowEvents::kToplevel, this);
-  xdg_toplevel_set_title(toplevel_, kTitle);
-  xdg_toplevel_set_app_id(toplevel_, kTitle);
+  xdg_toplevel_set_title(toplevel_, kPlainWindowTitle);
+  xdg_toplevel_set_app_id(toplevel_, kPlainWindowTitle);
   xdg_toplevel_set_min_size(toplevel_, kScreenWidth_px / 4, kScreenHeight_px / 4);
   if (display_->decorations() != nullptr) {
     // The compositor's own title bar and borders, where it draws them.
@@ -206,6 +206,10 @@ void WaylandWindowFrontend::CloseWindow() {
   palette_ = nullptr;
 }
 
+void WaylandWindowFrontend::WallpaperSeeded(const WallpaperOrigin& origin) {
+  if (toplevel_ != nullptr) xdg_toplevel_set_title(toplevel_, WindowTitle(origin).c_str());
+}
+
 void WaylandWindowFrontend::OpenText() {
   text_.clear();
   text_in_window_ = configured_ && !closed_by_user_ && isatty(STDOUT_FILENO) == 0;
@@ -247,14 +251,17 @@ void WaylandWindowFrontend::PresentText() {
   std::vector<uint32_t> argb(static_cast<std::size_t>(kScreenWidth_px) * kScreenHeight_px,
                              kBlackXrgb);
   if (font_) PaintTextRows(text_, *font_, argb);
-  const ViewRect view = LetterboxView(device_width, device_height);
+  // The graphics screen's whole-factor layout, or below that its shrunk picture.
+  const PixelRect view = LayoutToFit(device_width, device_height, FitMode::kWhole).picture;
+  const int view_width = view.right - view.left;
+  const int view_height = view.bottom - view.top;
   for (int y = 0; y < device_height; ++y) {
     uint32_t* row = buffer->pixels.Row(y);
-    const bool inside_rows = y >= view.y && y < view.y + view.height;
-    const int source_y = inside_rows ? (y - view.y) * kScreenHeight_px / view.height : 0;
+    const bool inside_rows = y >= view.top && y < view.bottom;
+    const int source_y = inside_rows ? (y - view.top) * kScreenHeight_px / view_height : 0;
     for (int x = 0; x < device_width; ++x) {
-      const bool inside = inside_rows && x >= view.x && x < view.x + view.width;
-      const int source_x = inside ? (x - view.x) * kScreenWidth_px / view.width : 0;
+      const bool inside = inside_rows && x >= view.left && x < view.right;
+      const int source_x = inside ? (x - view.left) * kScreenWidth_px / view_width : 0;
       row[x] = inside ? argb[static_cast<std::size_t>(source_y * kScreenWidth_px + source_x)] &
                             0x00FF'FFFFu
                       : kBlackXrgb;

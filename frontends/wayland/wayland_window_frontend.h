@@ -1,7 +1,8 @@
 // The window front end on a Wayland desktop, drawn by the program itself: an
 // xdg-shell window of shared-memory buffers at the output's own pixels, its
 // keyboard read through xkbcommon. It behaves as the SDL window does
-// (frontends/window/window_frontend.h): titled "kaleidoscope", opened at the
+// (frontends/window/window_frontend.h): titled "kaleidoscope — " and the
+// wallpaper on screen, opened at the
 // largest whole factor that fits 80 % of the output (--scale sets it),
 // resizable, full screen with --fullscreen or Alt+Enter (the pointer hidden
 // there, an arrow otherwise), any key or the close button a key, the credits on standard output
@@ -64,6 +65,8 @@ class WaylandWindowFrontend : public Frontend, InputListener {
   uint32_t ClockHundredths() override { return clock_.Hundredths(); }
   void AwaitUntil(uint32_t hundredths) override;
   void ReportFailure(std::string_view message) override;
+  // The title names the wallpaper on screen (frontends/console/window_title.h).
+  void WallpaperSeeded(const WallpaperOrigin& origin) override;
 
   // After the run: the text screen, shown in the window when standard output is no
   // terminal (started from a menu), stays up for kTextScreenHold or until a key or the

@@ -1,4 +1,4 @@
-// The page around the program: the canvas, the text screen, the key queue,
+// The page around the program: the canvases, the text screen, the key queue,
 // the program's runs, and the state that tests and curious people can read
 // from window.kaleidoscope. The page's other scripts (controls, layout, saving,
 // sharing, staying awake, offline) reach it through window.kaleidoscopePage.
@@ -18,7 +18,10 @@
     wallpaper: null,
     // The draw time in effect: { hundredths, isDefault }, once the program has read it.
     drawTime: null,
-    scale: null,  // device pixels per screen pixel (page_layout.js)
+    // The picture people see: the fit's mode and the fitted canvas's size in device
+    // pixels, { mode, width, height } (page_layout.js), and once painted the part of it
+    // the screen shows in, picture: { left, top, right, bottom } (the rest is bars).
+    fitted: null,
     sharedAddress: null,  // what Share link last gave (page_share.js)
     wakeLock: null,  // 'held', 'released', 'refused' or 'unavailable' (page_wake_lock.js)
     wakeLockRequests: 0,
@@ -27,7 +30,9 @@
   const kTimedWallpapers = 1000;
   window.kaleidoscope = status;
 
+  // The program's own 640 x 480 screen, which Save picture saves, and the picture shown.
   const canvas = document.getElementById('screen');
+  const fitted = document.getElementById('fitted');
   const text = document.getElementById('text');
   const keys = [];
   let endAfterKey = null;
@@ -77,6 +82,7 @@
     }
     wakeSleeper();
     if (page.pendingPaint) page.paintNow();
+    if (page.pendingFittedPaint) page.paintFittedNow();
   });
 
   // The turns page.giveTurn waits for, each a message through this channel.
@@ -87,10 +93,12 @@
   const page = {
     openGraphics() {
       const context = canvas && canvas.getContext('2d', { alpha: false });
-      if (!context) return false;
+      const fittedContext = fitted && fitted.getContext('2d', { alpha: false });
+      if (!context || !fittedContext) return false;
       page.context = context;
+      page.fittedContext = fittedContext;
       text.hidden = true;
-      canvas.hidden = false;
+      fitted.hidden = false;
       return true;
     },
     paint(rgba, width, height) {
@@ -109,8 +117,39 @@
       page.pendingPaint = false;
       if (page.picture.data.length !== 0) page.context.putImageData(page.picture, 0, 0);
     },
+    // The fitted picture, as large as page_layout.js made its canvas, in device pixels.
+    paintFitted(rgba, width, height, shownPart, changed) {
+      if (status.fitted) status.fitted.picture = shownPart;
+      const picture = page.fittedPicture;
+      if (!picture || picture.data.buffer !== rgba.buffer ||
+          picture.data.byteOffset !== rgba.byteOffset || picture.width !== width ||
+          picture.height !== height) {
+        page.fittedPicture = new ImageData(
+          new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4), width, height);
+      }
+      // What changed since the canvas was last painted; all of it after a wait while hidden.
+      page.fittedChange = page.pendingFittedPaint ? null : changed;
+      page.pendingFittedPaint = document.hidden;
+      if (!page.pendingFittedPaint) page.paintFittedNow();
+    },
+    paintFittedNow() {
+      page.pendingFittedPaint = false;
+      const picture = page.fittedPicture;
+      let change = page.fittedChange;
+      if (fitted.width !== picture.width || fitted.height !== picture.height) {
+        fitted.width = picture.width;
+        fitted.height = picture.height;
+        change = null;
+      }
+      if (!change) change = { left: 0, top: 0, right: picture.width, bottom: picture.height };
+      page.fittedContext.putImageData(picture, 0, 0, change.left, change.top,
+                                      change.right - change.left, change.bottom - change.top);
+    },
+    fittedSize() {
+      return status.fitted || { width: 0, height: 0 };
+    },
     showText(rows) {
-      if (canvas) canvas.hidden = true;
+      if (fitted) fitted.hidden = true;
       text.hidden = false;
       text.textContent = rows;
     },
@@ -218,6 +257,8 @@
     endAfterKey = null;
     page.picture = null;
     page.pendingPaint = false;
+    page.fittedPicture = null;
+    page.pendingFittedPaint = false;
     Object.assign(status, { exitCode: null, wallpapers: 0, wallpaperMs: [], wallpaper: null,
                             drawTime: null });
     status.runs += 1;
@@ -245,11 +286,16 @@
   window.kaleidoscopePage = {
     status,
     canvas,
+    fitted,
     text,
     // Calls listener(status) after each change of status.state ('state'), or as each
     // wallpaper's seed picture is drawn ('wallpaper').
     on(event, listener) {
       listeners[event].push(listener);
+    },
+    // A new size for the fitted canvas: a sleeping program wakes to paint it.
+    relayout() {
+      wakeSleeper();
     },
     // A keystroke that comes from no key: a tap or a click on the picture is Enter.
     pressKey() {
@@ -258,9 +304,10 @@
     },
     // After the end: the program again, in this page, from the time of day now.
     startAgain() {
-      if (status.state === 'ended' && status.exitCode !== null) start(['draw-time']);
+      if (status.state === 'ended' && status.exitCode !== null) start(['draw-time', 'fit']);
     },
   };
 
-  document.addEventListener('DOMContentLoaded', () => start(['time', 'draw-time', 'random-bits']));
+  document.addEventListener('DOMContentLoaded',
+                            () => start(['time', 'draw-time', 'random-bits', 'fit']));
 })();

@@ -1,14 +1,17 @@
-// The controls around the picture: a tap or a click on the picture is a key,
-// and a bar of buttons (Full screen, Save picture, Share link, and after the
-// end Start again) comes up when the pointer moves or the screen is touched
-// and fades after three seconds of stillness. The buttons are never a key:
-// they take no keyboard focus, so every key still goes to the program, and
-// Escape in full screen only leaves full screen, as browsers do.
+// The controls around the picture: a click on the picture is a key, and so
+// is a tap while the bar is up (the bars beside the picture are no key); a
+// bar of buttons (Full screen, Save picture, Share link, and after the end
+// Start again) comes up when the pointer moves or the screen is touched and
+// fades after three seconds of stillness. A touch screen has no pointer to
+// move, and a picture that covers it leaves no black to touch: there a touch
+// while the bar is down only brings it up. The buttons are never a key: they
+// take no keyboard focus, so every key still goes to the program, and Escape
+// in full screen only leaves full screen, as browsers do.
 'use strict';
 
 (function () {
   const shared = window.kaleidoscopePage;
-  const { status, canvas } = shared;
+  const { status, fitted } = shared;
   const bar = document.getElementById('controls');
   const fullScreen = document.getElementById('full-screen');
   const save = document.getElementById('save');
@@ -35,9 +38,20 @@
   document.addEventListener('pointermove', reveal);
   document.addEventListener('pointerdown', reveal);
 
-  // The canvas is the picture; the black around it only brings up the bar.
-  canvas?.addEventListener('pointerdown', (event) => {
+  // The canvas is the picture; the black around it only brings up the bar. This runs
+  // before the document's listener, so the bar is as it was before the touch.
+  function onPicture(event) {
+    const picture = status.fitted?.picture;
+    if (!picture) return false;
+    const box = fitted.getBoundingClientRect();
+    const x = (event.clientX - box.left) * fitted.width / box.width;
+    const y = (event.clientY - box.top) * fitted.height / box.height;
+    return x >= picture.left && x < picture.right && y >= picture.top && y < picture.bottom;
+  }
+  fitted?.addEventListener('pointerdown', (event) => {
     if (event.pointerType === 'mouse' && event.button !== 0) return;
+    if (!onPicture(event)) return;
+    if (event.pointerType !== 'mouse' && !bar.classList.contains('shown')) return;
     shared.pressKey();
   });
   // A pressed button would keep the focus, and then take Enter and Space for itself.

@@ -2,8 +2,9 @@
 // so that whoever opens it sees the same wallpaper first: ?time= is the clock
 // reading its seed picture was reseeded from, ?random-bits= the bits of the
 // random source that reseed kept (when not 0: every first wallpaper of a run
-// has 0), and ?draw-time= the draw time when it is not the default. Shared
-// through the system's share sheet where the browser has one, else copied.
+// has 0), ?draw-time= the draw time and ?fit= the fit when they are not the
+// defaults. Shared through the system's share sheet where the browser has
+// one, else copied.
 'use strict';
 
 (function () {
@@ -14,13 +15,14 @@
   const secondsText = (hundredths) => String(hundredths / 100);
 
   function shareAddress() {
-    const { wallpaper, drawTime } = status;
+    const { wallpaper, drawTime, fitted } = status;
     // The address without its own parameters; the characters of a time need no escapes.
     const parameters = ['time=' + wallpaper.time];
     if (drawTime && !drawTime.isDefault) {
       parameters.push('draw-time=' + secondsText(drawTime.hundredths));
     }
     if (wallpaper.randomBits !== 0) parameters.push('random-bits=' + wallpaper.randomBits);
+    if (fitted && fitted.mode !== 'cover') parameters.push('fit=' + fitted.mode);
     return location.href.split(/[?#]/)[0] + '?' + parameters.join('&');
   }
 

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "frontends/console/cp866.h"
+#include "frontends/picture/differing_rect.h"
 #include "frontends/web/browser_keys.h"
 
 // Lets the page run for up to `ms` milliseconds; a key typed meanwhile ends the
@@ -33,6 +35,13 @@ constexpr double kYieldInterval_ms = 50.0;
 
 constexpr double kLongestSleep_ms = 1000.0;
 
+// While the program draws, the fitted picture takes at most about a tenth of the time:
+// after a paint that took t, the next waits until 9 t have passed (a tile's change
+// costs little and is shown at every yield; a whole picture of millions of device
+// pixels, while wallpapers follow each other at once, some ten times a second). When
+// the program rests, it is painted at once.
+constexpr double kFittedShare = 9.0;
+
 constexpr std::string_view kPressAnyKey = "Press any key to return to system";
 
 WebFrontend* current = nullptr;
@@ -40,6 +49,21 @@ WebFrontend* current = nullptr;
 EM_JS(int, PageOpenGraphics, (), { return Module.page.openGraphics() ? 1 : 0; });
 EM_JS(void, PagePaint, (const uint32_t* rgba, int width, int height),
       { Module.page.paint(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// With the part of it the picture shows in (the rest is bars) and the part that changed,
+// in device pixels.
+EM_JS(
+    void, PagePaintFitted,
+    (const uint32_t* rgba, int width, int height, int left, int top, int right, int bottom,
+     int changed_left, int changed_top, int changed_right, int changed_bottom),
+    {
+      Module.page.paintFitted(
+          HEAPU8.subarray(rgba, rgba + width * height * 4), width, height,
+          {left, top, right, bottom},
+          {left : changed_left, top : changed_top, right : changed_right, bottom : changed_bottom});
+    });
+// The fitted canvas's size in device pixels, as the page lays it out.
+EM_JS(int, PageFittedWidth, (), { return Module.page.fittedSize().width; });
+EM_JS(int, PageFittedHeight, (), { return Module.page.fittedSize().height; });
 EM_JS(void, PageShowText, (const char* utf8), { Module.page.showText(UTF8ToString(utf8)); });
 // -1 when no key is waiting; otherwise the key's modifiers (1 Shift, 2 Ctrl, 4 Alt), with
 // its KeyboardEvent.key and .code written to `text` as "key\tcode".
@@ -113,9 +137,29 @@ void FillRgba(std::span<const uint8_t> attributes, const Palette& palette, uint3
   for (; i < attributes.size(); ++i) rgba[i] = colours[attributes[i] & kHighestAttribute];
 }
 
+// XRGB to the canvas's RGBA in place, four pixels at a time: 0x00RRGGBB is the bytes
+// B, G, R, 0 in memory, and a canvas wants R, G, B, 255.
+void XrgbToRgba(std::span<uint32_t> pixels) {
+  constexpr std::size_t kBlock = 4;
+  const v128_t opaque = wasm_u32x4_splat(0xFF000000u);
+  std::size_t i = 0;
+  for (; i + kBlock <= pixels.size(); i += kBlock) {
+    const v128_t xrgb = wasm_v128_load(pixels.data() + i);
+    const v128_t rgb =
+        wasm_i8x16_shuffle(xrgb, xrgb, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    wasm_v128_store(pixels.data() + i, wasm_v128_or(rgb, opaque));
+  }
+  for (; i < pixels.size(); ++i) {
+    const uint32_t x = pixels[i];
+    pixels[i] = 0xFF000000u | (x & 0x0000FF00u) | (x >> 16 & 0xFFu) | (x & 0xFFu) << 16;
+  }
+}
+
 }  // namespace
 
-WebFrontend::WebFrontend(BrowserClock clock) : clock_(clock) { current = this; }
+WebFrontend::WebFrontend(BrowserClock clock, FitMode fit) : clock_(clock), fit_(fit) {
+  current = this;
+}
 
 WebFrontend::~WebFrontend() {
   if (current == this) current = nullptr;
@@ -131,7 +175,7 @@ bool WebFrontend::OpenGraphics(const Screen& screen, const Palette& palette) {
   screen_ = &screen;
   palette_ = &palette;
   graphics_shown_ = true;
-  shown_attributes_.clear();
+  shown_screen_.reset();
   rgba_.resize(screen.attributes().size());
   return true;
 }
@@ -151,6 +195,7 @@ KeyBytes WebFrontend::PollKey() {
   const double now_ms = emscripten_get_now();
   if (now_ms - last_yield_ms_ >= kYieldInterval_ms) {
     Present();
+    PresentFitted(false);
     kaleidoscope_page_yield();
     last_yield_ms_ = emscripten_get_now();
   }
@@ -171,6 +216,7 @@ KeyBytes WebFrontend::PollKey() {
 
 void WebFrontend::AwaitUntil(uint32_t hundredths) {
   Present();
+  PresentFitted(true);
   // Whole milliseconds, rounded up so that the clock reads its target when the sleep ends;
   // at most a second, so that a clock set meanwhile is noticed. A key wakes the sleep and
   // waits in the page's queue for the poll that follows.
@@ -207,7 +253,8 @@ void WebFrontend::ReportFailure(std::string_view message) {
 }
 
 void WebFrontend::End(int exit_code) {
-  if (graphics_shown_) Present();
+  Present();
+  PresentFitted(true);
   PageProgramEnded(exit_code, failure_reported_ ? 1 : 0);
   emscripten_force_exit(exit_code);
   std::abort();
@@ -215,16 +262,48 @@ void WebFrontend::End(int exit_code) {
 
 void WebFrontend::Present() {
   if (!graphics_shown_) return;
-  const std::span<const uint8_t> attributes = screen_->attributes();
-  if (*palette_ == shown_palette_ &&
-      std::equal(attributes.begin(), attributes.end(), shown_attributes_.begin(),
-                 shown_attributes_.end())) {
-    return;
-  }
-  FillRgba(attributes, *palette_, rgba_.data());
-  shown_attributes_.assign(attributes.begin(), attributes.end());
+  const bool everything = !shown_screen_ || *palette_ != shown_palette_;
+  const PixelRect changed = everything ? PixelRect{0, 0, kScreenWidth_px, kScreenHeight_px}
+                                       : DifferingRect(*shown_screen_, *screen_);
+  if (changed.empty()) return;
+  FillRgba(screen_->attributes(), *palette_, rgba_.data());
+  if (!shown_screen_) shown_screen_ = std::make_unique<Screen>();
+  *shown_screen_ = *screen_;
   shown_palette_ = *palette_;
   PagePaint(rgba_.data(), kScreenWidth_px, kScreenHeight_px);
+  fitted_everything_ = fitted_everything_ || everything;
+  fitted_change_ = Bounding(fitted_change_, changed);
+}
+
+void WebFrontend::PresentFitted(bool at_rest) {
+  if (!graphics_shown_) return;
+  const double start_ms = emscripten_get_now();
+  if (!at_rest && start_ms - fitted_painted_ms_ < kFittedShare * fitted_cost_ms_) return;
+  const int width = PageFittedWidth();
+  const int height = PageFittedHeight();
+  if (width != painter_.layout().width_px || height != painter_.layout().height_px) {
+    painter_ = FitPainter(width, height, fit_);
+    fitted_.resize(static_cast<std::size_t>(std::max(width, 0)) *
+                   static_cast<std::size_t>(std::max(height, 0)));
+    fitted_everything_ = true;
+  }
+  // Painted again where the screen changed only, as the program draws a tile or two
+  // between yields; all of it after a new size or palette.
+  const PixelRect area =
+      fitted_everything_ ? PixelRect{0, 0, width, height} : painter_.AreaTouchedBy(fitted_change_);
+  fitted_everything_ = false;
+  fitted_change_ = {};
+  if (fitted_.empty() || area.empty()) return;
+  const XrgbBuffer target{fitted_.data(), std::ptrdiff_t{width} * 4};
+  painter_.Paint(*screen_, *palette_, target, area);
+  for (int y = area.top; y < area.bottom; ++y) {
+    XrgbToRgba({target.Row(y) + area.left, static_cast<std::size_t>(area.width())});
+  }
+  const PixelRect& picture = painter_.layout().picture;
+  PagePaintFitted(fitted_.data(), width, height, picture.left, picture.top, picture.right,
+                  picture.bottom, area.left, area.top, area.right, area.bottom);
+  fitted_painted_ms_ = emscripten_get_now();
+  fitted_cost_ms_ = fitted_painted_ms_ - start_ms;
 }
 
 void WebFrontend::ShowTextScreen() {

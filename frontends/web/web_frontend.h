@@ -1,19 +1,26 @@
 // The browser front end: the screen on a <canvas>, the page's keyboard, the
 // browser's clock, and the text screen as a block of text in the page.
 //
-//   WebFrontend frontend{BrowserClock(start_hundredths)};
+//   WebFrontend frontend{BrowserClock(start_hundredths), FitMode::kCover};
 //   RunProgram(frontend);   // ends through WebFrontend::Current().End(exit_code)
 //
 // The page (page.js) owns the elements and the key queue; this class calls it
 // through Module.page. The program's loop never returns to the browser by
 // itself, so the front end yields to it (page_sleep.js, under ASYNCIFY) at
 // key polls and in the wait; each yield first shows what has been drawn.
+//
+// The page keeps two canvases: the 640 x 480 screen itself (#screen, which
+// Save picture saves), and the picture people see (#fitted), as many device
+// pixels as the page gives it, the screen fitted in it as `fit` says
+// (frontends/picture/fit_layout.h) on black.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "frontends/picture/fit_painter.h"
 #include "frontends/web/browser_clock.h"
 #include "platform/frontend/frontend.h"
 #include "platform/graphics/text_screen.h"
@@ -22,7 +29,7 @@ namespace kaleidoscope {
 
 class WebFrontend final : public Frontend {
  public:
-  explicit WebFrontend(BrowserClock clock);
+  WebFrontend(BrowserClock clock, FitMode fit);
   ~WebFrontend() override;
   WebFrontend(const WebFrontend&) = delete;
   WebFrontend& operator=(const WebFrontend&) = delete;
@@ -46,17 +53,27 @@ class WebFrontend final : public Frontend {
   [[noreturn]] void End(int exit_code);
 
  private:
-  // Paints the canvas if the screen or the palette changed since it was last painted.
+  // Paints the screen's canvas if the screen or the palette changed since it was last
+  // painted; the fitted canvas is left to PresentFitted, which paints only when the
+  // page gets a turn, and no more often than its cost allows unless `at_rest`.
   void Present();
+  void PresentFitted(bool at_rest);
   void ShowTextScreen();
 
   BrowserClock clock_;
   const Screen* screen_ = nullptr;
   const Palette* palette_ = nullptr;
   bool graphics_shown_ = false;
-  std::vector<uint8_t> shown_attributes_;  // what the canvas shows
+  std::unique_ptr<Screen> shown_screen_;  // what the canvases show; null before the first
   Palette shown_palette_;
   std::vector<uint32_t> rgba_;  // the canvas's pixels, RGBA in memory order
+  FitMode fit_;
+  FitPainter painter_;            // for the fitted canvas's size
+  std::vector<uint32_t> fitted_;  // its pixels, painted as XRGB, shown as RGBA
+  PixelRect fitted_change_;       // the screen's part it does not show yet
+  bool fitted_everything_ = true;
+  double fitted_painted_ms_ = 0;  // when it was last painted, and how long that took
+  double fitted_cost_ms_ = 0;
   TextScreen text_;
   bool failure_reported_ = false;
   double last_yield_ms_ = 0;

@@ -20,7 +20,7 @@
 #include "frontends/console/quoted.h"
 #include "frontends/keyboard/pc_keys.h"
 #include "frontends/keyboard/utf8_decoder.h"
-#include "frontends/picture/letterbox_view.h"
+#include "frontends/picture/fit_painter.h"
 #include "frontends/picture/presentable_window.h"
 #include "frontends/picture/window_geometry.h"
 #include "frontends/realtime/present_pacer.h"
@@ -30,12 +30,13 @@
 #include "frontends/window/lost_display.h"
 #include "frontends/window/sdl_keys.h"
 #include "frontends/window/window_renderer.h"
+#include "frontends/console/window_title.h"
+#include "frontends/window/x11_window.h"
 
 namespace kaleidoscope {
 
 namespace {
 
-constexpr char kTitle[] = "kaleidoscope";
 constexpr int kFallbackRefresh_hz = 60;
 // The close button is a key like any other; its bytes are never looked at.
 constexpr KeyBytes kCloseButtonKey = CharacterKey(27);
@@ -84,9 +85,15 @@ bool StartVideo(std::string& reason) {
 struct WindowFrontend::Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
+  SDL_Texture* texture = nullptr;  // the screen itself, which the renderer scales
   const Screen* screen = nullptr;
   const Palette* palette = nullptr;
+  FitMode fit = kDefaultFitMode;
+  FitPainter painter;  // for the renderer's output size
+  // At a factor that is not whole: the picture at the output's size, painted here.
+  SDL_Texture* fitted = nullptr;
+  bool covering = false;  // full screen by covering the display: no manager does it
+  SDL_Rect windowed{};    // where the window was before it covered the display
   PresentPacer pacer{std::chrono::milliseconds(16)};
   bool redraw = true;  // the window's contents were lost or resized
   bool closed_by_user = false;
@@ -95,6 +102,7 @@ struct WindowFrontend::Window {
   std::optional<uint8_t> pending_fallback;
 
   ~Window() {
+    if (fitted) SDL_DestroyTexture(fitted);
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -138,6 +146,8 @@ struct WindowFrontend::Window {
                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                    event.window.event == SDL_WINDOWEVENT_RESTORED) {
           redraw = true;
+          // A window manager may make the window full screen, or end it, by its own keys.
+          ShowCursorUnlessFullscreen();
         } else if (event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
           pacer.set_min_interval(RefreshInterval(window));
         }
@@ -168,10 +178,84 @@ struct WindowFrontend::Window {
     FlushPendingFallback();
   }
 
-  void ToggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  bool Fullscreen() const {
+    return covering || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  }
+
+  void ShowCursorUnlessFullscreen() { SDL_ShowCursor(Fullscreen() ? SDL_DISABLE : SDL_ENABLE); }
+
+  void SetFullscreen(bool fullscreen) {
+    if (fullscreen == Fullscreen()) return;
+    if (ManagerMakesFullScreen(window)) {
+      SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    } else if (fullscreen) {
+      // Nobody answers a request for full screen: the window is moved over the display
+      // and made its size, which a server without a manager does as it is told.
+      SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+      SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+      SDL_Rect display{};
+      if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) != 0) {
+        return;
+      }
+      SDL_SetWindowPosition(window, display.x, display.y);
+      SDL_SetWindowSize(window, display.w, display.h);
+      SDL_RaiseWindow(window);
+      covering = true;
+    } else {
+      SDL_SetWindowSize(window, windowed.w, windowed.h);
+      SDL_SetWindowPosition(window, windowed.x, windowed.y);
+      covering = false;
+    }
+    ShowCursorUnlessFullscreen();
     redraw = true;
+  }
+
+  void ToggleFullscreen() { SetFullscreen(!Fullscreen()); }
+
+  // The screen itself, which the renderer scales by a whole factor.
+  bool FillScreenTexture() {
+    std::array<uint32_t, kAttributeCount> argb{};
+    for (int i = 0; i < kAttributeCount; ++i) {
+      const Rgb18& colour = (*palette)[i];
+      argb[static_cast<std::size_t>(i)] =
+          0xFF000000u | static_cast<uint32_t>(ToEightBit(colour.red)) << 16 |
+          static_cast<uint32_t>(ToEightBit(colour.green)) << 8 | ToEightBit(colour.blue);
+    }
+    void* pixels = nullptr;
+    int pitch_bytes = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch_bytes) != 0) return false;
+    const uint8_t* attributes = screen->attributes().data();
+    for (int y = 0; y < kScreenHeight_px; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch_bytes);
+      const uint8_t* source = attributes + y * kScreenWidth_px;
+      for (int x = 0; x < kScreenWidth_px; ++x) row[x] = argb[source[x] & 0x0F];
+    }
+    SDL_UnlockTexture(texture);
+    return true;
+  }
+
+  // The picture at the output's size, painted by the fitting rule; false if the renderer
+  // has no texture that large.
+  bool PaintFitted(int width, int height) {
+    if (fitted == nullptr) {
+      fitted = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+      if (fitted == nullptr) return false;
+    }
+    void* pixels = nullptr;
+    int pitch_bytes = 0;
+    if (SDL_LockTexture(fitted, nullptr, &pixels, &pitch_bytes) != 0) return false;
+    painter.Paint(*screen, *palette, XrgbBuffer{static_cast<uint32_t*>(pixels), pitch_bytes});
+    SDL_UnlockTexture(fitted);
+    return true;
+  }
+
+  // A new output size lays the screen out anew; the painted picture goes with the old size.
+  void LayOut(int width, int height) {
+    if (painter.layout().width_px == width && painter.layout().height_px == height) return;
+    painter = FitPainter(width, height, fit);
+    if (fitted) SDL_DestroyTexture(fitted);
+    fitted = nullptr;
   }
 
   void PresentIfDue() {
@@ -185,27 +269,29 @@ struct WindowFrontend::Window {
     }
     if (!pacer.ShouldPresent(*screen, *palette, redraw)) return;
     redraw = false;
-    std::array<uint32_t, kAttributeCount> argb{};
-    for (int i = 0; i < kAttributeCount; ++i) {
-      const Rgb18& colour = (*palette)[i];
-      argb[static_cast<std::size_t>(i)] =
-          0xFF000000u | static_cast<uint32_t>(ToEightBit(colour.red)) << 16 |
-          static_cast<uint32_t>(ToEightBit(colour.green)) << 8 | ToEightBit(colour.blue);
+    int output_width = 0;
+    int output_height = 0;
+    SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
+    LayOut(output_width, output_height);
+    // Whole factors, the window's usual size, are the renderer's to scale: the same
+    // squares, for a fraction of the work. A factor that is not whole is painted here at
+    // the output's size; with no texture that large, the largest whole factor stands in.
+    const FitLayout& layout = painter.layout();
+    if (layout.sampling != FitSampling::kSquares && PaintFitted(output_width, output_height)) {
+      SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+      SDL_RenderClear(renderer);
+      SDL_RenderCopy(renderer, fitted, nullptr, nullptr);
+      SDL_RenderPresent(renderer);
+      return;
     }
-    void* pixels = nullptr;
-    int pitch_bytes = 0;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch_bytes) != 0) return;
-    const uint8_t* attributes = screen->attributes().data();
-    for (int y = 0; y < kScreenHeight_px; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch_bytes);
-      const uint8_t* source = attributes + y * kScreenWidth_px;
-      for (int x = 0; x < kScreenWidth_px; ++x) row[x] = argb[source[x] & 0x0F];
-    }
-    SDL_UnlockTexture(texture);
-    Render();
+    if (!FillScreenTexture()) return;
+    RenderScreenTexture(layout.sampling == FitSampling::kSquares
+                            ? layout
+                            : LayoutToFit(output_width, output_height, FitMode::kWhole));
   }
 
-  // The text screen instead of the graphics screen; black without a font.
+  // The text screen instead of the graphics screen; black without a font. Its letters
+  // stay whole pixels whatever the fit: the largest whole factor that fits.
   void PresentText(const TextRows& text, const PsfFont* font) {
     int window_width = 0;
     int window_height = 0;
@@ -216,7 +302,10 @@ struct WindowFrontend::Window {
                                0xFF000000u);
     if (font != nullptr) PaintTextRows(text, *font, argb);
     SDL_UpdateTexture(texture, nullptr, argb.data(), kScreenWidth_px * 4);
-    Render();
+    int output_width = 0;
+    int output_height = 0;
+    SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
+    RenderScreenTexture(LayoutToFit(output_width, output_height, FitMode::kWhole));
   }
 
   // Until `hold` has passed, a key (not one held down since before) or the close
@@ -245,12 +334,15 @@ struct WindowFrontend::Window {
   }
 
  private:
-  void Render() {
-    int output_width = 0;
-    int output_height = 0;
-    SDL_GetRendererOutputSize(renderer, &output_width, &output_height);
-    const ViewRect view = LetterboxView(output_width, output_height);
-    const SDL_Rect target{view.x, view.y, view.width, view.height};
+  // The 640 x 480 texture where `layout` puts it, by a whole factor (the squares) or,
+  // below 1, shrunk to the picture's part, on black.
+  void RenderScreenTexture(const FitLayout& layout) {
+    const PixelRect& shown = layout.picture;
+    const SDL_Rect target =
+        layout.scale > 0
+            ? SDL_Rect{static_cast<int>(layout.x.origin), static_cast<int>(layout.y.origin),
+                       kScreenWidth_px * layout.scale, kScreenHeight_px * layout.scale}
+            : SDL_Rect{shown.left, shown.top, shown.width(), shown.height()};
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, &target);
@@ -289,15 +381,19 @@ bool WindowFrontend::OpenGraphics(const Screen& screen, const Palette& palette) 
   auto window = std::make_unique<Window>();
   window->screen = &screen;
   window->palette = &palette;
+  window->fit = settings_.fit;
   int scale = settings_.scale.value_or(1);
   if (!settings_.scale) {
     SDL_DisplayMode desktop{};
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) scale = ScaleForDesktop(desktop.w, desktop.h);
   }
+  // Full screen is set up before the window is first shown, as a window manager or the
+  // window itself makes it.
   uint32_t flags = SDL_WINDOW_RESIZABLE;
-  if (settings_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window->window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    kScreenWidth_px * scale, kScreenHeight_px * scale, flags);
+  if (settings_.fullscreen) flags |= SDL_WINDOW_HIDDEN;
+  window->window =
+      SDL_CreateWindow(kPlainWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       kScreenWidth_px * scale, kScreenHeight_px * scale, flags);
   if (!window->window) return fail("creating the window");
   SDL_SetWindowMinimumSize(window->window, kScreenWidth_px / 4, kScreenHeight_px / 4);
   window->renderer = CreateWindowRenderer(window->window);
@@ -306,6 +402,11 @@ bool WindowFrontend::OpenGraphics(const Screen& screen, const Palette& palette) 
       SDL_CreateTexture(window->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                         kScreenWidth_px, kScreenHeight_px);
   if (!window->texture) return fail("creating the texture");
+  if (settings_.fullscreen) {
+    window->SetFullscreen(true);
+    SDL_ShowWindow(window->window);
+  }
+  window->ShowCursorUnlessFullscreen();
   window->pacer.set_min_interval(RefreshInterval(window->window));
   SDL_StartTextInput();
   SDL_SetRenderDrawColor(window->renderer, 0, 0, 0, 255);
@@ -373,6 +474,10 @@ void WindowFrontend::AwaitUntil(uint32_t hundredths) {
     window_->Handle(event);
     window_->DrainEvents();
   }
+}
+
+void WindowFrontend::WallpaperSeeded(const WallpaperOrigin& origin) {
+  if (window_) SetWindowTitle(window_->window, WindowTitle(origin));
 }
 
 void WindowFrontend::ReportFailure(std::string_view message) {

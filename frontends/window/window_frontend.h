@@ -8,14 +8,19 @@
 //     return exit_code;
 //   }
 //
-// The window opens at SetScreenMode(12); the text screen's lines go to
-// standard output as UTF-8. Where standard output is no terminal (the program
-// was started from a menu, and nobody would see them there), the window stays
-// at SetScreenMode(0) and shows the text screen too, in a console font of the
-// machine's (text_screen/), and HoldTextScreen keeps it up a few seconds;
-// otherwise the window closes at SetScreenMode(0). The frame is shown at the key
-// polls and in the wait, at most once per display refresh and only when it
-// changed, so drawing never waits for the display.
+// The window opens at SetScreenMode(12), at a whole factor; the text screen's
+// lines go to standard output as UTF-8. Where standard output is no terminal
+// (the program was started from a menu, and nobody would see them there), the
+// window stays at SetScreenMode(0) and shows the text screen too, in a console
+// font of the machine's (text_screen/), and HoldTextScreen keeps it up a few
+// seconds; otherwise the window closes at SetScreenMode(0). Resized or full
+// screen, the screen fills the window as `fit` says
+// (frontends/picture/fit_layout.h), on black; the text screen keeps the
+// largest whole factor. Full screen hides the mouse cursor; where no window
+// manager makes windows full screen (a bare X server) the window covers the
+// display itself. The title names the wallpaper on screen. The frame is shown
+// at the key polls and in the wait, at most once per display refresh and only
+// when it changed, so drawing never waits for the display.
 #pragma once
 
 #include <chrono>
@@ -23,6 +28,7 @@
 #include <memory>
 #include <optional>
 
+#include "frontends/picture/fit_mode.h"
 #include "frontends/realtime/real_clock.h"
 #include "frontends/text_screen/psf_font.h"
 #include "frontends/text_screen/text_screen_picture.h"
@@ -34,6 +40,7 @@ struct WindowSettings {
   std::optional<uint32_t> start_hundredths;  // the clock's first reading; nullopt: local time
   std::optional<int> scale;  // window pixels per screen pixel; nullopt: fit the desktop
   bool fullscreen = false;
+  FitMode fit = kDefaultFitMode;  // how the screen fills a window of another size
 };
 
 class WindowFrontend : public Frontend {
@@ -55,6 +62,8 @@ class WindowFrontend : public Frontend {
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return clock_.Hundredths(); }
   void AwaitUntil(uint32_t hundredths) override;
+  // Names the wallpaper in the window's title (frontends/console/window_title.h).
+  void WallpaperSeeded(const WallpaperOrigin& origin) override;
   void ReportFailure(std::string_view message) override;
 
   // After the run: where the window shows the text screen the program ended on,

@@ -206,6 +206,23 @@ TEST_F(FitPainting, APartPaintsAsTheWholeDoesThereAndNothingElse) {
               << FitModeName(mode) << " " << width << "x" << height << " at " << x << ", " << y;
         }
       }
+      // A target of the part alone, and one beyond the area's corner.
+      for (const PixelRect& alone : {rect, PixelRect{-3, -2, 10, 10}}) {
+        std::vector<uint32_t> pixels(static_cast<std::size_t>(alone.width() * alone.height()),
+                                     0xDEADBEEF);
+        painter.PaintPart(*screen, palette,
+                          XrgbBuffer{pixels.data(), std::ptrdiff_t{alone.width()} * 4}, alone);
+        for (int y = alone.top; y < alone.bottom; ++y) {
+          for (int x = alone.left; x < alone.right; ++x) {
+            const bool in_area = x >= 0 && y >= 0 && x < width && y < height;
+            ASSERT_EQ(pixels[static_cast<std::size_t>((y - alone.top) * alone.width() +
+                                                      (x - alone.left))],
+                      in_area ? whole[static_cast<std::size_t>(y * width + x)] : 0xDEADBEEF)
+                << FitModeName(mode) << " " << width << "x" << height << " part at " << x << ", "
+                << y;
+          }
+        }
+      }
     }
   }
 }

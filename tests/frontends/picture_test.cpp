@@ -1,12 +1,11 @@
-// Fitting the screen to pictures of other sizes: the letterboxed view, and
-// the majority rule for pictures smaller than the screen.
+// The majority rule for pictures smaller than the screen, and the largest window
+// presented in.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "frontends/picture/letterbox_view.h"
 #include "frontends/picture/majority_vote.h"
 #include "frontends/picture/presentable_window.h"
 
@@ -19,17 +18,6 @@ TEST(PresentableWindow, WindowsBeyondTheLargestSideAreNotPresented) {
   EXPECT_FALSE(PresentableWindow(kLargestPresentedSide_px + 1, 480));
   EXPECT_FALSE(PresentableWindow(640, 40000));
   EXPECT_FALSE(PresentableWindow(40000, 40000));
-}
-
-TEST(LetterboxView, WholePixelsWhereTheyFitElseTheLargestFourByThree) {
-  EXPECT_EQ(LetterboxView(640, 480), (ViewRect{0, 0, 640, 480, 1}));
-  EXPECT_EQ(LetterboxView(1280, 960), (ViewRect{0, 0, 1280, 960, 2}));
-  EXPECT_EQ(LetterboxView(1600, 1000), (ViewRect{160, 20, 1280, 960, 2}));
-  EXPECT_EQ(LetterboxView(1279, 2000), (ViewRect{319, 760, 640, 480, 1}));
-  EXPECT_EQ(LetterboxView(200, 150), (ViewRect{0, 0, 200, 150, 0}));
-  EXPECT_EQ(LetterboxView(320, 480), (ViewRect{0, 120, 320, 240, 0}));
-  EXPECT_EQ(LetterboxView(600, 300), (ViewRect{100, 0, 400, 300, 0}));
-  EXPECT_EQ(LetterboxView(0, 480), ViewRect{});
 }
 
 class Majority : public ::testing::Test {

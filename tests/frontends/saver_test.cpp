@@ -1,14 +1,17 @@
 // The screensaver's own parts that need no display: pixel values on TrueColor
-// visuals, and the screen written into images of every pixel format.
+// visuals, and the fitted screen written into images of every pixel format.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <tuple>
 #include <vector>
 
 // After GoogleTest, whose names X11's macros (None, Bool, Status) would replace.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "frontends/picture/xrgb.h"
 #include "frontends/saver/image_fill.h"
 #include "frontends/saver/true_colour.h"
 
@@ -67,14 +70,6 @@ struct MemoryImage {
   unsigned long At(int x, int y) { return XGetPixel(&image, x, y); }
 };
 
-PixelValues Pixels(unsigned long base) {
-  PixelValues pixels{};
-  for (int a = 0; a < kAttributeCount; ++a) {
-    pixels[static_cast<std::size_t>(a)] = base + static_cast<unsigned long>(a) * 0x0101;
-  }
-  return pixels;
-}
-
 struct Format {
   const char* name;
   int bits_per_pixel;
@@ -85,46 +80,64 @@ constexpr Format kFormats[] = {{"32 bits, LSB first", 32, LSBFirst},
                                {"16 bits, LSB first", 16, LSBFirst},
                                {"16 bits, MSB first", 16, MSBFirst}};
 
-TEST(ImageFill, EveryScreenPixelBecomesASquareOfTheScaleInEveryFormat) {
-  const auto screen = std::make_unique<Screen>();
-  screen->Set(0, 0, 3);
-  screen->Set(639, 0, 5);
-  screen->Set(321, 240, 15);
-  screen->Set(639, 479, 9);
-  for (const Format& format : kFormats) {
-    SCOPED_TRACE(format.name);
-    MemoryImage memory(1280, 960, format.bits_per_pixel, format.byte_order);
-    const PixelValues pixels = Pixels(0x1000);
-    FillEnlarged(*screen, pixels, 2, memory.image);
-    for (int k = 0; k < 4; ++k) {
-      const int dx = k % 2;
-      const int dy = k / 2;
-      EXPECT_EQ(memory.At(0 + dx, 0 + dy), pixels[3]);
-      EXPECT_EQ(memory.At(1278 + dx, 0 + dy), pixels[5]);
-      EXPECT_EQ(memory.At(642 + dx, 480 + dy), pixels[15]);
-      EXPECT_EQ(memory.At(1278 + dx, 958 + dy), pixels[9]);
+class ImageFill : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::mt19937 random(5);
+    for (uint8_t& a : screen->attributes()) a = static_cast<uint8_t>(random() % 16);
+  }
+  std::unique_ptr<Screen> screen = std::make_unique<Screen>();
+  Palette palette = Palette::VgaDefault();
+};
+
+TEST_F(ImageFill, EveryTrueColourFormatShowsThePaintersColours) {
+  // A factor between whole ones with bars (contain), and one below 1 (cover).
+  for (const auto& [width, height, mode] :
+       {std::tuple{700, 520, FitMode::kContain}, std::tuple{300, 200, FitMode::kCover}}) {
+    FitPainter painter(width, height, mode);
+    std::vector<uint32_t> whole(static_cast<std::size_t>(width * height));
+    painter.Paint(*screen, palette, XrgbBuffer{whole.data(), std::ptrdiff_t{width} * 4});
+    const PixelRect shown = painter.layout().picture;
+    for (const Format& format : kFormats) {
+      SCOPED_TRACE(format.name);
+      MemoryImage memory(shown.width(), shown.height(), format.bits_per_pixel, format.byte_order);
+      const TrueColourMasks masks{memory.image.red_mask, memory.image.green_mask,
+                                  memory.image.blue_mask};
+      ImageScratch scratch;
+      FillFitted(painter, *screen, palette, {.true_colour = true, .masks = masks}, scratch,
+                 memory.image);
+      for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+          const Rgb24 c =
+              Rgb24Of(whole[static_cast<std::size_t>((shown.top + y) * width + shown.left + x)]);
+          ASSERT_EQ(memory.At(x, y), TrueColourPixel(masks, c.red, c.green, c.blue))
+              << width << "x" << height << " at " << x << ", " << y;
+        }
+      }
     }
-    EXPECT_EQ(memory.At(2, 0), pixels[0]);
-    EXPECT_EQ(memory.At(644, 481), pixels[0]);
-    EXPECT_EQ(memory.At(1277, 959), pixels[0]);
   }
 }
 
-TEST(ImageFill, ASmallPictureGoesPixelForPixelFromTheCorner) {
-  const std::vector<uint8_t> attributes = {1, 2, 3, 4, 5, 6};  // 3 x 2
-  for (const Format& format : kFormats) {
-    SCOPED_TRACE(format.name);
-    MemoryImage memory(4, 3, format.bits_per_pixel, format.byte_order);
-    const PixelValues pixels = Pixels(0x2000);
-    FillFromAttributes(attributes, 3, pixels, memory.image);
-    EXPECT_EQ(memory.At(0, 0), pixels[1]);
-    EXPECT_EQ(memory.At(2, 0), pixels[3]);
-    EXPECT_EQ(memory.At(0, 1), pixels[4]);
-    EXPECT_EQ(memory.At(2, 1), pixels[6]);
-    // Outside the picture the image is as it was (XGetPixel gives the depth's bits).
-    const unsigned long untouched = format.bits_per_pixel == 32 ? 0x555555 : 0x5555;
-    EXPECT_EQ(memory.At(3, 0), untouched);
-    EXPECT_EQ(memory.At(0, 2), untouched);
+TEST_F(ImageFill, WithoutFixedColoursEachPixelIsItsAttributesValue) {
+  FitPainter painter(700, 520, FitMode::kContain);
+  std::vector<uint8_t> attributes(700 * 520);
+  painter.PaintAttributes(*screen, palette, attributes.data(), 700, {0, 0, 700, 520});
+  const PixelRect shown = painter.layout().picture;
+  ImageColours colours;
+  colours.true_colour = false;
+  for (int a = 0; a < kAttributeCount; ++a) {
+    colours.attribute_pixels[static_cast<std::size_t>(a)] = 0x1000 + static_cast<unsigned long>(a);
+  }
+  MemoryImage memory(shown.width(), shown.height(), 16, LSBFirst);
+  ImageScratch scratch;
+  FillFitted(painter, *screen, palette, colours, scratch, memory.image);
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      ASSERT_EQ(
+          memory.At(x, y),
+          0x1000u + attributes[static_cast<std::size_t>((shown.top + y) * 700 + shown.left + x)])
+          << x << ", " << y;
+    }
   }
 }
 

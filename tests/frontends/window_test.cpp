@@ -1,11 +1,12 @@
-// The window's own parts: the scale a new window opens with, and key events
-// turned into the keystrokes the program reads.
+// The window's own parts: the scale a new window opens with, its title, and key
+// events turned into the keystrokes the program reads.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "frontends/window/sdl_keys.h"
+#include "frontends/console/window_title.h"
 #include "frontends/picture/window_geometry.h"
 
 namespace kaleidoscope {
@@ -20,6 +21,14 @@ TEST(WindowGeometry, ScaleForDesktopFitsEightyPercent) {
   EXPECT_EQ(ScaleForDesktop(3840, 2160), 3);
   EXPECT_EQ(ScaleForDesktop(800, 600), 1);  // never below 1
   EXPECT_EQ(ScaleForDesktop(0, 0), 1);
+}
+
+TEST(WindowTitle, NamesTheWallpaperAsTimeAndRandomBitsTakeIt) {
+  EXPECT_EQ(WindowTitle({.reseed_hundredths = 4'320'100, .kept_random_bits = 0}),
+            "kaleidoscope \u2014 12:00:01");
+  EXPECT_EQ(WindowTitle({4'320'125, 7}), "kaleidoscope \u2014 12:00:01.25, random bits 7");
+  EXPECT_EQ(WindowTitle({0, 255}), "kaleidoscope \u2014 00:00:00, random bits 255");
+  EXPECT_EQ(WindowTitle({kHundredthsPerDay - 1, 0}), "kaleidoscope \u2014 23:59:59.99");
 }
 
 struct WindowCase {

@@ -50,7 +50,7 @@ window_pid=$!
 disown "$window_pid"
 pids+=("$window_pid")
 window_id=""
-wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope$" 2>/dev/null | head -1)"; [ -n "$window_id" ]' ||
+wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope" 2>/dev/null | head -1)"; [ -n "$window_id" ]' ||
   fail "no window appeared: $(cat "$dir/window.out")"
 if [ -n "$window_id" ]; then
   began=$(date +%s%N)

@@ -3,8 +3,8 @@
 # and fit decoded with libpng against the fitting rule written out apart in
 # exact fractions, --fit whole byte for byte as the exports always were, the
 # GIF with giflib's tools and ImageMagick, the video with ffmpeg (and the
-# README's recipe for a video that plays everywhere), standard output with cmp,
-# and the progress line on a pseudo-terminal from script(1).
+# README's recipe for a video that plays everywhere), standard output with
+# cmp, and the progress line on a pseudo-terminal from script(1).
 #
 #   tests/scripts/exports.sh [EXECUTABLE]   # default: the release build
 set -uo pipefail

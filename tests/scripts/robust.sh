@@ -322,7 +322,7 @@ start_window() {
   "$exe" "$@" >"$dir/window.out" 2>"$dir/window.err" </dev/null &
   window_pid=$!
   window_id=""
-  wait_until 10 eval 'window_id="$(timeout 5 xdotool search --pid "$window_pid" --name "^kaleidoscope$" 2>/dev/null | head -1)"; [ -n "$window_id" ]' ||
+  wait_until 10 eval 'window_id="$(timeout 5 xdotool search --pid "$window_pid" --name "^kaleidoscope" 2>/dev/null | head -1)"; [ -n "$window_id" ]' ||
     { fail "no window appeared: $(cat "$dir/window.err")"; return 1; }
 }
 

@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The screensaver, run by a real XScreenSaver daemon on a virtual 640 x 480
 # display and in windows this test makes on a larger one: it shows exactly the
-# headless wallpaper (scaled by whole factors, centred on attribute 0's colour,
-# or made small by the majority rule), draws nothing in a window too large to
-# present in and again once it is sane, ends with exit code 0 and without a
+# headless wallpaper (at whole factors, fitted to a window between them by the
+# rule written out apart, or made small by the majority rule), draws nothing in
+# a window too large to present in and again once it is sane, ends with exit
+# code 0 and without a
 # word on SIGTERM, SIGINT or when its window goes, and costs almost no CPU.
 # Also checks the daemon's settings file (frontends/saver/kaleidoscope.xml).
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
 ensure_packages xvfb xscreensaver xsecurelock imagemagick libx11-dev libxext-dev libxml2-utils
-build_kaleidoscope release kaleidoscope x11_tool || { echo "FAIL: the build failed"; exit 1; }
+build_kaleidoscope release kaleidoscope x11_tool export_check || { echo "FAIL: the build failed"; exit 1; }
 x11_tool="$KALEIDOSCOPE_BUILD/release/bin/x11_tool"
+check_tool="$KALEIDOSCOPE_BUILD/release/bin/export_check"
 settings_file="$KALEIDOSCOPE_ROOT/frontends/saver/kaleidoscope.xml"
 dir="$(mktemp -d)"
 daemon_display=""
@@ -52,11 +54,7 @@ start_display large_display 1600x1200x24
 unset WAYLAND_DISPLAY XSCREENSAVER_WINDOW
 
 "$exe" --headless --time "$QUIET_TIME" --png "$dir/headless.png" || fail "headless run"
-# The colour of attribute 0, the first entry of the PNG's palette, as #RRGGBB.
-background="$(identify -verbose "$dir/headless.png" | sed -n 's/^ *0: ([0-9,]*) \(#[0-9A-F]*\).*/\1/p' | head -1)"
 convert "$dir/headless.png" -sample 200% "$dir/headless2.png"
-convert "$dir/headless2.png" -background "$background" -gravity center -extent 1400x1000 \
-  "$dir/headless2-centred.png"
 
 # majority_reference PNG WIDTH HEIGHT OUT: OUT (a PPM) is the 640 x 480 indexed PNG
 # made WIDTH x HEIGHT, each pixel the colour most of its block of screen pixels
@@ -98,6 +96,13 @@ majority_reference "$dir/headless.png" 200 150 "$dir/majority.ppm"
 shown() {
   timeout 5 import -window "$1" "$dir/shot.png" 2>/dev/null &&
     same_picture "$dir/shot.png" "$2" >"$dir/compare" 2>&1
+}
+
+# fitted WINDOW MODE: the window shows the screen fitted by MODE, as the rule written
+# out apart has it, on black.
+fitted() {
+  timeout 5 import -window "$1" -depth 8 "PNG24:$dir/shot.png" 2>/dev/null &&
+    "$check_tool" --live "$dir/headless.png" "$dir/shot.png" "$2" >"$dir/compare" 2>&1
 }
 
 # gone_within_a_second PID: the process ends within a second (a zombie whose parent
@@ -224,7 +229,7 @@ expect_shown() {
 
 export DISPLAY="$large_display"
 for how in XSCREENSAVER_WINDOW --window-id; do
-  # At twice the screen's size, then larger still: scale 2, centred on attribute 0.
+  # At twice the screen's size, then larger still: covered by a factor between 2 and 3.
   new_window 1280 960
   if [ "$how" = XSCREENSAVER_WINDOW ]; then
     start_saver "XSCREENSAVER_WINDOW=$window" -- --root --time "$QUIET_TIME"
@@ -233,7 +238,8 @@ for how in XSCREENSAVER_WINDOW --window-id; do
   fi
   if expect_shown "$how 1280x960" "$dir/headless2.png"; then
     "$x11_tool" resize "$window" 1400 1000
-    expect_shown "$how resized to 1400x1000" "$dir/headless2-centred.png"
+    wait_until 8 fitted "$window" cover ||
+      fail "$how resized to 1400x1000: $(cat "$dir/compare"); stderr: $(cat "$dir/stderr")"
   fi
   if [ "$how" = XSCREENSAVER_WINDOW ]; then
     # A window far larger than any display (its picture would be a 1.18 GB image) gets
@@ -313,6 +319,16 @@ for end in low high default; do
     fail "kaleidoscope.xml: the draw time's $end '$value' is refused"
 done
 grep -q 'arg="--draw-time %"' "$settings_file" || fail "kaleidoscope.xml: no slider for the draw time"
+# The fit: cover by default, as the program's own, and every other choice one it takes.
+fit_choices="$(xmllint --xpath '//select[@id="fit"]/option/@arg-set' "$settings_file" 2>/dev/null |
+  grep -o '"[^"]*"' | tr -d '"')"
+[ "$(wc -l <<<"$fit_choices")" -eq 2 ] || fail "kaleidoscope.xml: not two fit choices besides cover"
+while read -r choice; do
+  # shellcheck disable=SC2086  # a choice is an option and its value
+  "$exe" $choice --help >/dev/null 2>&1 || fail "kaleidoscope.xml: '$choice' is refused"
+done <<<"$fit_choices"
+[ "$(xmllint --xpath 'count(//select[@id="fit"]/option[not(@arg-set)])' "$settings_file")" = 1 ] ||
+  fail "kaleidoscope.xml: the fit's default is not one choice without an option"
 
 [ "$failures" -eq 0 ] && echo "screensaver: all checks passed"
 exit "$failures"

@@ -23,7 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-build_kaleidoscope release kaleidoscope
+build_kaleidoscope release kaleidoscope export_check
 "$KALEIDOSCOPE_ROOT/scripts/build-web.sh" "$work/site" >/dev/null
 "$KALEIDOSCOPE_ROOT/scripts/build-web.sh" --single-file "$work/kaleidoscope.html" >/dev/null
 
@@ -62,6 +62,7 @@ serve "$work/site" python3 -u "$KALEIDOSCOPE_ROOT/tests/web/isolated_server.py"
 timing_port="$server_port"
 
 CHROMIUM="$(command -v chromium)" KALEIDOSCOPE="$KALEIDOSCOPE_EXE" SITE="$work/site" \
+  EXPORT_CHECK="$KALEIDOSCOPE_BUILD/release/bin/export_check" \
   SINGLE_FILE="$work/kaleidoscope.html" CREDIT_LINE_1="$CREDIT_LINE_1" \
   CREDIT_LINE_2="$CREDIT_LINE_2" FAILURE_MESSAGE="$FAILURE_MESSAGE" \
   PRESS_ANY_KEY="$PRESS_ANY_KEY" node "$tests_dir/web_test.mjs" \

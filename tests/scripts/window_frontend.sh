@@ -53,7 +53,7 @@ start_window() {
   "$exe" "$@" >"$dir/stdout" 2>"$dir/stderr" </dev/null &
   program_pid=$!
   window_id=""
-  wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope$" 2>/dev/null | head -1)"; [ -n "$window_id" ]'
+  wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope" 2>/dev/null | head -1)"; [ -n "$window_id" ]'
 }
 
 # finish NAME: waits for the program to end and checks exit code 0 and the credits.
@@ -171,7 +171,7 @@ for options in "--time $QUIET_TIME" "--window --time $QUIET_TIME"; do
   script -qec "'$exe' $options" /dev/null >"$dir/typescript" 2>&1 < <(sleep 30) &
   script_pid=$!
   window_id=""
-  if wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope$" 2>/dev/null | head -1)"; [ -n "$window_id" ]'; then
+  if wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope" 2>/dev/null | head -1)"; [ -n "$window_id" ]'; then
     program_pid="$(timeout 5 xdotool getwindowpid "$window_id")"
     sleep 1
     key
@@ -201,7 +201,7 @@ fi
 "$exe" --window --time "$QUIET_TIME" --scale 1 >&- 2>"$dir/stderr" </dev/null &
 program_pid=$!
 window_id=""
-if wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope$" 2>/dev/null | head -1)"; [ -n "$window_id" ]'; then
+if wait_until 10 eval 'window_id="$(timeout 5 xdotool search --name "^kaleidoscope" 2>/dev/null | head -1)"; [ -n "$window_id" ]'; then
   [ "$(readlink "/proc/$program_pid/fd/1")" = /dev/null ] ||
     fail "standard output closed: descriptor 1 is $(readlink "/proc/$program_pid/fd/1")"
   timeout 5 xdotool windowfocus --sync "$window_id" 2>/dev/null

@@ -4,10 +4,13 @@
 // 0's. The export must be indexed exactly where every pixel is one of the 16
 // colours, with the screen's palette. With --centre the export is a picture
 // that keeps the 16 colours (a GIF's frame, read back as a PNG): each pixel the
-// colour under its centre, or the majority below a factor of 1.
+// colour under its centre, or the majority below a factor of 1. With --live
+// the picture is what a window, a screensaver or a page showed, read back in
+// any PNG form: its bars are black. Exit 0, or 1 with the first difference.
 //
-//   export_check screen.png wallpaper-1920x1080.png cover   # exit 0, or 1 with the first
-//   difference export_check --centre screen.png gif-frame.png contain
+//   export_check screen.png wallpaper-1920x1080.png cover
+//   export_check --centre screen.png gif-frame.png contain
+//   export_check --live screen.png window-shot.png contain
 #include <png.h>
 
 #include <algorithm>
@@ -20,12 +23,15 @@
 
 int main(int argc, char** argv) {
   using namespace kaleidoscope::testing;
-  const bool centre = argc > 1 && std::string_view(argv[1]) == "--centre";
-  if (argc != 4 + (centre ? 1 : 0)) {
-    std::fprintf(stderr, "usage: export_check [--centre] SCREEN.png EXPORT.png MODE\n");
+  const std::string_view kind = argc > 1 ? argv[1] : "";
+  const bool centre = kind == "--centre";
+  const bool live = kind == "--live";
+  const int flags = centre || live ? 1 : 0;
+  if (argc != 4 + flags) {
+    std::fprintf(stderr, "usage: export_check [--centre | --live] SCREEN.png EXPORT.png MODE\n");
     return 2;
   }
-  const char* const* args = argv + (centre ? 2 : 1);
+  const char* const* args = argv + 1 + flags;
   const std::string_view mode = args[2];
   const auto screen = ReadIndexedPng(args[0]);
   const auto image = ReadIndexedPng(args[1]);
@@ -53,7 +59,8 @@ int main(int argc, char** argv) {
                       colours[static_cast<std::size_t>(a)].end());
     }
   } else {
-    expected = FitReference(screen->pixels, colours, w, h, mode, colours[0]);
+    expected = FitReference(screen->pixels, colours, w, h, mode,
+                            live ? ReferenceColour{0, 0, 0} : colours[0]);
   }
   bool all_palette = true;
   for (std::size_t i = 0; i < expected.size() && all_palette; i += 3) {
@@ -61,12 +68,12 @@ int main(int argc, char** argv) {
     all_palette = std::find(colours.begin(), colours.end(), c) != colours.end();
   }
   const bool indexed = image->colour_type == PNG_COLOR_TYPE_PALETTE;
-  if (!centre && indexed != all_palette) {
+  if (!centre && !live && indexed != all_palette) {
     std::fprintf(stderr, "export_check: %s is %s, but %s pixel is one of the 16 colours\n", args[1],
                  indexed ? "indexed" : "not indexed", all_palette ? "every" : "not every");
     return 1;
   }
-  if (indexed && !centre && image->palette_rgb != screen->palette_rgb) {
+  if (indexed && !centre && !live && image->palette_rgb != screen->palette_rgb) {
     std::fprintf(stderr, "export_check: the palettes differ\n");
     return 1;
   }

@@ -7,11 +7,15 @@
 //   x11_tool create-vroot WIDTH HEIGHT the same, named as the desktop's virtual root
 //   x11_tool resize WINDOW_ID WIDTH HEIGHT
 //   x11_tool destroy WINDOW_ID
+//   x11_tool cursor                    print "hidden" when the cursor the server shows now
+//                                      has no visible pixel, else "shown WIDTHxHEIGHT"
+//                                      (XFixes)
 //
 // Exits 0 when the request was carried out (create: once the window is destroyed), 1
 // when the display cannot be opened or the server refused, 2 on a bad command line.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +77,28 @@ int Create(Display* display, unsigned long width, unsigned long height, bool vir
   }
 }
 
+int PrintCursor(Display* display) {
+  int event_base = 0;
+  int error_base = 0;
+  if (!XFixesQueryExtension(display, &event_base, &error_base)) {
+    std::fprintf(stderr, "x11_tool: the server has no XFixes\n");
+    return 1;
+  }
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
+  if (image == nullptr) return 1;
+  bool visible = false;
+  for (unsigned long i = 0; i < static_cast<unsigned long>(image->width) * image->height; ++i) {
+    visible = visible || (image->pixels[i] >> 24) != 0;  // ARGB: any alpha shows
+  }
+  if (visible) {
+    std::printf("shown %ux%u\n", image->width, image->height);
+  } else {
+    std::printf("hidden\n");
+  }
+  XFree(image);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,11 +111,12 @@ int main(int argc, char** argv) {
       ((command == "create" || command == "create-vroot") && argc == 4 &&
        ParseNumber(argv[2], first) && ParseNumber(argv[3], second)) ||
       (command == "resize" && argc == 5 && ParseNumber(argv[2], first) &&
-       ParseNumber(argv[3], second) && ParseNumber(argv[4], third));
+       ParseNumber(argv[3], second) && ParseNumber(argv[4], third)) ||
+      (command == "cursor" && argc == 2);
   if (!usage_ok) {
     std::fprintf(stderr,
                  "usage: x11_tool close|destroy WINDOW_ID | create|create-vroot WIDTH HEIGHT |\n"
-                 "       resize WINDOW_ID WIDTH HEIGHT\n");
+                 "       resize WINDOW_ID WIDTH HEIGHT | cursor\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -98,6 +125,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   XSetErrorHandler(NoteError);
+  if (command == "cursor") {
+    const int code = PrintCursor(display);
+    XCloseDisplay(display);
+    return code;
+  }
   if (command == "close") {
     Close(display, first);
   } else if (command == "destroy") {

@@ -6,7 +6,7 @@ import { createHash } from 'node:crypto';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { readPng } from './png.mjs';
+import { readPng, writePng } from './png.mjs';
 
 export const kLoadTimeout_ms = 60_000;
 
@@ -82,17 +82,18 @@ export async function waitForWallpapers(page, count, timeout = kLoadTimeout_ms) 
                              { timeout });
 }
 
-// The canvas's pixels: { width, height, rgba } with rgba a Buffer.
-export async function canvasPixels(page) {
-  const { width, height, base64 } = await page.evaluate(() => {
-    const element = document.getElementById('screen');
+// A canvas's pixels: { width, height, rgba } with rgba a Buffer; the program's own
+// screen unless another canvas is named.
+export async function canvasPixels(page, id = 'screen') {
+  const { width, height, base64 } = await page.evaluate((name) => {
+    const element = document.getElementById(name);
     const pixels = element.getContext('2d').getImageData(0, 0, element.width, element.height);
     let binary = '';
     for (let i = 0; i < pixels.data.length; i += 0x8000) {
       binary += String.fromCharCode(...pixels.data.subarray(i, i + 0x8000));
     }
     return { width: pixels.width, height: pixels.height, base64: btoa(binary) };
-  });
+  }, id);
   return { width, height, rgba: Buffer.from(base64, 'base64') };
 }
 
@@ -118,6 +119,31 @@ export function rgbaOf(picture) {
   const rgba = Buffer.alloc(picture.width * picture.height * 4, 255);
   for (let i = 0; i < picture.width * picture.height; ++i) picture.rgb.copy(rgba, i * 4, i * 3, i * 3 + 3);
   return rgba;
+}
+
+// Whether the fitted canvas holds the native headless screen of these options
+// ("--time", T, ...) fitted by `mode`, on black, as the rule written out apart
+// has it (tests/support/export_check.cpp): { ok, detail }.
+export function fittedByTheRule(exe, exportCheck, options, fitted, mode) {
+  const folder = mkdtempSync(join(tmpdir(), 'kaleidoscope-web-'));
+  try {
+    const screen = join(folder, 'screen.png');
+    const shown = join(folder, 'fitted.png');
+    execFileSync(exe, ['--headless', ...options, '--png', screen]);
+    const rgb = Buffer.alloc(fitted.width * fitted.height * 3);
+    for (let i = 0; i < fitted.width * fitted.height; ++i) {
+      fitted.rgba.copy(rgb, i * 3, i * 4, i * 4 + 3);
+    }
+    writePng(shown, fitted.width, fitted.height, rgb);
+    try {
+      execFileSync(exportCheck, ['--live', screen, shown, mode], { stdio: 'pipe' });
+      return { ok: true, detail: '' };
+    } catch (error) {
+      return { ok: false, detail: String(error.stderr || error) };
+    }
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
 }
 
 // The native headless screen after the first wallpaper with these options ("--time", T, ...).

@@ -1,13 +1,13 @@
 // The page as people use it: a tap ends the program and Start again runs it
-// again, the picture fits every screen, Save and Share give the wallpaper on
+// again, the picture fills every screen as ?fit= says, Save and Share give the wallpaper on
 // screen, the page works offline and as one file, it keeps the screen awake
 // and rests while hidden, and the first visit shows a hint.
 import { readFile, rename, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  calls, canvasPixels, check, compareWithPicture, hashOf, nativePicture, openPage,
-  revealControls, rgbaOf, status, textRows, waitForState, waitForWallpapers,
+  calls, canvasPixels, check, compareWithPicture, fittedByTheRule, hashOf, nativePicture,
+  openPage, revealControls, rgbaOf, status, textRows, waitForState, waitForWallpapers,
 } from './harness.mjs';
 import { readPng } from './png.mjs';
 
@@ -22,13 +22,15 @@ const creditsShown = (rows, credits) =>
 
 // On a touch screen: a tap beside the picture or on a control is no key, a tap
 // on the picture ends the program with the credits, and Start again runs it
-// again in the same page from the time of day now.
+// again in the same page from the time of day now. (With ?fit=contain, which
+// leaves black above and below an upright phone's picture.)
 async function testTouch({ browser, base, time, credits }) {
   // The system's share sheet, which headless Chromium lacks, as a stand-in that keeps what it got.
   const shareSheet = () => {
     navigator.share = async (data) => { window.shared = data; };
   };
-  const { context, page, errors } = await openPage(browser, `${base}/index.html?time=${time}`,
+  const { context, page, errors } = await openPage(browser,
+                                                   `${base}/index.html?time=${time}&fit=contain`,
                                                    { options: kPhone, init: shareSheet });
   await waitForWallpapers(page, 1);
   await page.evaluate(() => { window.samePage = true; });
@@ -43,11 +45,12 @@ async function testTouch({ browser, base, time, credits }) {
   check((await status(page)).state === 'running',
         'a tap beside the picture or on a control is no key');
   const shared = await page.evaluate(() => window.shared);
-  check(shared?.url === `${base}/index.html?time=${(await status(page)).wallpaper.time}`,
-        'where the browser has a share sheet, Share link hands the address to it',
-        JSON.stringify(shared));
+  check(shared?.url ===
+        `${base}/index.html?time=${(await status(page)).wallpaper.time}&fit=contain`,
+        'where the browser has a share sheet, Share link hands the address to it, ' +
+        'with the fit when it is not the default', JSON.stringify(shared));
 
-  const [x, y] = centreOf(await page.locator('#screen').boundingBox());
+  const [x, y] = centreOf(await page.locator('#fitted').boundingBox());
   await page.touchscreen.tap(x, y);
   await waitForState(page, 'ended', 2000);
   const ended = await status(page);
@@ -80,82 +83,108 @@ async function testTouch({ browser, base, time, credits }) {
   await context.close();
 }
 
-// The whole picture is visible, centred within the safe area, in its
-// proportions; at a whole factor it is crisp: its pixels on the screen are
-// the canvas's, each a square of device pixels.
-async function testScreenSizes({ browser, base, time }) {
+// A picture that covers a touch screen leaves nothing beside it to touch: a touch
+// while the bar is down brings it up and is no key; a tap while it is up ends.
+async function testTouchOnACoveredScreen({ browser, base, time }) {
+  const { context, page, errors } = await openPage(browser, `${base}/index.html?time=${time}`,
+                                                   { options: kPhone });
+  await waitForWallpapers(page, 1);
+  const barShown = () =>
+    page.evaluate(() => document.getElementById('controls').classList.contains('shown'));
+  await page.waitForFunction(() => !document.getElementById('controls').classList.contains('shown'),
+                             null, { timeout: 5000 });
+  await page.touchscreen.tap(195, 422);
+  await page.waitForTimeout(200);
+  check((await status(page)).state === 'running' && await barShown(),
+        'on a covered phone a touch brings up the bar and is no key');
+  await page.touchscreen.tap(195, 422);
+  await waitForState(page, 'ended', 2000);
+  check((await status(page)).exitCode === 0, 'a tap while the bar is up ends the program');
+  check(errors.length === 0, 'the page reported no errors', errors.join('; '));
+  await context.close();
+}
+
+// The picture fills the page as ?fit= says, in device pixels: the fitted canvas
+// covers the whole viewport (cover, the default) or the part of it that is safe
+// from notches (contain, whole), is as many device pixels as it is shown in, and
+// holds the screen fitted by the rule written out apart, on black; the browser
+// shows those very pixels. A new size (full screen, a turned phone) is painted
+// anew at once.
+async function testFittedScreens({ browser, base, time, exe, exportCheck }) {
+  const notch = { top: 47, left: 0, bottom: 34, right: 0 };
   const cases = [
-    { name: '400 x 300', options: { viewport: { width: 400, height: 300 } } },
-    { name: '390 x 844, a phone upright', options: kPhone },
+    { name: '1920 x 1080', options: { viewport: { width: 1920, height: 1080 } },
+      screenshot: true },
+    { name: '390 x 844 at 3 device pixels a pixel, a phone', options: kPhone, screenshot: true },
     { name: '844 x 390, a phone on its side', options: kPhoneOnItsSide },
-    { name: '1920 x 1080', options: { viewport: { width: 1920, height: 1080 } } },
-    { name: '1280 x 800 at 2 device pixels a pixel',
-      options: { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 2 } },
-    { name: '390 x 844 with a notch and a home bar', options: kPhone,
-      insets: { top: 47, left: 0, bottom: 34, right: 0 } },
+    { name: '1366 x 768, contain', options: { viewport: { width: 1366, height: 768 } },
+      fit: 'contain', screenshot: true },
+    { name: '1440 x 900, whole', options: { viewport: { width: 1440, height: 900 } },
+      fit: 'whole' },
+    { name: '1280 x 800 at 2 device pixels a pixel, contain',
+      options: { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 2 }, fit: 'contain' },
+    { name: '400 x 300, smaller than the screen', options: { viewport: { width: 400, height: 300 } } },
+    { name: '390 x 844 with a notch and a home bar', options: kPhone, insets: notch },
+    { name: '390 x 844 with a notch and a home bar, contain', options: kPhone, insets: notch,
+      fit: 'contain' },
   ];
-  for (const { name, options, insets } of cases) {
+  const fittedChecks = async (page, name, mode, insets) => {
+    const shown = await page.evaluate(() => {
+      const element = document.getElementById('fitted');
+      const box = element.getBoundingClientRect();
+      return { left: box.left, top: box.top, width: box.width, height: box.height,
+               canvasWidth: element.width, canvasHeight: element.height,
+               viewportWidth: innerWidth, viewportHeight: innerHeight, ratio: devicePixelRatio,
+               fitted: window.kaleidoscope.fitted };
+    });
+    const { top = 0, left = 0, bottom = 0, right = 0 } = mode === 'cover' ? {} : insets || {};
+    const device = (css) => Math.round(css * shown.ratio);
+    const area = [left, top, shown.viewportWidth - right, shown.viewportHeight - bottom].map(device);
+    const box = [shown.left, shown.top, shown.left + shown.width, shown.top + shown.height]
+      .map(device);
+    check(box.every((edge, i) => edge === area[i]) &&
+          shown.canvasWidth === area[2] - area[0] && shown.canvasHeight === area[3] - area[1] &&
+          shown.fitted.mode === mode && shown.fitted.width === shown.canvasWidth,
+          `${name}: the picture is as many device pixels as the ${mode === 'cover' ? 'viewport' : 'safe area'}`,
+          JSON.stringify(shown));
+    const pixels = await canvasPixels(page, 'fitted');
+    const { ok, detail } = fittedByTheRule(exe, exportCheck, ['--time', time], pixels, mode);
+    check(ok, `${name}: every device pixel is the screen fitted by the rule (${mode})`, detail);
+    return { shown, pixels };
+  };
+  for (const { name, options, insets, fit, screenshot } of cases) {
     const prepare = insets && (async (page) => {
       const cdp = await page.context().newCDPSession(page);
       await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
     });
-    const { context, page } = await openPage(browser,
-                                             `${base}/index.html?time=${time}&draw-time=0`,
-                                             { options, prepare });
+    const { context, page, errors } = await openPage(
+      browser, `${base}/index.html?time=${time}&draw-time=0${fit ? `&fit=${fit}` : ''}`,
+      { options, prepare });
     await waitForWallpapers(page, 1);
-    const shown = await page.evaluate(() => {
-      const box = document.getElementById('screen').getBoundingClientRect();
-      return { left: box.left, top: box.top, width: box.width, height: box.height,
-               viewportWidth: innerWidth, viewportHeight: innerHeight, ratio: devicePixelRatio,
-               scale: window.kaleidoscope.scale };
-    });
-    const { top = 0, left = 0, bottom = 0, right = 0 } = insets || {};
-    const area = { width: shown.viewportWidth - left - right,
-                   height: shown.viewportHeight - top - bottom };
-    const fits = Math.min(area.width / 640, area.height / 480);
-    const device = (css) => css * shown.ratio;
-    // In device pixels: both the size and the place are rounded to device pixels.
-    const near = (a, b) => Math.abs(a - b) <= 1.5;
-    const margins = [shown.left - left, shown.top - top,
-                     left + area.width - shown.left - shown.width,
-                     top + area.height - shown.top - shown.height];
-    const ok = margins.every((margin) => device(margin) >= -0.5) &&
-               near(device(margins[0]), device(margins[2])) &&
-               near(device(margins[1]), device(margins[3])) &&
-               near(device(shown.width) * 3 / 4, device(shown.height)) &&
-               (near(device(shown.width), device(area.width)) ||
-                near(device(shown.height), device(area.height)) || fits >= 1);
-    check(ok, `${name}: the whole picture is visible, centred and in proportion`,
-          JSON.stringify(shown));
-    if (fits >= 1) {
-      const factor = Math.floor(fits * shown.ratio);
-      check(shown.scale === factor && device(shown.width) === 640 * factor &&
-            Number.isInteger(device(shown.left)) && Number.isInteger(device(shown.top)),
-            `${name}: ${factor} device pixels a pixel, on whole device pixels`,
-            JSON.stringify(shown));
+    const { shown, pixels } = await fittedChecks(page, name, fit || 'cover', insets);
+    if (screenshot) {
       // The picture alone, without the bar and the hint over it.
       await page.addStyleTag({ content: '#controls, #hint { display: none !important; }' });
-      const screenshot = readPng(await page.screenshot({
+      const shot = readPng(await page.screenshot({
         clip: { x: shown.left, y: shown.top, width: shown.width, height: shown.height },
         scale: 'device' }));
-      const { rgba } = await canvasPixels(page);
-      let differing = 0;
-      for (let y = 0; y < screenshot.height; ++y) {
-        for (let x = 0; x < screenshot.width; ++x) {
-          const from = (Math.floor(y / factor) * 640 + Math.floor(x / factor)) * 4;
-          const at = (y * screenshot.width + x) * 3;
-          if (screenshot.rgb[at] !== rgba[from] || screenshot.rgb[at + 1] !== rgba[from + 1] ||
-              screenshot.rgb[at + 2] !== rgba[from + 2]) {
-            ++differing;
-          }
-        }
-      }
-      check(screenshot.width === 640 * factor && differing === 0,
-            `${name}: on the screen every pixel is a sharp ${factor} x ${factor} square`,
-            `${screenshot.width} x ${screenshot.height}, ${differing} device pixels differ`);
+      const { differing, where } = compareWithPicture(pixels.rgba, shot);
+      check(shot.width === pixels.width && differing === 0,
+            `${name}: on the screen the browser shows the canvas's pixels unscaled`,
+            `${shot.width} x ${shot.height}: ${where}`);
     }
+    check(errors.length === 0, `${name}: the page reported no errors`, errors.join('; '));
     await context.close();
   }
+  // Full screen or a turned phone gives the page another size: painted anew at once.
+  const { context, page } = await openPage(browser, `${base}/index.html?time=${time}`,
+                                           { options: { viewport: { width: 1280, height: 1000 } } });
+  await waitForWallpapers(page, 1);
+  await page.setViewportSize({ width: 1920, height: 1080 });
+  await page.waitForFunction(() => document.getElementById('fitted').width === 1920, null,
+                             { timeout: 2000 });
+  await fittedChecks(page, 'resized from 1280 x 1000 to 1920 x 1080, in the wait', 'cover');
+  await context.close();
 }
 
 // Save picture gives the screen as a PNG named after the wallpaper, equal to
@@ -347,9 +376,12 @@ async function testHintAndFullScreen({ browser, base, time }) {
   const { context, page, errors } = await openPage(browser, `${base}/index.html?time=${time}`);
   await waitForState(page, 'running');
   const hint = page.locator('#hint');
+  const fitLine = await page.locator('#hint-fit').textContent();
   check(await hint.isVisible() &&
-        (await hint.textContent()) === 'Press any key or tap the picture to end',
-        'the first visit shows the hint over the picture');
+        (await page.locator('#hint-end').textContent()) === 'Press any key or tap the picture to end' &&
+        fitLine.includes('fills the screen') && fitLine.includes('?fit=contain') &&
+        fitLine.includes('?fit=whole'),
+        'the first visit shows the hint over the picture, and what the fit does', fitLine);
   await page.waitForFunction(() => getComputedStyle(document.getElementById('hint')).opacity === '0',
                              null, { timeout: 8000 });
   check(true, 'the hint goes after a few seconds');
@@ -369,7 +401,11 @@ async function testHintAndFullScreen({ browser, base, time }) {
   await page.waitForFunction(() => document.fullscreenElement !== null &&
                              document.getElementById('full-screen').textContent === 'Leave full screen',
                              null, { timeout: 2000 });
-  check(true, 'Full screen fills the screen, and the button says how to leave');
+  const full = await page.evaluate(() => ({
+    width: document.getElementById('fitted').getBoundingClientRect().width, viewport: innerWidth }));
+  check(full.width === full.viewport,
+        'Full screen fills the screen with the picture, and the button says how to leave',
+        JSON.stringify(full));
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 2000 });
   await page.waitForTimeout(200);
@@ -434,7 +470,7 @@ async function testAwakeAndHidden({ browser, base }) {
   await page.waitForFunction(() => window.kaleidoscope.wakeLock === 'held', null,
                              { timeout: 2000 });
   check((await status(page)).wakeLockRequests === 2, 'shown again, the wake lock is taken again');
-  await page.click('#screen');
+  await page.click('#fitted');
   await waitForState(page, 'ended', 2000);
   check((await status(page)).exitCode === 0, 'a click on the picture ends the program');
   await page.waitForFunction(() => window.kaleidoscope.wakeLock === 'released', null,
@@ -513,7 +549,8 @@ async function testOpenedHidden({ browser, base, time, expected }) {
 export async function testPage(setup) {
   await testInstallable(setup);
   await testTouch(setup);
-  await testScreenSizes(setup);
+  await testTouchOnACoveredScreen(setup);
+  await testFittedScreens(setup);
   await testSaveAndShare(setup);
   await testOffline(setup);
   await testFailedInstall(setup);

@@ -1,8 +1,8 @@
-// Reads the PNG files of the tests as RGB: the indexed ones the native
-// headless run writes, and the RGB or RGBA ones a browser makes (saved
-// pictures, screenshots).
-import { readFileSync } from 'node:fs';
-import { inflateSync } from 'node:zlib';
+// Reads the PNG files of the tests as RGB (the indexed ones the native
+// headless run writes, and the RGB or RGBA ones a browser makes: saved
+// pictures, screenshots), and writes RGB ones for the native tools.
+import { readFileSync, writeFileSync } from 'node:fs';
+import { deflateSync, inflateSync } from 'node:zlib';
 
 function paeth(left, up, upLeft) {
   const estimate = left + up - upLeft;
@@ -89,4 +89,39 @@ export function readPng(source) {
     }
   }
   return { width, height, rgb, opaque, palette };
+}
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const byte of bytes) c = crcTable[(c ^ byte) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+
+// Writes an 8-bit RGB PNG of `rgb` (3 bytes per pixel, row by row), for the
+// native tools to read.
+export function writePng(path, width, height, rgb) {
+  const chunk = (type, data) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.set([8, 2, 0, 0, 0], 8);  // 8 bits, RGB, deflate, no filter choice, no interlace
+  const rows = Buffer.alloc((width * 3 + 1) * height);
+  for (let y = 0; y < height; ++y) {
+    rgb.copy(rows, y * (width * 3 + 1) + 1, y * width * 3, (y + 1) * width * 3);
+  }
+  writeFileSync(path, Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
+    chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]));
 }

@@ -20,13 +20,15 @@ async function testWallpaperAndCredits({ browser, base, time, expected, credits 
   for (let i = 0; i < expected.rgb.length; i += 3) distinct.add(expected.rgb.readUIntBE(i, 3));
   console.log(`   (the wallpaper has ${distinct.size} colours)`);
 
-  const scaled = await page.evaluate(() => {
-    const element = document.getElementById('screen');
-    return { width: element.getBoundingClientRect().width,
-             rendering: getComputedStyle(element).imageRendering };
+  const shown = await page.evaluate(() => {
+    const box = document.getElementById('fitted').getBoundingClientRect();
+    return { width: box.width, height: box.height, viewport: [innerWidth, innerHeight],
+             screenShown: document.getElementById('screen').getClientRects().length > 0 };
   });
-  check(scaled.width === 1280 && scaled.rendering === 'pixelated',
-        'the canvas is scaled by a whole factor with crisp pixels', JSON.stringify(scaled));
+  check(shown.width === shown.viewport[0] && shown.height === shown.viewport[1] &&
+        !shown.screenShown,
+        'the fitted picture fills the page, the screen itself is kept unseen',
+        JSON.stringify(shown));
 
   // The first wallpaper took the default draw time of 2 s, from its reseed on.
   const drawn = (await status(page)).wallpaperMs[0];
@@ -47,7 +49,7 @@ async function testWallpaperAndCredits({ browser, base, time, expected, credits 
   check(rows[0].trimEnd() === credits[0] && rows[1].trimEnd() === credits[1] &&
         rows.slice(2).every((row) => row.trim() === ''),
         'the two credit lines stand in rows 1 and 2', JSON.stringify(rows.slice(0, 3)));
-  check(await page.evaluate(() => document.getElementById('screen').hidden), 'the canvas is gone');
+  check(await page.evaluate(() => document.getElementById('fitted').hidden), 'the picture is gone');
   // No sleep, no poll and no paint after the end.
   const before = await calls(page);
   await page.waitForTimeout(300);
@@ -185,6 +187,7 @@ async function testInvalidParameters({ browser, base }) {
   for (const [query, needle] of [['?time=25:00:00', "invalid time '25:00:00'"],
                                  ['?draw-time=11.01', "invalid draw time '11.01'"],
                                  ['?random-bits=256', "invalid random bits '256'"],
+                                 ['?fit=fill', "invalid fit 'fill'"],
                                  ['?time=12:00:01%00junk', "invalid time '12:00:01\\x00junk'"],
                                  ['?draw-time=1%00', "invalid draw time '1\\x00'"],
                                  ['?random-bits=1%00', "invalid random bits '1\\x00'"]]) {

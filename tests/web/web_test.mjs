@@ -1,10 +1,11 @@
 // Drives the browser build in the system's Chromium:
-//   CHROMIUM=... KALEIDOSCOPE=... SITE=... SINGLE_FILE=... CREDIT_LINE_1=... CREDIT_LINE_2=... \
-//     FAILURE_MESSAGE=... PRESS_ANY_KEY=... node web_test.mjs URL TIMING_URL TIME
+//   CHROMIUM=... KALEIDOSCOPE=... EXPORT_CHECK=... SITE=... SINGLE_FILE=... CREDIT_LINE_1=... \
+//     CREDIT_LINE_2=... FAILURE_MESSAGE=... PRESS_ANY_KEY=... node web_test.mjs URL TIMING_URL TIME
 // URL serves the site in the folder SITE (scripts/build-web.sh), TIMING_URL
 // the same site isolated from other origins (for the page's finer clock),
 // SINGLE_FILE is the same page as one file, KALEIDOSCOPE the native program
-// whose headless pictures and speed the page must match, and TIME a time of
+// whose headless pictures and speed the page must match, EXPORT_CHECK the
+// native check of a fitted picture against the rule, and TIME a time of
 // day whose first wallpaper stands for ten seconds. The texts the page should show come from
 // the environment, as tests/scripts/web.sh passes them from the front-end
 // checks. Prints one line per check, the wallpaper times and the idle CPU
@@ -17,12 +18,14 @@ import { testProgram } from './program_tests.mjs';
 
 const [base, timingBase, time] = process.argv.slice(2);
 const {
-  CHROMIUM: executablePath, KALEIDOSCOPE: exe, SITE: site, SINGLE_FILE: singleFile,
+  CHROMIUM: executablePath, KALEIDOSCOPE: exe, EXPORT_CHECK: exportCheck, SITE: site,
+  SINGLE_FILE: singleFile,
   CREDIT_LINE_1, CREDIT_LINE_2, FAILURE_MESSAGE, PRESS_ANY_KEY,
 } = process.env;
-if (!base || !timingBase || !time || !executablePath || !exe || !site || !singleFile || !CREDIT_LINE_1 ||
-    !CREDIT_LINE_2 || !FAILURE_MESSAGE || !PRESS_ANY_KEY) {
-  console.error('usage: CHROMIUM=... KALEIDOSCOPE=... SITE=... SINGLE_FILE=... CREDIT_LINE_1=... ' +
+if (!base || !timingBase || !time || !executablePath || !exe || !exportCheck || !site ||
+    !singleFile || !CREDIT_LINE_1 || !CREDIT_LINE_2 || !FAILURE_MESSAGE || !PRESS_ANY_KEY) {
+  console.error('usage: CHROMIUM=... KALEIDOSCOPE=... EXPORT_CHECK=... SITE=... SINGLE_FILE=... ' +
+                'CREDIT_LINE_1=... ' +
                 'CREDIT_LINE_2=... FAILURE_MESSAGE=... PRESS_ANY_KEY=... ' +
                 'node web_test.mjs URL TIMING_URL TIME');
   process.exit(2);
@@ -36,7 +39,7 @@ const browser = await chromium.launch({
          '--no-first-run', '--disable-gpu'],
 });
 const setup = {
-  browser, base, timingBase, time, exe, site, singleFile,
+  browser, base, timingBase, time, exe, exportCheck, site, singleFile,
   expected: nativePicture(exe, ['--time', time]),
   credits: [CREDIT_LINE_1, CREDIT_LINE_2],
   failureMessage: FAILURE_MESSAGE,
