@@ -6,6 +6,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace kaleidoscope {
 
@@ -34,12 +35,15 @@ struct SeatInput::Listeners {
     const bool first_arrival = input.keyboard_first_arrival_;
     input.keyboard_first_arrival_ = false;
     if (!first_arrival) return;
+    // Read once the modifiers that come next apply: Alt held with Enter is Alt+Enter.
     const auto* held = static_cast<const uint32_t*>(keys->data);
-    for (std::size_t i = 0; i < keys->size / sizeof(uint32_t); ++i) input.Key(held[i]);
+    input.held_at_arrival_.assign(held, held + keys->size / sizeof(uint32_t));
   }
   static void Leave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
   static void KeyEvent(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
-    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) Of(data).Key(key);
+    SeatInput& input = Of(data);
+    input.TakeHeldKeys();
+    if (state == WL_KEYBOARD_KEY_STATE_PRESSED) input.Key(key);
   }
   static void Modifiers(void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched,
                         uint32_t locked, uint32_t group) {
@@ -48,6 +52,7 @@ struct SeatInput::Listeners {
     if (input.state_ != nullptr) {
       xkb_state_update_mask(input.state_, depressed, latched, locked, 0, 0, group);
     }
+    input.TakeHeldKeys();
   }
   static void RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
   static constexpr wl_keyboard_listener kKeyboard{Keymap,   Enter,     Leave,
@@ -186,10 +191,17 @@ void SeatInput::Key(uint32_t key) {
   listener_->KeyPressed(press);
 }
 
+void SeatInput::TakeHeldKeys() {
+  std::vector<uint32_t> held;
+  held.swap(held_at_arrival_);
+  for (const uint32_t key : held) Key(key);
+}
+
 void SeatInput::ReleaseKeyboard() {
   if (keyboard_ != nullptr) wl_keyboard_release(keyboard_);
   keyboard_ = nullptr;
   keyboard_first_arrival_ = false;
+  held_at_arrival_.clear();
   if (state_ != nullptr) xkb_state_unref(state_);
   if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
   state_ = nullptr;

@@ -11,11 +11,13 @@
 // that had no keyboard when the program started (an on-screen keyboard or a
 // remote desktop adds a virtual one as it types) learns of the first key
 // only from the keyboard's first arrival, whose press came before this
-// program had a keyboard to hear it, so there it counts.
+// program had a keyboard to hear it, so there it counts, with the modifiers
+// the compositor sends right after (Alt held with Enter is Alt+Enter).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct wl_keyboard;
 struct wl_pointer;
@@ -70,6 +72,8 @@ class SeatInput {
   void SetCapabilities(uint32_t capabilities);
   void TakeKeymap(uint32_t format, int fd, uint32_t size);
   void Key(uint32_t key);
+  // The keys held at the keyboard's first arrival, as presses, once.
+  void TakeHeldKeys();
   void ReleaseKeyboard();
 
   wl_seat* seat_ = nullptr;
@@ -84,6 +88,7 @@ class SeatInput {
   bool started_up_ = false;
   // The keyboard came after start-up and has not yet been on a surface.
   bool keyboard_first_arrival_ = false;
+  std::vector<uint32_t> held_at_arrival_;  // until the modifiers that follow the arrival
 };
 
 }  // namespace kaleidoscope
