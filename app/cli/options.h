@@ -33,7 +33,18 @@
 
 namespace kaleidoscope {
 
-enum class FrontendChoice { kAutomatic, kHeadless, kWindow, kTerminal, kSaver };
+// kSaver draws in a window it is given (--root, --window-id); kStandaloneSaver covers
+// every output by itself until input (--saver); kWallpaper lies below every window
+// (--wallpaper).
+enum class FrontendChoice {
+  kAutomatic,
+  kHeadless,
+  kWindow,
+  kTerminal,
+  kSaver,
+  kStandaloneSaver,
+  kWallpaper
+};
 
 // What the terminal shows: the exact picture in one of three image protocols, or
 // half blocks; kAuto asks the terminal.
