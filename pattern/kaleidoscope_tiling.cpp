@@ -1,5 +1,8 @@
 #include "pattern/kaleidoscope_tiling.h"
 
+#include <cstddef>
+#include <new>
+
 #include "pattern/turtle/turtle.h"
 #include "pattern/wedge_half_width.h"
 #include "platform/frontend/time_of_day.h"
@@ -199,10 +202,12 @@ bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile) {
 }
 
 bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace, TilingPath path) {
-  // Allocated rather than static, so that its large arrays take memory only
-  // once they are used; never freed, as the system takes all of it back at
-  // the end anyway.
-  static TilingState& state = *new TilingState;
+  // In static storage, made on the first call and never destroyed: its large
+  // arrays take memory only once they are used (until then their pages are
+  // the system's zeros), nothing of it is on the heap, and the system takes
+  // all of it back at the end anyway.
+  alignas(TilingState) static std::byte storage[sizeof(TilingState)];
+  static TilingState& state = *new (storage) TilingState;
   // The row strings are assembled only for a tile that runs them.
   bool assembled = false;
   const auto row_strings = [&]() -> const WedgeRowStrings& {
