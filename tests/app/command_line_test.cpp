@@ -111,8 +111,6 @@ TEST(CommandLineTest, ImageSizesFromOneToSixteenThousandThreeHundredAndEightyFou
                         {" 1x5", std::nullopt},
                         {"99999999999x1", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(ParseImageSize(c.text), c.size) << c.text;
-  EXPECT_EQ(Parse({"--headless", "--gif", "a.gif", "--fps", "60"}).message,
-            "kaleidoscope: option --fps needs --y4m\nTry 'kaleidoscope --help'.\n");
 }
 
 TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
@@ -178,6 +176,9 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
       EXPECT_EQ(parsed.message.substr(0, parsed.message.find('\n')), "kaleidoscope: " + c.message);
     }
   }
+  // A usage error's whole message: what is wrong, and where to read more.
+  EXPECT_EQ(Parse({"--headless", "--gif", "a.gif", "--fps", "60"}).message,
+            "kaleidoscope: option --fps needs --y4m\nTry 'kaleidoscope --help'.\n");
   EXPECT_EQ(Parse({"--headless", "--cycles", "1", "--cycles=4"}).options.cycles, 4);
   EXPECT_EQ(Parse({"--headless", "--cycles", "999999999"}).options.cycles, 999'999'999);
   EXPECT_TRUE(Parse({"--setup-screensaver"}).options.setup_screensaver);
