@@ -5,8 +5,8 @@
 #   "$KALEIDOSCOPE_EXE" --version
 #
 # Every build lives under one root, $KALEIDOSCOPE_BUILD (default build/):
-# release/ (the program, tests and benchmarks), sanitize/, fuzz/, web/, and
-# web-test/ for the browser test's npm packages.
+# release/ (the program, tests and benchmarks), sanitize/, fuzz/, web/,
+# web-test/ for the browser test's npm packages, and windows/ (cross-built).
 
 KALEIDOSCOPE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 KALEIDOSCOPE_BUILD="${KALEIDOSCOPE_BUILD:-$KALEIDOSCOPE_ROOT/build}"
@@ -17,6 +17,8 @@ KALEIDOSCOPE_EXE="$KALEIDOSCOPE_BUILD/release/bin/kaleidoscope"
 # What each kind of build needs beyond cmake, make and a compiler.
 KALEIDOSCOPE_RUN_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libsdl2-dev libx11-dev libxext-dev)
 KALEIDOSCOPE_BUILD_PACKAGES=("${KALEIDOSCOPE_RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
+# The Windows build: Debian's mingw-w64 with POSIX threads, and the installer's makensis.
+KALEIDOSCOPE_WINDOWS_PACKAGES=(cmake make mingw-w64 g++-mingw-w64-x86-64-posix nsis zip)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -58,6 +60,7 @@ ensure_packages() {
 #   sanitize  the same with AddressSanitizer and UndefinedBehaviorSanitizer
 #   fuzz      the libFuzzer targets (clang)
 #   web       the browser build (Emscripten)
+#   windows   kaleidoscope.exe and kaleidoscope.scr for 64-bit Windows (mingw-w64)
 build_kaleidoscope() {
   local kind="$1"
   shift
@@ -85,6 +88,10 @@ build_kaleidoscope() {
         export NODE_PATH
       fi
       configure=(emcmake cmake -DCMAKE_BUILD_TYPE=Release) ;;
+    windows)
+      ensure_packages "${KALEIDOSCOPE_WINDOWS_PACKAGES[@]}"
+      configure+=(-DCMAKE_TOOLCHAIN_FILE="$KALEIDOSCOPE_ROOT/cmake/mingw-w64-x86_64.cmake"
+                  -DCMAKE_BUILD_TYPE=Release) ;;
     *)
       echo "build_kaleidoscope: unknown kind '$kind'" >&2
       return 2 ;;

@@ -8,7 +8,7 @@
 
 #include "frontends/console/quoted.h"
 #include "frontends/headless/export_size.h"
-#include "frontends/headless/y4m_writer.h"
+#include "frontends/headless/video_frame_rate.h"
 #include "pattern/draw_pace.h"
 #include "platform/frontend/time_of_day.h"
 

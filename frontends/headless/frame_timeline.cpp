@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_picture.h"
 
 namespace kaleidoscope {
 

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/headless/gif_frame_encoders.h"
 #include "frontends/headless/output_file.h"
 

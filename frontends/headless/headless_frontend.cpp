@@ -9,7 +9,6 @@
 
 #include "frontends/console/cp866.h"
 #include "frontends/console/quoted.h"
-#include "frontends/headless/export_picture.h"
 #include "frontends/headless/frame_timeline.h"
 #include "frontends/headless/gif_writer.h"
 #include "frontends/headless/output_destination.h"
@@ -17,6 +16,7 @@
 #include "frontends/headless/png_writer.h"
 #include "frontends/headless/progress_line.h"
 #include "frontends/headless/y4m_writer.h"
+#include "frontends/picture/export_picture.h"
 #include "platform/base/failure.h"
 #include "platform/frontend/time_of_day.h"
 

@@ -1,11 +1,10 @@
 #include "frontends/headless/png_writer.h"
 
-#include <algorithm>
 #include <array>
 #include <new>
-#include <optional>
 #include <vector>
 
+#include "frontends/picture/palette_indices.h"
 #include "frontends/picture/xrgb.h"
 #include "frontends/png/png_encoder.h"
 
@@ -31,25 +30,6 @@ class FileSink final : public PngSink {
   OutputFile& file_;
 };
 
-// Each colour as the lowest attribute of that colour; nothing if one is none of them.
-std::optional<std::vector<uint8_t>> IndicesOf(const std::vector<uint32_t>& xrgb,
-                                              const std::array<Rgb24, kAttributeCount>& colours) {
-  std::vector<uint8_t> indices(xrgb.size());
-  uint32_t last_colour = XrgbOf(colours[0]);
-  uint8_t last_index = 0;
-  for (std::size_t i = 0; i < xrgb.size(); ++i) {
-    if (xrgb[i] != last_colour) {
-      const auto found = std::find_if(colours.begin(), colours.end(),
-                                      [&](const Rgb24& c) { return XrgbOf(c) == xrgb[i]; });
-      if (found == colours.end()) return std::nullopt;
-      last_colour = xrgb[i];
-      last_index = static_cast<uint8_t>(found - colours.begin());
-    }
-    indices[i] = last_index;
-  }
-  return indices;
-}
-
 }  // namespace
 
 bool WritePng(OutputFile& file, const ExportPicture& picture, const Palette& palette) {
@@ -63,7 +43,7 @@ bool WritePng(OutputFile& file, const ExportPicture& picture, const Palette& pal
     result = encoder.WriteIndexed(
         {.indices = picture.pixels(), .width_px = width, .height_px = height, .palette = colours},
         kCompressionLevel, sink);
-  } else if (const auto indices = IndicesOf(picture.colours(), colours)) {
+  } else if (const auto indices = PaletteIndicesOf(picture.colours(), colours)) {
     result = encoder.WriteIndexed(
         {.indices = *indices, .width_px = width, .height_px = height, .palette = colours},
         kCompressionLevel, sink);

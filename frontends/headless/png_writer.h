@@ -14,7 +14,7 @@
 // then the lowest attribute of its colour), else as RGB.
 #pragma once
 
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/headless/output_file.h"
 #include "platform/frontend/palette.h"
 

@@ -16,15 +16,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/headless/output_file.h"
 #include "frontends/headless/video_colour.h"
+#include "frontends/headless/video_frame_rate.h"
 
 namespace kaleidoscope {
-
-inline constexpr int kLowestFrameRate = 1;
-inline constexpr int kHighestFrameRate = 60;
-inline constexpr int kDefaultFrameRate = 25;
 
 class Y4mWriter {
  public:

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__x86_64__)
+// The 64-byte masked copy wants its vectors' stack slots aligned to 64 bytes.
+// The Windows ABI aligns the stack to 16 only and GCC does not realign it
+// there (a spilled vector would fault), so Windows takes the 16-byte blocks.
+#if defined(__x86_64__) && !defined(_WIN32)
+#define KALEIDOSCOPE_MASKED_COPY 1
 #include <immintrin.h>
 #endif
 
@@ -72,7 +76,7 @@ void CopyDrawnRowsPortable(const DrawnRows& rows, uint8_t* screen, int shift_x, 
   }
 }
 
-#if defined(__x86_64__)
+#ifdef KALEIDOSCOPE_MASKED_COPY
 // 64 bytes at a time under a mask of the drawn ones: the store leaves the
 // others as they are, so the screen is never read, and the mask of a row's
 // last bytes stops loads and stores alike at the row's end. Compiled for
@@ -98,7 +102,7 @@ void CopyDrawnRowsPortable(const DrawnRows& rows, uint8_t* screen, int shift_x, 
 }  // namespace
 
 bool HasMaskedRowCopy() {
-#if defined(__x86_64__)
+#ifdef KALEIDOSCOPE_MASKED_COPY
   static const bool has = __builtin_cpu_supports("avx512bw");
   return has;
 #else
@@ -108,7 +112,7 @@ bool HasMaskedRowCopy() {
 
 void CopyDrawnRows(const DrawnRows& rows, uint8_t* screen, int shift_x, int shift_y,
                    [[maybe_unused]] RowCopy copy) {
-#if defined(__x86_64__)
+#ifdef KALEIDOSCOPE_MASKED_COPY
   if (copy == RowCopy::kFastest && HasMaskedRowCopy()) {
     return CopyDrawnRowsMasked(rows, screen, shift_x, shift_y);
   }

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/headless/frame_timeline.h"
 #include "frontends/headless/gif_frame_encoders.h"
 #include "frontends/headless/gif_writer.h"

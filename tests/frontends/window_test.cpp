@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "frontends/picture/window_geometry.h"
 #include "frontends/window/sdl_keys.h"
-#include "frontends/window/window_geometry.h"
 #include "frontends/window/window_title.h"
 
 namespace kaleidoscope {

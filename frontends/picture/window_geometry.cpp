@@ -1,4 +1,4 @@
-#include "frontends/window/window_geometry.h"
+#include "frontends/picture/window_geometry.h"
 
 #include <algorithm>
 

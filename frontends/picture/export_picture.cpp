@@ -1,4 +1,4 @@
-#include "frontends/headless/export_picture.h"
+#include "frontends/picture/export_picture.h"
 
 #include <cstring>
 

@@ -1,0 +1,109 @@
+// A small Windows program for tests/scripts/windows.sh, built with the same
+// toolchain as the program, that does on Windows what the test cannot do from
+// outside:
+//
+//   test_window parent W H X Y TRIGGER   a W x H window at (X, Y) to preview in: prints
+//                                        its handle in decimal, then destroys it once the
+//                                        file TRIGGER exists, and ends
+//   test_window find TITLE               exit code 0 if a visible window has that title
+//   test_window client TITLE             prints "X Y W H", the window's client area on
+//                                        the screen; exit code 1 if there is none
+//   test_window child TITLE              prints "CLASS W H" of the first child of the
+//                                        window with that title; exit code 1 if none
+//   test_window close TITLE              asks the window with that title to close, as
+//                                        the system does (WM_CLOSE)
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string trigger_path;
+
+LRESULT CALLBACK ParentProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+  switch (message) {
+    case WM_TIMER:
+      if (GetFileAttributesA(trigger_path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        DestroyWindow(window);
+      }
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcA(window, message, w, l);
+  }
+}
+
+int Parent(int width, int height, int x, int y) {
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = ParentProcedure;
+  window_class.hInstance = GetModuleHandleA(nullptr);
+  window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  window_class.lpszClassName = "KaleidoscopeTestParent";
+  RegisterClassA(&window_class);
+  const HWND window = CreateWindowExA(0, window_class.lpszClassName, "preview parent",
+                                      WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, width, height,
+                                      nullptr, nullptr, window_class.hInstance, nullptr);
+  if (window == nullptr) return 1;
+  std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)));
+  std::fflush(stdout);
+  SetTimer(window, 1, 50, nullptr);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return 0;
+}
+
+int Client(const char* title) {
+  const HWND window = FindWindowA(nullptr, title);
+  if (window == nullptr || !IsWindowVisible(window)) return 1;
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  std::printf("%ld %ld %ld %ld\n", origin.x, origin.y, client.right, client.bottom);
+  return 0;
+}
+
+// The first child of the window with that title: its class and its size.
+int Child(const char* title) {
+  const HWND parent = FindWindowA(nullptr, title);
+  const HWND child = parent != nullptr ? GetWindow(parent, GW_CHILD) : nullptr;
+  if (child == nullptr) return 1;
+  char name[64] = {};
+  GetClassNameA(child, name, sizeof name);
+  RECT client{};
+  GetClientRect(child, &client);
+  std::printf("%s %ld %ld\n", name, client.right, client.bottom);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "parent" && argc == 7) {
+    trigger_path = argv[6];
+    return Parent(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
+  }
+  if (command == "find" && argc == 3) {
+    const HWND window = FindWindowA(nullptr, argv[2]);
+    return window != nullptr && IsWindowVisible(window) ? 0 : 1;
+  }
+  if (command == "client" && argc == 3) return Client(argv[2]);
+  if (command == "child" && argc == 3) return Child(argv[2]);
+  if (command == "close" && argc == 3) {
+    const HWND window = FindWindowA(nullptr, argv[2]);
+    return window != nullptr && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
+  }
+  std::fputs(
+      "usage: test_window parent W H X Y TRIGGER | find TITLE | client TITLE |"
+      " child TITLE | close TITLE\n",
+      stderr);
+  return 2;
+}
