@@ -3,7 +3,7 @@
 // showing the text screen as VGA text mode did.
 //
 //   std::optional<PsfFont> font = FindConsoleFont(8, 16, U"Шестигранный");
-//   if (!font) { ... no font of that size draws those characters here ... }
+//   if (!font) ...;   // no font of that size draws those characters here
 #pragma once
 
 #include <optional>

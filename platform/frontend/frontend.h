@@ -1,9 +1,12 @@
 // The boundary between the program and the machine it runs on.
 //
-// A front end (headless, window, terminal, browser) implements this interface
-// and hands it to RunProgram (driver/program.h). The core draws only into its
-// own Screen and Palette; the front end alone turns them into something a
-// person sees, reads the keyboard and tells the time.
+// A front end implements this interface and hands it to RunProgram
+// (driver/program.h): the headless exports (frontends/headless/), the terminal
+// (terminal/), the window (window/), the X11 screensaver (saver/), the browser
+// (web/) and, on Windows, the window, screensaver and PNG export (win32/).
+// The core draws only into its own Screen and Palette; the front end alone
+// turns them into something a person sees, reads the keyboard and tells the
+// time.
 //
 //   class MyFrontend : public Frontend { ... };
 //   MyFrontend frontend;
