@@ -42,7 +42,6 @@ namespace {
 
 using namespace kaleidoscope;
 
-constexpr int kExitCodeFailure = 255;
 constexpr int kExitCodeUsage = 2;
 
 ProgramSettings Settings(const Options& options) {

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "frontends/console/quoted.h"
-#include "frontends/headless/export_size.h"
-#include "frontends/headless/video_frame_rate.h"
+#include "frontends/picture/export_limits.h"
 #include "pattern/draw_pace.h"
 #include "platform/frontend/time_of_day.h"
 

@@ -27,7 +27,6 @@ namespace {
 using namespace kaleidoscope;
 
 constexpr int kExitCodeUsage = 2;
-constexpr int kExitCodeFailure = 255;
 
 ProgramSettings Settings(const Options& options) {
   return {.draw_time_hundredths = options.draw_time_hundredths,

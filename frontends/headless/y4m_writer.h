@@ -19,7 +19,7 @@
 #include "frontends/picture/export_picture.h"
 #include "frontends/headless/output_file.h"
 #include "frontends/headless/video_colour.h"
-#include "frontends/headless/video_frame_rate.h"
+#include "frontends/picture/export_limits.h"
 
 namespace kaleidoscope {
 

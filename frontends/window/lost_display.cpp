@@ -13,7 +13,6 @@ namespace kaleidoscope {
 namespace {
 
 constexpr int kExitCodeLostDisplay = 1;
-constexpr int kExitCodeFailure = 255;
 
 // The X client library's types, declared here: it is SDL's library, reached at run time.
 struct XDisplay;

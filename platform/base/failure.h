@@ -29,6 +29,9 @@ inline constexpr std::string_view kOutOfMemory = "Out of memory";
 // a fault of the program, ended plainly rather than left to run on undefined.
 inline constexpr std::string_view kInternalError = "Internal error";
 
+// The exit code of every failure report, wherever the program ends.
+inline constexpr int kExitCodeFailure = 255;
+
 // A failure inside a platform operation; what() is the message of the report.
 class RuntimeFailure : public std::runtime_error {
  public:
@@ -40,7 +43,7 @@ struct ProgramExit {
   int exit_code;
 };
 
-// Ends the program with exit code 255 after the front end has reported `message`.
+// Ends the program with kExitCodeFailure after the front end has reported `message`.
 [[noreturn]] void RaiseFailure(std::string_view message);
 
 // Ends the program with `exit_code` and no report.
