@@ -42,13 +42,6 @@ namespace {
 
 using namespace kaleidoscope;
 
-constexpr int kExitCodeUsage = 2;
-
-ProgramSettings Settings(const Options& options) {
-  return {.draw_time_hundredths = options.draw_time_hundredths,
-          .start_random_bits = options.random_bits};
-}
-
 // Opening a window fails as selecting the screen would: one line on standard
 // error saying why, then the program's own failure report.
 int WindowUnavailable(const std::string& reason) {
@@ -91,7 +84,7 @@ int RunWindow(const Options& options) {
                       .fullscreen = options.fullscreen,
                       .fit = options.fit}),
       module->destroy);
-  const int exit_code = RunProgram(*frontend, Settings(options));
+  const int exit_code = RunProgram(*frontend, ProgramSettingsOf(options));
   module->hold_text_screen(frontend.get());
   return exit_code;
 }
@@ -100,22 +93,6 @@ bool DisplayAvailable() { return false; }
 
 int RunWindow(const Options&) { return WindowUnavailable("this build has no window front end"); }
 #endif
-
-TerminalGraphics TerminalGraphicsFor(GraphicsChoice choice) {
-  switch (choice) {
-    case GraphicsChoice::kKitty:
-      return TerminalGraphics::kKitty;
-    case GraphicsChoice::kSixel:
-      return TerminalGraphics::kSixel;
-    case GraphicsChoice::kIterm:
-      return TerminalGraphics::kIterm;
-    case GraphicsChoice::kBlocks:
-      return TerminalGraphics::kBlocks;
-    case GraphicsChoice::kAuto:
-      break;
-  }
-  return TerminalGraphics::kAuto;
-}
 
 std::optional<OutputTarget> Target(const std::optional<std::string>& path) {
   if (!path) return std::nullopt;
@@ -138,7 +115,7 @@ int RunHeadless(const Options& options, const ClosedAtStart& closed_at_start) {
       .show_progress = !options.quiet && isatty(STDERR_FILENO),
       .closed_at_start = closed_at_start};
   HeadlessFrontend frontend(std::move(settings));
-  return RunProgram(frontend, Settings(options));
+  return RunProgram(frontend, ProgramSettingsOf(options));
 }
 
 #if KALEIDOSCOPE_HAVE_SAVER
@@ -179,7 +156,7 @@ int RunSaver(const Options& options) {
                       .window_id = window_id,
                       .fit = options.fit}),
       module->destroy);
-  return RunProgram(*frontend, Settings(options));
+  return RunProgram(*frontend, ProgramSettingsOf(options));
 #else
   return SaverUnavailable("this build has no X11 front end");
 #endif
@@ -187,11 +164,11 @@ int RunSaver(const Options& options) {
 
 int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   settings.start_hundredths = options.start_hundredths;
-  settings.graphics = TerminalGraphicsFor(options.graphics);
+  settings.graphics = options.graphics;
   // On the heap: it keeps a copy of the screen, too large for a stack that may not be
   // able to grow under a memory limit.
   const auto frontend = std::make_unique<TerminalFrontend>(std::move(settings));
-  return RunProgram(*frontend, Settings(options));
+  return RunProgram(*frontend, ProgramSettingsOf(options));
 }
 
 int Run(int argc, char** argv, const ClosedAtStart& closed_at_start) {

@@ -26,13 +26,6 @@ namespace {
 
 using namespace kaleidoscope;
 
-constexpr int kExitCodeUsage = 2;
-
-ProgramSettings Settings(const Options& options) {
-  return {.draw_time_hundredths = options.draw_time_hundredths,
-          .start_random_bits = options.random_bits};
-}
-
 // Writes a message of one or more lines, each ending in a line feed.
 void WriteMessage(DWORD handle, std::string_view message) {
   while (!message.empty()) {
@@ -71,7 +64,7 @@ int RunHeadless(const Options& options) {
        .width_px = size.width_px,
        .height_px = size.height_px,
        .fit = options.fit});
-  return RunProgram(frontend, Settings(options));
+  return RunProgram(frontend, ProgramSettingsOf(options));
 }
 
 int Run() {
@@ -103,7 +96,7 @@ int Run() {
                           .fit = options.fit,
                           .scale = options.scale,
                           .fullscreen = options.fullscreen});
-  return RunProgram(frontend, Settings(options));
+  return RunProgram(frontend, ProgramSettingsOf(options));
 }
 
 }  // namespace

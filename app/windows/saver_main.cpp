@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/options.h"
 #include "app/cli/saver_switches.h"
 #include "app/windows/command_line_words.h"
 #include "app/windows/saver_preferences.h"
@@ -22,8 +23,6 @@
 namespace {
 
 using namespace kaleidoscope;
-
-constexpr int kExitCodeUsage = 2;
 
 // A screensaver started by the system has no console: a message box says it then.
 void ShowError(std::string_view line) {

@@ -202,17 +202,17 @@ TEST(CommandLineTest, FitModesByName) {
 TEST(CommandLineTest, GraphicsModesByName) {
   struct Case {
     const char* name;
-    GraphicsChoice choice;
+    TerminalGraphics choice;
   };
   for (const Case& c :
-       {Case{"auto", GraphicsChoice::kAuto}, Case{"kitty", GraphicsChoice::kKitty},
-        Case{"sixel", GraphicsChoice::kSixel}, Case{"iterm", GraphicsChoice::kIterm},
-        Case{"blocks", GraphicsChoice::kBlocks}}) {
+       {Case{"auto", TerminalGraphics::kAuto}, Case{"kitty", TerminalGraphics::kKitty},
+        Case{"sixel", TerminalGraphics::kSixel}, Case{"iterm", TerminalGraphics::kIterm},
+        Case{"blocks", TerminalGraphics::kBlocks}}) {
     const ParsedCommandLine parsed = Parse({"--terminal", "--graphics", c.name});
     EXPECT_FALSE(parsed.exit_code) << parsed.message;
     EXPECT_EQ(parsed.options.graphics, c.choice) << c.name;
   }
-  EXPECT_EQ(Parse({}).options.graphics, GraphicsChoice::kAuto);
+  EXPECT_EQ(Parse({}).options.graphics, TerminalGraphics::kAuto);
   for (const char* bad : {"Kitty", "", "png"}) {
     const ParsedCommandLine parsed = Parse({"--terminal", "--graphics", bad});
     EXPECT_EQ(parsed.exit_code, 2) << bad;
