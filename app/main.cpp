@@ -17,6 +17,8 @@
 #include <new>
 
 #include "app/cli/options.h"
+#include "app/desktop_modes.h"
+#include "app/setup/idle_daemon_lines.h"
 #include "app/setup/screensaver_setup.h"
 #include "app/standard_descriptors.h"
 #include "driver/program.h"
@@ -65,6 +67,7 @@ bool IsSet(const char* variable) {
 // these set, the window front end would find none either.
 bool DisplayAvailable() {
   if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return false;
+  if (WaylandWindowAvailable()) return true;
   std::string error;
   const auto* module = LoadModule<WindowModule>(kWindowModule, error);
   if (module == nullptr) {
@@ -74,7 +77,11 @@ bool DisplayAvailable() {
   return module->display_available();
 }
 
+// On a Wayland desktop the program draws its window itself: SDL's Wayland keyboard
+// crashes on the keymaps of virtual keyboards.
 int RunWindow(const Options& options) {
+  if (const auto exit_code = RunWaylandWindow(options, ProgramSettingsOf(options)))
+    return *exit_code;
   std::string error;
   const auto* module = LoadModule<WindowModule>(kWindowModule, error);
   if (module == nullptr) return WindowUnavailable(error);
@@ -89,9 +96,13 @@ int RunWindow(const Options& options) {
   return exit_code;
 }
 #else
-bool DisplayAvailable() { return false; }
+bool DisplayAvailable() { return WaylandWindowAvailable(); }
 
-int RunWindow(const Options&) { return WindowUnavailable("this build has no window front end"); }
+int RunWindow(const Options& options) {
+  if (const auto exit_code = RunWaylandWindow(options, ProgramSettingsOf(options)))
+    return *exit_code;
+  return WindowUnavailable("this build has no window front end");
+}
 #endif
 
 std::optional<OutputTarget> Target(const std::optional<std::string>& path) {
@@ -178,7 +189,11 @@ int Run(int argc, char** argv, const ClosedAtStart& closed_at_start) {
     return *parsed.exit_code;
   }
   const Options& options = parsed.options;
-  if (options.setup_screensaver) return SetUpScreensaver(std::cout, std::cerr);
+  if (options.setup_screensaver) {
+    // XScreenSaver does not run on Wayland: its idle daemon's lines instead.
+    if (IsWaylandSession()) return PrintIdleDaemonLines(std::cout);
+    return SetUpScreensaver(std::cout, std::cerr);
+  }
   switch (options.frontend) {
     case FrontendChoice::kHeadless:
       return RunHeadless(options, closed_at_start);
@@ -194,6 +209,9 @@ int Run(int argc, char** argv, const ClosedAtStart& closed_at_start) {
       return RunTerminal(options);
     case FrontendChoice::kSaver:
       return RunSaver(options);
+    case FrontendChoice::kStandaloneSaver:
+    case FrontendChoice::kWallpaper:
+      return RunOnEveryOutput(options, ProgramSettingsOf(options));
     case FrontendChoice::kAutomatic:
       break;
   }

@@ -14,5 +14,6 @@ namespace kaleidoscope {
 
 extern const ModuleDigest kWindowModuleDigest;
 extern const ModuleDigest kSaverModuleDigest;
+extern const ModuleDigest kWaylandModuleDigest;
 
 }  // namespace kaleidoscope

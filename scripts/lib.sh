@@ -15,7 +15,8 @@ KALEIDOSCOPE_JOBS="${KALEIDOSCOPE_JOBS:-$(nproc)}"
 KALEIDOSCOPE_EXE="$KALEIDOSCOPE_BUILD/release/bin/kaleidoscope"
 
 # What each kind of build needs beyond cmake, make and a compiler.
-KALEIDOSCOPE_RUN_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libsdl2-dev libx11-dev libxext-dev)
+KALEIDOSCOPE_RUN_PACKAGES=(cmake make g++ pkg-config libpng-dev libgif-dev libsdl2-dev libx11-dev libxext-dev
+  libxrandr-dev libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev)
 KALEIDOSCOPE_BUILD_PACKAGES=("${KALEIDOSCOPE_RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev)
 # The Windows build: Debian's mingw-w64 with POSIX threads, and the installer's makensis.
 KALEIDOSCOPE_WINDOWS_PACKAGES=(cmake make mingw-w64 g++-mingw-w64-x86-64-posix nsis zip)

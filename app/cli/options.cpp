@@ -10,6 +10,7 @@
 #include "frontends/console/quoted.h"
 #include "frontends/picture/export_limits.h"
 #include "pattern/draw_pace.h"
+#include "platform/base/exit_codes.h"
 #include "platform/frontend/screen.h"
 #include "platform/frontend/time_of_day.h"
 
@@ -222,6 +223,15 @@ const std::vector<OptionRule>& OptionRules() {
                  ApplyWindowId, nullptr,
                  "screensaver: draw in the existing window ID, decimal or\n"
                  "0x hexadecimal, even with --root (also -window-id)"},
+      OptionRule{"--saver", "", "", FrontendChoice::kStandaloneSaver, kEveryFrontend, nullptr,
+                 nullptr,
+                 "screensaver for an idle daemon: cover every monitor, above\n"
+                 "every window, until a key, a click, a touch or a move of\n"
+                 "the mouse (not a lock screen)"},
+      OptionRule{"--wallpaper", "", "", FrontendChoice::kWallpaper, kEveryFrontend, nullptr,
+                 nullptr,
+                 "live desktop background on every monitor, below every\n"
+                 "window, until SIGTERM"},
       OptionRule{"--time", "", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,
                  "start the clock at T: seconds since midnight with up to\n"
                  "two decimals (43200.5) or HH:MM[:SS[.cc]] (12:00:00.50)"},
@@ -270,6 +280,7 @@ const std::vector<OptionRule>& OptionRules() {
                  "window: start full screen (Alt+Enter toggles)"},
       OptionRule{"--fit", "", "MODE", kNoChoice,
                  Only(FrontendChoice::kWindow) | Only(FrontendChoice::kSaver) |
+                     Only(FrontendChoice::kStandaloneSaver) | Only(FrontendChoice::kWallpaper) |
                      Only(FrontendChoice::kHeadless),
                  ApplyFit, nullptr,
                  "how the screen fills a window resized or full screen, a\n"
@@ -377,7 +388,8 @@ std::string UsageText() {
       "Usage: kaleidoscope [OPTION]...\n"
       "Fills the screen with hexagonal kaleidoscope wallpapers, a new one at every\n"
       "twelve-second mark of the clock. Any key ends the program. As a screensaver\n"
-      "(--root, --window-id) it reads no input, prints nothing and ends on SIGTERM.\n"
+      "(--root, --window-id, --saver) or a wallpaper (--wallpaper) it prints nothing\n"
+      "and ends on SIGTERM; --saver also ends at the first input.\n"
       "\n"
       "Front ends (default: a window when a display is available, else the terminal):\n";
   bool in_front_ends = true;
@@ -405,7 +417,8 @@ std::string UsageText() {
   text +=
       "  --setup-screensaver\n"
       "                    add Kaleidoscope to your screensavers in XScreenSaver\n"
-      "                    (X11), in ~/.xscreensaver, and exit\n"
+      "                    (X11), in ~/.xscreensaver, and exit; on Wayland, print\n"
+      "                    the lines for swayidle or hypridle instead\n"
       "  --help            show this help and exit\n"
       "  --version         show the version and exit\n"
       "\n"

@@ -36,7 +36,18 @@
 
 namespace kaleidoscope {
 
-enum class FrontendChoice { kAutomatic, kHeadless, kWindow, kTerminal, kSaver };
+// kSaver draws in a window it is given (--root, --window-id); kStandaloneSaver covers
+// every output by itself until input (--saver); kWallpaper lies below every window
+// (--wallpaper).
+enum class FrontendChoice {
+  kAutomatic,
+  kHeadless,
+  kWindow,
+  kTerminal,
+  kSaver,
+  kStandaloneSaver,
+  kWallpaper
+};
 
 struct ImageSize {
   int width_px = 0;
@@ -70,9 +81,6 @@ inline ProgramSettings ProgramSettingsOf(const Options& options) {
   return {.draw_time_hundredths = options.draw_time_hundredths,
           .start_random_bits = options.random_bits};
 }
-
-// The exit code of a usage error, wherever the command line is read.
-inline constexpr int kExitCodeUsage = 2;
 
 struct ParsedCommandLine {
   Options options;

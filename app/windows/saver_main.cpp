@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/options.h"
 #include "app/cli/saver_switches.h"
 #include "app/windows/command_line_words.h"
 #include "app/windows/saver_preferences.h"

@@ -25,7 +25,6 @@ namespace kaleidoscope {
 namespace {
 
 constexpr int kExitCodeCannotWrite = 1;
-constexpr int kExitCodeUsage = 2;
 
 constexpr const char* kStandardDescriptorNames[] = {"standard input", "standard output",
                                                     "standard error"};

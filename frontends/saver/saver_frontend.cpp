@@ -17,7 +17,7 @@
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/sleep_before.h"
 #include "frontends/saver/image_fill.h"
-#include "frontends/saver/quiet_termination.h"
+#include "frontends/console/quiet_termination.h"
 #include "frontends/saver/true_colour.h"
 #include "frontends/saver/virtual_root.h"
 #include "frontends/saver/x_errors.h"

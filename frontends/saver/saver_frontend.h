@@ -36,7 +36,7 @@ struct SaverSettings {
 
 class SaverFrontend : public Frontend {
  public:
-  // Installs the quiet ending on SIGTERM and SIGINT (frontends/saver/quiet_termination.h).
+  // Installs the quiet ending on SIGTERM and SIGINT (frontends/console/quiet_termination.h).
   explicit SaverFrontend(SaverSettings settings);
   ~SaverFrontend() override;
   SaverFrontend(const SaverFrontend&) = delete;

@@ -3,10 +3,16 @@
 namespace {
 
 using kaleidoscope::Frontend;
+using kaleidoscope::MonitorCoverFrontend;
+using kaleidoscope::MonitorCoverSettings;
 using kaleidoscope::SaverFrontend;
 using kaleidoscope::SaverSettings;
 
 Frontend* Create(const SaverSettings& settings) { return new SaverFrontend(settings); }
+
+Frontend* CreateMonitorCover(const MonitorCoverSettings& settings) {
+  return new MonitorCoverFrontend(settings);
+}
 
 void Destroy(Frontend* frontend) { delete frontend; }
 
@@ -14,4 +20,4 @@ void Destroy(Frontend* frontend) { delete frontend; }
 
 // The module exports this symbol only (its version script hides the rest).
 extern "C" [[gnu::visibility("default")]] const kaleidoscope::SaverModule kaleidoscope_saver_module{
-    Create, Destroy};
+    Create, CreateMonitorCover, Destroy};

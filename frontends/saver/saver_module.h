@@ -15,6 +15,7 @@
 // of the saver's window reaches RunProgram in the executable as any ending does.
 #pragma once
 
+#include "frontends/saver/monitor_cover_frontend.h"
 #include "frontends/saver/saver_frontend.h"
 #include "platform/frontend/frontend.h"
 
@@ -29,7 +30,9 @@ inline constexpr char kSaverModuleSymbol[] = "kaleidoscope_saver_module";
 struct SaverModule {
   // A new SaverFrontend; never null.
   Frontend* (*create)(const SaverSettings& settings);
-  // Deletes what create returned.
+  // A new MonitorCoverFrontend (--saver, --wallpaper); never null.
+  Frontend* (*create_monitor_cover)(const MonitorCoverSettings& settings);
+  // Deletes what either returned.
   void (*destroy)(Frontend* frontend);
 };
 

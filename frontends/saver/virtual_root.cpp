@@ -5,7 +5,11 @@
 namespace kaleidoscope {
 
 Window VirtualRootWindow(Display* display) {
-  const Window root = DefaultRootWindow(display);
+  return VirtualRootWindow(display, DefaultScreen(display));
+}
+
+Window VirtualRootWindow(Display* display, int screen) {
+  const Window root = RootWindow(display, screen);
   const Atom property = XInternAtom(display, "__SWM_VROOT", False);
   Window root_of_tree = 0;
   Window parent = 0;

@@ -1,5 +1,7 @@
 #include "frontends/text_screen/console_fonts.h"
 
+#include "frontends/text_screen/text_screen_picture.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -85,6 +87,14 @@ std::optional<PsfFont> FindConsoleFont(int width_px, int height_px,
     }
   }
   return std::nullopt;
+}
+
+bool KeepFontCovering(std::optional<PsfFont>& font, const std::vector<std::string>& rows) {
+  const std::u32string characters = CharactersOn(rows);
+  const bool covered = font && std::all_of(characters.begin(), characters.end(),
+                                           [&](char32_t c) { return font->Covers(c); });
+  if (!covered) font = FindConsoleFont(kCellWidth_px, kCellHeight_px, characters);
+  return font.has_value();
 }
 
 }  // namespace kaleidoscope

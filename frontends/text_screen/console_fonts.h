@@ -4,10 +4,13 @@
 //
 //   std::optional<PsfFont> font = FindConsoleFont(8, 16, U"Шестигранный");
 //   if (!font) ...;   // no font of that size draws those characters here
+//   if (!KeepFontCovering(font, rows)) ...;   // none draws the rows' characters
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "frontends/text_screen/psf_font.h"
 
@@ -18,5 +21,9 @@ namespace kaleidoscope {
 // the folders in the order of their names. Reads .psf and gzip'ed .psf.gz files;
 // a file it cannot read or parse is passed over. Nothing if none fits.
 std::optional<PsfFont> FindConsoleFont(int width_px, int height_px, std::u32string_view characters);
+
+// Keeps `font` while it draws every character on `rows`, else looks for an 8 x 16 font
+// that does (FindConsoleFont); false, with no font, when there is none.
+bool KeepFontCovering(std::optional<PsfFont>& font, const std::vector<std::string>& rows);
 
 }  // namespace kaleidoscope

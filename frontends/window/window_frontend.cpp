@@ -30,7 +30,7 @@
 #include "frontends/window/lost_display.h"
 #include "frontends/window/sdl_keys.h"
 #include "frontends/window/window_renderer.h"
-#include "frontends/window/window_title.h"
+#include "frontends/console/window_title.h"
 #include "frontends/window/x11_window.h"
 
 namespace kaleidoscope {
@@ -432,11 +432,7 @@ void WindowFrontend::ShowTextLine(std::string_view cp866) {
   std::cout << Cp866ToUtf8(cp866) << '\n' << std::flush;
   if (!text_in_window_) return;
   AddTextLine(text_, cp866);
-  const std::u32string characters = CharactersOn(text_);
-  const bool covered = font_ && std::all_of(characters.begin(), characters.end(),
-                                            [&](char32_t c) { return font_->Covers(c); });
-  if (!covered) font_ = FindConsoleFont(kCellWidth_px, kCellHeight_px, characters);
-  if (!font_) {
+  if (!KeepFontCovering(font_, text_)) {
     // No font here draws the lines: they are on standard output alone, as before.
     text_in_window_ = false;
     CloseWindow();

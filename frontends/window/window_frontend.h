@@ -62,7 +62,7 @@ class WindowFrontend : public Frontend {
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return clock_.Hundredths(); }
   void AwaitUntil(uint32_t hundredths) override;
-  // Names the wallpaper in the window's title (frontends/window/window_title.h).
+  // Names the wallpaper in the window's title (frontends/console/window_title.h).
   void WallpaperSeeded(const WallpaperOrigin& origin) override;
   void ReportFailure(std::string_view message) override;
 

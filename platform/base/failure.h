@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/exit_codes.h"
+
 namespace kaleidoscope {
 
 inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
@@ -28,9 +30,6 @@ inline constexpr std::string_view kOutOfMemory = "Out of memory";
 // Reported when one part of the program breaks a promise its callee states:
 // a fault of the program, ended plainly rather than left to run on undefined.
 inline constexpr std::string_view kInternalError = "Internal error";
-
-// The exit code of every failure report, wherever the program ends.
-inline constexpr int kExitCodeFailure = 255;
 
 // A failure inside a platform operation; what() is the message of the report.
 class RuntimeFailure : public std::runtime_error {

@@ -7,7 +7,8 @@
 
 #include "frontends/picture/window_geometry.h"
 #include "frontends/window/sdl_keys.h"
-#include "frontends/window/window_title.h"
+#include "frontends/console/window_title.h"
+#include "frontends/picture/window_geometry.h"
 
 namespace kaleidoscope {
 namespace {

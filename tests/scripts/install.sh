@@ -14,6 +14,7 @@ build_kaleidoscope release || exit 1
 build=""
 window_module=""
 saver_module=""
+wayland_module=""
 saver=""
 dir="$(mktemp -d)"
 # Folders made by an install follow the umask; the package's must not.
@@ -44,6 +45,7 @@ expected_files() {
     echo "-rwxr-xr-x bin/kaleidoscope"
     [ -z "$window_module" ] || echo "-rw-r--r-- $window_module"
     [ -z "$saver_module" ] || echo "-rw-r--r-- $saver_module"
+    [ -z "$wayland_module" ] || echo "-rw-r--r-- $wayland_module"
     echo "-rw-r--r-- share/applications/$id.desktop"
     echo "-rw-r--r-- share/doc/kaleidoscope/changelog$gz"
     echo "-rw-r--r-- share/doc/kaleidoscope/copyright"
@@ -174,6 +176,7 @@ check_build() {
   local what="$2" prefix left deb arch depends libraries library id output unpacked document
   window_module="$(module_in_build window)"
   saver_module="$(module_in_build saver)"
+  wayland_module="$(module_in_build wayland)"
   saver=""
   [ -z "$saver_module" ] || saver=1
   mkdir -p "$dir/$what"
@@ -213,7 +216,8 @@ check_build() {
     depends="$(dpkg-deb -f "$deb" Depends)"
     libraries=(libc6 libpng16-16 libstdc++6)
     [ -z "$window_module" ] || libraries+=(libsdl2-2.0-0)
-    [ -z "$saver_module" ] || libraries+=(libx11-6 libxext6)
+    [ -z "$saver_module" ] || libraries+=(libx11-6 libxext6 libxrandr2)
+    [ -z "$wayland_module" ] || libraries+=(libwayland-client0 libxkbcommon0)
     for library in "${libraries[@]}"; do
       tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF "$library" ||
         fail "package: Depends lacks $library: $depends"

@@ -21,10 +21,10 @@ cleanup() {
 trap cleanup EXIT
 module_folder() { find "$(dirname "$1")/.." -name "kaleidoscope-$2.so" -printf '%h\n' -quit; }
 
-# What only a window or a screensaver may load: the modules, SDL2, and the X
+# What only a window or a screensaver may load: the modules, SDL2, the X
 # libraries that SDL2 and the screensaver pull in (libX11, libXext, libxcb,
-# libXau, libXdmcp, and libbsd and libmd below them).
-front_end_libraries='kaleidoscope-(window|saver)\.so|libSDL2|/libX[A-Za-z0-9_]*\.so|/libxcb|/libbsd\.so|/libmd\.so'
+# libXau, libXdmcp, and libbsd and libmd below them), and the Wayland ones.
+front_end_libraries='kaleidoscope-(window|saver|wayland)\.so|libSDL2|/libX[A-Za-z0-9_]*\.so|/libxcb|/libbsd\.so|/libmd\.so|libwayland|libxkbcommon'
 
 # libraries NAME COMMAND...: the shared objects the command loaded, one a line.
 libraries() {
@@ -70,8 +70,15 @@ if [ -n "$(module_folder "$exe" saver)" ]; then
     for library in 'kaleidoscope-saver\.so' 'libX11\.so' 'libXext\.so'; do
       grep -q "$library" <<<"$loaded" || fail "--root did not load ${library//\\/}"
     done
-    grep -Eq 'kaleidoscope-window\.so|libSDL2' <<<"$loaded" &&
-      fail "--root loaded the window's module or SDL2: $(tr '\n' ' ' <<<"$loaded")"
+    grep -Eq 'kaleidoscope-(window|wayland)\.so|libSDL2|libwayland' <<<"$loaded" &&
+      fail "--root loaded the window's or Wayland's module, SDL2 or libwayland: $(tr '\n' ' ' <<<"$loaded")"
+    # --saver without a Wayland compositor: the screensaver's module on X11, and nothing
+    # of Wayland.
+    loaded="$(unset WAYLAND_DISPLAY; DISPLAY=":$(head -1 "$dir/display")" libraries cover \
+      timeout --preserve-status 2 "$exe" --saver --time 12:00:00)"
+    grep -q 'kaleidoscope-saver\.so' <<<"$loaded" || fail "--saver on X11 did not load the screensaver's module"
+    grep -Eq 'kaleidoscope-(window|wayland)\.so|libSDL2|libwayland' <<<"$loaded" &&
+      fail "--saver on X11 loaded: $(tr '\n' ' ' <<<"$loaded")"
   else
     fail "Xvfb did not start: $(cat "$dir/xvfb.log")"
   fi
@@ -148,11 +155,13 @@ if [ -f "$window_module" ]; then
     fail "the video driver unquoted: $(cat -v "$dir/err")"
 fi
 
-# A build without the window and the screensaver: everything else builds, and
-# --window and --root say why they fail.
+# A build without the window, the screensaver and Wayland: everything else builds,
+# and --window, --root and --saver say why they fail.
 bare="$KALEIDOSCOPE_BUILD/bare"
+# A module left by an earlier configuration of this folder is no module of this one.
+[ ! -d "$bare" ] || find "$bare" -name 'kaleidoscope-*.so' -delete
 cmake -S "$KALEIDOSCOPE_ROOT" -B "$bare" -DCMAKE_BUILD_TYPE=Release -DKALEIDOSCOPE_WINDOW=OFF \
-  -DKALEIDOSCOPE_SAVER=OFF -DKALEIDOSCOPE_TESTS=OFF -DKALEIDOSCOPE_BENCHMARKS=OFF >/dev/null &&
+  -DKALEIDOSCOPE_SAVER=OFF -DKALEIDOSCOPE_WAYLAND=OFF -DKALEIDOSCOPE_TESTS=OFF -DKALEIDOSCOPE_BENCHMARKS=OFF >/dev/null &&
   cmake --build "$bare" -j "$KALEIDOSCOPE_JOBS" >/dev/null || fail "the build without the window and the screensaver failed"
 if [ -x "$bare/bin/kaleidoscope" ]; then
   [ -z "$(find "$bare" -name 'kaleidoscope-*.so' -print -quit)" ] ||
@@ -163,6 +172,10 @@ if [ -x "$bare/bin/kaleidoscope" ]; then
   status=$?
   [ "$status" = 255 ] && grep -q 'cannot draw as a screensaver: this build has no X11 front end' "$dir/err" ||
     fail "bare build, --root: exit code $status, $(cat "$dir/err")"
+  env -u WAYLAND_DISPLAY DISPLAY=:9999 "$bare/bin/kaleidoscope" --saver 2>"$dir/err" </dev/null
+  status=$?
+  [ "$status" = 255 ] && grep -q 'cannot run --saver: this build has no X11 front end' "$dir/err" ||
+    fail "bare build, --saver: exit code $status, $(cat "$dir/err")"
   "$bare/bin/kaleidoscope" --headless --time 12:00:00 --png "$dir/bare.png" ||
     fail "the build without the window and the screensaver cannot run headless"
 fi

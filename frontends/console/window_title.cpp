@@ -1,4 +1,4 @@
-#include "frontends/window/window_title.h"
+#include "frontends/console/window_title.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "frontends/saver/quiet_termination.h"
+#include "frontends/console/quiet_termination.h"
 
 #include <unistd.h>
 
