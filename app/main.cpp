@@ -22,6 +22,7 @@
 #include "app/setup/screensaver_setup.h"
 #include "app/standard_descriptors.h"
 #include "driver/program.h"
+#include "frontends/console/environment.h"
 #include "frontends/console/failure_report.h"
 #include "frontends/console/out_of_memory.h"
 #include "frontends/console/quoted.h"
@@ -58,15 +59,10 @@ constexpr ModuleFile kWindowModule{.name = "window",
                                    .symbol = kWindowModuleSymbol,
                                    .digest = &kWindowModuleDigest};
 
-bool IsSet(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
 // The window's module is loaded only when a desktop may be there: with none of
 // these set, the window front end would find none either.
 bool DisplayAvailable() {
-  if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return false;
+  if (!WindowSystemNamed()) return false;
   if (WaylandWindowAvailable()) return true;
   std::string error;
   const auto* module = LoadModule<WindowModule>(kWindowModule, error);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <new>
@@ -16,8 +15,10 @@
 #include <vector>
 
 #include "frontends/console/cp866.h"
+#include "frontends/console/environment.h"
 #include "frontends/console/failure_report.h"
 #include "frontends/console/quoted.h"
+#include "frontends/console/window_title.h"
 #include "frontends/keyboard/pc_keys.h"
 #include "frontends/keyboard/utf8_decoder.h"
 #include "frontends/picture/fit_painter.h"
@@ -30,7 +31,6 @@
 #include "frontends/window/lost_display.h"
 #include "frontends/window/sdl_keys.h"
 #include "frontends/window/window_renderer.h"
-#include "frontends/console/window_title.h"
 #include "frontends/window/x11_window.h"
 
 namespace kaleidoscope {
@@ -50,18 +50,13 @@ std::chrono::nanoseconds RefreshInterval(SDL_Window* window) {
   return std::chrono::nanoseconds(1'000'000'000 / refresh_hz);
 }
 
-bool IsSet(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
 // Starts SDL's video; false, with the reason, unless a display a person can see is
 // there. SDL would otherwise fall back to drawing off screen.
 bool StartVideo(std::string& reason) {
   // Signals end the process as usual; only the close button is a key.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const bool driver_chosen = IsSet("SDL_VIDEODRIVER");
-  if (!driver_chosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+  if (!WindowSystemNamed()) {
     reason = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
     return false;
   }
