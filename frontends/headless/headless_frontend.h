@@ -63,7 +63,7 @@ class HeadlessFrontend : public Frontend {
   ~HeadlessFrontend() override;
 
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
-  void OpenText() override {}
+  void OpenText(const TextScreen&) override {}
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return hundredths_; }

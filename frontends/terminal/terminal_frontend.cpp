@@ -134,7 +134,7 @@ void TerminalFrontend::Relayout() {
   redraw_ = true;
 }
 
-void TerminalFrontend::OpenText() { session_.reset(); }
+void TerminalFrontend::OpenText(const TextScreen&) { session_.reset(); }
 
 void TerminalFrontend::ShowTextLine(std::string_view cp866) {
   // Written as the pictures are, so that a terminal slow to read still gets the line.

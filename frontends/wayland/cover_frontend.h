@@ -65,7 +65,7 @@ class CoverFrontend : public Frontend, OutputListener, InputListener {
   // Covers every output; never fails once connected.
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
   // Nothing to show as text: the outputs stay as they are until the end.
-  void OpenText() override {}
+  void OpenText(const TextScreen&) override {}
   void ShowTextLine(std::string_view) override {}
   // Never a key: input ends the screensaver at once (EndProgramWithCode(0)).
   KeyBytes PollKey() override;

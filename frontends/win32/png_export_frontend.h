@@ -41,7 +41,7 @@ class PngExportFrontend : public Frontend {
 
   // Gets the file ready, so that a path that cannot be written fails at once (exit code 1).
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
-  void OpenText() override {}
+  void OpenText(const TextScreen&) override {}
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override { return {}; }
   uint32_t ClockHundredths() override { return hundredths_; }
