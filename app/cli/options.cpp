@@ -420,7 +420,8 @@ std::string UsageText() {
       "                    (X11), in ~/.xscreensaver, and exit; on Wayland, print\n"
       "                    the lines for swayidle or hypridle instead\n"
       "  --help            show this help and exit\n"
-      "  --version         show the version and exit\n"
+      "  --version         show the version and the front ends of this build, and\n"
+      "                    exit\n"
       "\n"
       "A PATH of '-' is standard output. An option given more than once counts as\n"
       "given last.\n";
@@ -447,8 +448,10 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
       name = name.substr(0, name.find('='));
     }
     if (name == "--help" || name == "-h") return Stop(0, UsageText());
-    if (name == "--version")
-      return Stop(0, std::string("kaleidoscope ") + KALEIDOSCOPE_VERSION + "\n");
+    if (name == "--version") {
+      return Stop(0, std::string("kaleidoscope ") + KALEIDOSCOPE_VERSION +
+                         "\nfront ends: " + KALEIDOSCOPE_FRONTENDS + "\n");
+    }
     if (name == "--setup-screensaver") {
       if (inline_value) return UsageError("option --setup-screensaver takes no value");
       options.setup_screensaver = true;

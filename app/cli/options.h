@@ -92,8 +92,9 @@ struct ParsedCommandLine {
 };
 
 // Reads argv[1] to argv[argc - 1]. Stops at --help or -h (exit_code 0 and the help
-// text), at --version (0 and the version line) and at the first usage error (2);
-// otherwise exit_code is empty and `options` holds the command line.
+// text), at --version (0, the version line and a line naming the build's front ends)
+// and at the first usage error (2); otherwise exit_code is empty and `options` holds
+// the command line.
 // --setup-screensaver, which runs nothing, takes no other option.
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 
