@@ -137,10 +137,16 @@ std::string ApplyCycles(std::string_view value, Options& options) {
   return {};
 }
 
-std::string ApplyPng(std::string_view value, Options& options) {
-  if (value.empty()) return "PNG path ''";
-  options.png_path = std::string(value);
+// An output's path: any text but the empty one; `what` names it in the message.
+std::string ApplyPath(std::string_view value, std::string_view what,
+                      std::optional<std::string>& path) {
+  if (value.empty()) return std::string(what) + " ''";
+  path = std::string(value);
   return {};
+}
+
+std::string ApplyPng(std::string_view value, Options& options) {
+  return ApplyPath(value, "PNG path", options.png_path);
 }
 
 std::string ApplyWindowId(std::string_view value, Options& options) {
@@ -150,15 +156,11 @@ std::string ApplyWindowId(std::string_view value, Options& options) {
 }
 
 std::string ApplyGif(std::string_view value, Options& options) {
-  if (value.empty()) return "GIF path ''";
-  options.gif_path = std::string(value);
-  return {};
+  return ApplyPath(value, "GIF path", options.gif_path);
 }
 
 std::string ApplyY4m(std::string_view value, Options& options) {
-  if (value.empty()) return "video path ''";
-  options.y4m_path = std::string(value);
-  return {};
+  return ApplyPath(value, "video path", options.y4m_path);
 }
 
 std::string ApplySize(std::string_view value, Options& options) {
@@ -324,8 +326,6 @@ ParsedCommandLine UsageError(const std::string& problem) {
   return Stop(kExitCodeUsage, "kaleidoscope: " + problem + "\nTry 'kaleidoscope --help'.\n");
 }
 
-std::string Named(std::string_view option) { return std::string(option); }
-
 }  // namespace
 
 std::optional<uint32_t> ParseTimeOfDay(std::string_view text) {
@@ -460,11 +460,11 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
     const OptionRule* rule = FindOption(name);
     if (rule == nullptr) return UsageError("unknown option " + Quoted(arguments[i]));
     if (rule->value_name.empty()) {
-      if (inline_value) return UsageError("option " + Named(name) + " takes no value");
+      if (inline_value) return UsageError("option " + std::string(name) + " takes no value");
       if (rule->set != nullptr) rule->set(options);
     } else {
       if (!inline_value && i + 1 >= arguments.size()) {
-        return UsageError("option " + Named(name) + " needs a value");
+        return UsageError("option " + std::string(name) + " needs a value");
       }
       const std::string_view value = inline_value ? *inline_value : arguments[++i];
       const std::string problem = rule->apply(value, options);
@@ -472,7 +472,7 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
     }
     if (rule->selects != kNoChoice) {
       if (options.frontend != kNoChoice && options.frontend != rule->selects) {
-        return UsageError("options " + Named(chosen_by) + " and " + Named(name) +
+        return UsageError("options " + std::string(chosen_by) + " and " + std::string(name) +
                           " cannot be used together");
       }
       options.frontend = rule->selects;
@@ -489,10 +489,10 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
       // front end chosen.
       const FrontendSet may_run = Only(FrontendChoice::kWindow) | Only(FrontendChoice::kTerminal);
       if ((rule->belongs_to & may_run) == 0) {
-        return UsageError("option " + Named(rule->name) + " needs --headless");
+        return UsageError("option " + std::string(rule->name) + " needs --headless");
       }
     } else if ((rule->belongs_to & Only(options.frontend)) == 0) {
-      return UsageError("options " + Named(chosen_by) + " and " + Named(rule->name) +
+      return UsageError("options " + std::string(chosen_by) + " and " + std::string(rule->name) +
                         " cannot be used together");
     }
   }
@@ -516,7 +516,8 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
       const auto& [second, second_path] = outputs[j];
       if (*first_path && *second_path && **first_path == **second_path) {
         return UsageError(
-            "options " + Named(first) + " and " + Named(second) + " cannot both write to " +
+            "options " + std::string(first) + " and " + std::string(second) +
+            " cannot both write to " +
             (**first_path == "-" ? std::string("standard output") : Quoted(**first_path)));
       }
     }

@@ -2,8 +2,10 @@
 //
 // A front end implements this interface and hands it to RunProgram
 // (driver/program.h): the headless exports (frontends/headless/), the terminal
-// (terminal/), the window (window/), the X11 screensaver (saver/), the browser
-// (web/) and, on Windows, the window, screensaver and PNG export (win32/).
+// (terminal/), the window (window/), the X11 screensaver and the X11 --saver
+// and --wallpaper (saver/), the Wayland window, --saver and --wallpaper
+// (wayland/), the browser (web/) and, on Windows, the window, screensaver and
+// PNG export (win32/).
 // The core draws only into its own Screen and Palette; the front end alone
 // turns them into something a person sees, reads the keyboard and tells the
 // time.
