@@ -3,7 +3,8 @@
 // window (the screensaver) or below every window (the live wallpaper).
 //
 //   std::string why;
-//   auto frontend = CoverFrontend::Create({.mode = CoverMode::kSaver}, why);
+//   CoverProblem problem = CoverProblem::kNone;
+//   auto frontend = CoverFrontend::Create({.mode = CoverMode::kSaver}, why, problem);
 //   if (!frontend) { std::cerr << "kaleidoscope: " << why << '\n'; return 2; }
 //   return RunProgram(*frontend, settings);   // 0 on input (saver), SIGTERM or SIGINT
 //
