@@ -32,14 +32,13 @@ namespace {
 constexpr auto kPresentInterval = std::chrono::milliseconds(16);
 // The close button is a key like any other; its bytes are never looked at.
 constexpr KeyBytes kCloseButtonKey = CharacterKey(27);
-constexpr int kExitCodeLostDisplay = 1;
 constexpr int kCursorSize_px = 24;
 
 // Nothing of the connection may be touched any more: one line, and the end.
 void LostDisplay() {
   static constexpr char kLine[] = "kaleidoscope: lost the connection to the display\n";
   (void)!write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  _exit(kExitCodeLostDisplay);
+  _exit(kExitCodeCannotGoOn);
 }
 
 }  // namespace
