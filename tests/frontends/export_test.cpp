@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "frontends/picture/export_picture.h"
 #include "frontends/headless/frame_timeline.h"
 #include "frontends/headless/gif_frame_encoders.h"
 #include "frontends/headless/gif_writer.h"
 #include "frontends/headless/output_file.h"
 #include "frontends/headless/video_colour.h"
 #include "frontends/headless/y4m_writer.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/picture/fit_layout.h"
 #include "frontends/picture/xrgb.h"
 #include "platform/base/failure.h"
@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // --fit whole keeps the exports' layout as it always was.
-TEST(ExportLayout, WholeFactorsAtOrAboveTheScreenSmallerBelowCentredExtraPixelRightAndBottom) {
+TEST(FitLayout, WholeFactorsAtOrAboveTheScreenSmallerBelowCentredExtraPixelRightAndBottom) {
   struct Case {
     int width, height, scale;
     PixelRect picture;
