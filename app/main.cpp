@@ -103,12 +103,11 @@ int RunWindow(const Options& options) {
 
 std::optional<OutputTarget> Target(const std::optional<std::string>& path) {
   if (!path) return std::nullopt;
-  return OutputTarget{.path = *path,
-                      .shown_name = *path == "-" ? "standard output" : Quoted(*path)};
+  return OutputTarget{.path = *path, .shown_name = ShownPath(*path)};
 }
 
 int RunHeadless(const Options& options, const ClosedAtStart& closed_at_start) {
-  const ImageSize size = options.size.value_or(ImageSize{kScreenWidth_px, kScreenHeight_px});
+  const ImageSize size = ExportSizeOf(options);
   HeadlessSettings settings{
       .start_hundredths = options.start_hundredths.value_or(LocalTimeOfDayHundredths()),
       .cycles = options.cycles,

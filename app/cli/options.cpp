@@ -382,6 +382,10 @@ std::optional<ImageSize> ParseImageSize(std::string_view text) {
   return ImageSize{*width, *height};
 }
 
+std::string ShownPath(std::string_view path) {
+  return path == "-" ? "standard output" : Quoted(path);
+}
+
 std::string UsageText() {
   constexpr std::size_t kHelpColumn = 20;
   std::string text =
@@ -515,10 +519,8 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
       const auto& [first, first_path] = outputs[i];
       const auto& [second, second_path] = outputs[j];
       if (*first_path && *second_path && **first_path == **second_path) {
-        return UsageError(
-            "options " + std::string(first) + " and " + std::string(second) +
-            " cannot both write to " +
-            (**first_path == "-" ? std::string("standard output") : Quoted(**first_path)));
+        return UsageError("options " + std::string(first) + " and " + std::string(second) +
+                          " cannot both write to " + ShownPath(**first_path));
       }
     }
   }

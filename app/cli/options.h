@@ -33,6 +33,7 @@
 #include "frontends/picture/export_limits.h"
 #include "frontends/picture/fit_mode.h"
 #include "frontends/terminal/terminal_graphics.h"
+#include "platform/frontend/screen.h"
 
 namespace kaleidoscope {
 
@@ -81,6 +82,14 @@ inline ProgramSettings ProgramSettingsOf(const Options& options) {
   return {.draw_time_hundredths = options.draw_time_hundredths,
           .start_random_bits = options.random_bits};
 }
+
+// The size of every headless export: --size, or the screen's own without it.
+inline ImageSize ExportSizeOf(const Options& options) {
+  return options.size.value_or(ImageSize{kScreenWidth_px, kScreenHeight_px});
+}
+
+// How messages name an output's path: "standard output" for "-", otherwise quoted.
+std::string ShownPath(std::string_view path);
 
 struct ParsedCommandLine {
   Options options;
