@@ -26,9 +26,6 @@ namespace kaleidoscope {
 
 namespace {
 
-constexpr int kExitCodeCannotWrite = 1;
-constexpr int kExitCodeUsage = 2;
-
 constexpr const char* kStandardDescriptorNames[] = {"standard input", "standard output",
                                                     "standard error"};
 
@@ -230,7 +227,7 @@ void HeadlessFrontend::FailUsage(const std::string& problem) {
 void HeadlessFrontend::FailToWrite(const std::string& error) {
   if (exports_) exports_->progress.Erase();
   std::cerr << "kaleidoscope: " << error << '\n';
-  EndProgramWithCode(kExitCodeCannotWrite);
+  EndProgramWithCode(kExitCodeCannotGoOn);
 }
 
 void HeadlessFrontend::ReportFailure(std::string_view message) {
