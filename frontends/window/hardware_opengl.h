@@ -2,7 +2,7 @@
 // or only in software (Mesa's llvmpipe or softpipe: every virtual display,
 // many virtual machines and remote desktops).
 //
-//   if (!DisplayHasHardwareOpenGL(window)) ... SDL's software renderer ...
+//   const bool hardware = DisplayHasHardwareOpenGL(window);   // else the software renderer
 //
 // A software OpenGL maps a compiler and its driver, about 90 MB, and spends
 // more of a core on each frame than copying the frame into the window's own

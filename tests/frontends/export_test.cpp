@@ -553,7 +553,7 @@ TEST(GifFrameEncoders, OnlyAFrameThatOldestGaveBackIsReleased) {
   EXPECT_THROW(encoders.ReleaseOldest(), RuntimeFailure) << "none queued";
   const PixelRect rect{0, 0, 8, 8};
   const std::vector<uint8_t> pixels(64, 3);
-  encoders.Add(pixels.data(), 8, rect, 5);
+  encoders.Add(pixels.data(), 8, rect, 5, kNoTransparentIndex);
   EXPECT_THROW(encoders.ReleaseOldest(), RuntimeFailure) << "queued, not given back";
   ASSERT_TRUE(encoders.Oldest(/*wait=*/true));
   encoders.ReleaseOldest();
