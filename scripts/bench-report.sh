@@ -107,29 +107,30 @@ in_turn "--version against /bin/true" "$exe --version" /bin/true
 in_turn "10 wallpapers to a GIF against the same run without it" \
   "$exe --headless --time 12:00:01 --cycles 10 --gif $dir/ten.gif" \
   "$exe --headless --time 12:00:01 --cycles 10"
-# per_wallpaper A B: RUNS rounds of four processes, 201 and 1 wallpapers of
-# A, then of B; a wallpaper takes the difference divided by 200, which leaves
-# out start-up. Prints "A's | B's | A/B median (lowest-highest)".
-per_wallpaper() {
-  local a="$1" b="$2" i t0 t1 t2 t3 t4
+# wallpaper_rounds COMMAND...: RUNS rounds, each running every command for 201 and
+# then 1 wallpapers in turn; writes a line a round, each command's wallpaper in seconds:
+# the difference divided by 200, which leaves out start-up.
+wallpaper_rounds() {
+  local i command t0 t1 t2 line
   : >"$dir/rounds"
   for ((i = 0; i < runs + 3; ++i)); do
-    t0=$EPOCHREALTIME
-    $a --cycles 201 >/dev/null 2>&1
-    t1=$EPOCHREALTIME
-    $a --cycles 1 >/dev/null 2>&1
-    t2=$EPOCHREALTIME
-    $b --cycles 201 >/dev/null 2>&1
-    t3=$EPOCHREALTIME
-    $b --cycles 1 >/dev/null 2>&1
-    t4=$EPOCHREALTIME
-    [ "$i" -lt 3 ] || echo "$t0 $t1 $t2 $t3 $t4" >>"$dir/rounds"
+    line=""
+    for command in "$@"; do
+      t0=$EPOCHREALTIME
+      $command --cycles 201 >/dev/null 2>&1
+      t1=$EPOCHREALTIME
+      $command --cycles 1 >/dev/null 2>&1
+      t2=$EPOCHREALTIME
+      line+="$(awk -v a="$t0" -v b="$t1" -v c="$t2" 'BEGIN { printf "%.9f ", (b - a - (c - b)) / 200 }')"
+    done
+    [ "$i" -lt 3 ] || echo "$line" >>"$dir/rounds"
   done
+}
+# per_wallpaper A B: A's wallpaper, B's and A/B, medians (lowest-highest of A/B).
+per_wallpaper() {
+  wallpaper_rounds "$1" "$2"
   awk "$awk_median"'
-    {
-      a[NR] = ($2 - $1 - ($3 - $2)) / 200; b[NR] = ($4 - $3 - ($5 - $4)) / 200
-      r[NR] = a[NR] / b[NR]
-    }
+    { a[NR] = $1; b[NR] = $2; r[NR] = a[NR] / b[NR] }
     END {
       ma = median(a, NR); mb = median(b, NR); mr = median(r, NR)
       printf "| one wallpaper ((201 - 1) / 200) against the other build | %.3f ms | %.3f ms | %.3f (%.3f-%.3f) |\n",
@@ -137,20 +138,11 @@ per_wallpaper() {
     }' "$dir/rounds"
 }
 
-# per_wallpaper_alone A: the same for one build, absolute.
+# per_wallpaper_alone A: A's wallpaper alone.
 per_wallpaper_alone() {
-  local a="$1" i t0 t1 t2
-  : >"$dir/rounds"
-  for ((i = 0; i < runs + 3; ++i)); do
-    t0=$EPOCHREALTIME
-    $a --cycles 201 >/dev/null 2>&1
-    t1=$EPOCHREALTIME
-    $a --cycles 1 >/dev/null 2>&1
-    t2=$EPOCHREALTIME
-    [ "$i" -lt 3 ] || echo "$t0 $t1 $t2" >>"$dir/rounds"
-  done
+  wallpaper_rounds "$1"
   awk "$awk_median"'
-    { a[NR] = ($2 - $1 - ($3 - $2)) / 200 }
+    { a[NR] = $1 }
     END { printf "\nOne wallpaper in a whole process, (201 - 1) / 200 wallpapers: %.3f ms (median of %d rounds)\n", 1000 * median(a, NR), NR }' \
     "$dir/rounds"
 }
