@@ -9,8 +9,10 @@
 //   test_window client CLASS             prints "X Y W H", the client area on the screen
 //                                        of the window of that class; exit code 1 if none
 //   test_window title CLASS              prints the title of the window of that class
-//                                        (UTF-8), and "icon" after it when its class
-//                                        has an icon of its own
+//                                        (UTF-8)
+//   test_window icon FILE SIZE OUT       writes icon 1 of the program FILE, as the system
+//                                        loads it at SIZE x SIZE, to OUT as a PPM picture;
+//                                        exit code 1 if the file has no such icon
 //   test_window cursor                   prints "shown" or "hidden": the cursor of the
 //                                        window in front, as GetCursorInfo reports it
 //   test_window on-top X Y               makes a window of its own at (X, Y), puts it
@@ -102,9 +104,39 @@ int Title(const char* window_class) {
   GetWindowTextW(window, title, 256);
   char utf8[1024] = {};
   WideCharToMultiByte(CP_UTF8, 0, title, -1, utf8, sizeof utf8, nullptr, nullptr);
-  const bool own_icon = GetClassLongPtrW(window, GCLP_HICON) != 0;
-  std::printf("%s%s\n", utf8, own_icon ? " icon" : "");
+  std::printf("%s\n", utf8);
   return 0;
+}
+
+int Icon(const char* file, int size, const char* out) {
+  const HMODULE program =
+      LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (program == nullptr) return 1;
+  const auto icon =
+      static_cast<HICON>(LoadImageA(program, MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
+  ICONINFO parts{};
+  if (icon == nullptr || !GetIconInfo(icon, &parts)) return 1;
+  BITMAPINFO format{};
+  format.bmiHeader = {.biSize = sizeof format.bmiHeader,
+                      .biWidth = size,
+                      .biHeight = -size,
+                      .biPlanes = 1,
+                      .biBitCount = 32,
+                      .biCompression = BI_RGB};
+  std::string pixels(static_cast<std::size_t>(size) * size * 4, '\0');
+  const HDC screen = GetDC(nullptr);
+  const int rows =
+      GetDIBits(screen, parts.hbmColor, 0, size, pixels.data(), &format, DIB_RGB_COLORS);
+  ReleaseDC(nullptr, screen);
+  if (rows != size) return 1;
+  FILE* picture = std::fopen(out, "wb");
+  if (picture == nullptr) return 1;
+  std::fprintf(picture, "P6\n%d %d\n255\n", size, size);
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    const char rgb[3] = {pixels[i + 2], pixels[i + 1], pixels[i]};
+    std::fwrite(rgb, 1, 3, picture);
+  }
+  return std::fclose(picture) == 0 ? 0 : 1;
 }
 
 int Cursor() {
@@ -158,6 +190,7 @@ int main(int argc, char** argv) {
   if (command == "client" && argc == 3) return Client(argv[2]);
   if (command == "title" && argc == 3) return Title(argv[2]);
   if (command == "cursor" && argc == 2) return Cursor();
+  if (command == "icon" && argc == 5) return Icon(argv[2], std::atoi(argv[3]), argv[4]);
   if (command == "on-top" && argc == 4) return OnTop(std::atoi(argv[2]), std::atoi(argv[3]));
   if (command == "child" && argc == 3) return Child(argv[2]);
   if (command == "close" && argc == 3) {
@@ -171,7 +204,7 @@ int main(int argc, char** argv) {
   }
   std::fputs(
       "usage: test_window parent W H X Y TRIGGER | find TITLE | client CLASS | title CLASS |"
-      " cursor | on-top X Y | child TITLE | close TITLE | lock TITLE\n",
+      " icon FILE SIZE OUT | cursor | on-top X Y | child TITLE | close TITLE | lock TITLE\n",
       stderr);
   return 2;
 }
