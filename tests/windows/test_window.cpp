@@ -13,6 +13,7 @@
 //   test_window icon FILE SIZE OUT       writes icon 1 of the program FILE, as the system
 //                                        loads it at SIZE x SIZE, to OUT as a PPM picture;
 //                                        exit code 1 if the file has no such icon
+//   test_window monitors                 prints "LEFT TOP RIGHT BOTTOM" of each monitor
 //   test_window cursor                   prints "shown" or "hidden": the cursor of the
 //                                        window in front, as GetCursorInfo reports it
 //   test_window on-top X Y               makes a window of its own at (X, Y), puts it
@@ -117,12 +118,12 @@ int Icon(const char* file, int size, const char* out) {
   ICONINFO parts{};
   if (icon == nullptr || !GetIconInfo(icon, &parts)) return 1;
   BITMAPINFO format{};
-  format.bmiHeader = {.biSize = sizeof format.bmiHeader,
-                      .biWidth = size,
-                      .biHeight = -size,
-                      .biPlanes = 1,
-                      .biBitCount = 32,
-                      .biCompression = BI_RGB};
+  format.bmiHeader.biSize = sizeof format.bmiHeader;
+  format.bmiHeader.biWidth = size;
+  format.bmiHeader.biHeight = -size;  // top row first
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
   std::string pixels(static_cast<std::size_t>(size) * size * 4, '\0');
   const HDC screen = GetDC(nullptr);
   const int rows =
@@ -137,6 +138,17 @@ int Icon(const char* file, int size, const char* out) {
     std::fwrite(rgb, 1, 3, picture);
   }
   return std::fclose(picture) == 0 ? 0 : 1;
+}
+
+int Monitors() {
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR, HDC, LPRECT area, LPARAM) -> BOOL {
+        std::printf("%ld %ld %ld %ld\n", area->left, area->top, area->right, area->bottom);
+        return TRUE;
+      },
+      0);
+  return 0;
 }
 
 int Cursor() {
@@ -190,6 +202,7 @@ int main(int argc, char** argv) {
   if (command == "client" && argc == 3) return Client(argv[2]);
   if (command == "title" && argc == 3) return Title(argv[2]);
   if (command == "cursor" && argc == 2) return Cursor();
+  if (command == "monitors" && argc == 2) return Monitors();
   if (command == "icon" && argc == 5) return Icon(argv[2], std::atoi(argv[3]), argv[4]);
   if (command == "on-top" && argc == 4) return OnTop(std::atoi(argv[2]), std::atoi(argv[3]));
   if (command == "child" && argc == 3) return Child(argv[2]);
@@ -204,7 +217,8 @@ int main(int argc, char** argv) {
   }
   std::fputs(
       "usage: test_window parent W H X Y TRIGGER | find TITLE | client CLASS | title CLASS |"
-      " icon FILE SIZE OUT | cursor | on-top X Y | child TITLE | close TITLE | lock TITLE\n",
+      " icon FILE SIZE OUT | monitors | cursor | on-top X Y | child TITLE | close TITLE | lock "
+      "TITLE\n",
       stderr);
   return 2;
 }
