@@ -360,9 +360,15 @@ if wait_until 10 test -s "$dir/two-display" &&
   export DISPLAY=":$(head -1 "$dir/two-display")" &&
   wait_until 10 timeout 5 xdpyinfo >/dev/null 2>&1 &&
   xrandr --addmode DUMMY1 1024x600 &&
-  xrandr --output DUMMY0 --mode 1280x960 --pos 0x0 --output DUMMY1 --mode 1024x600 --pos 1280x0; then
+  xrandr --output DUMMY0 --mode 1280x960 --pos 0x0 --output DUMMY1 --mode 1024x600 --pos 1280x0 &&
+  # The dummy driver reports the second output connected once it shows a mode, and
+  # Wine reads the outputs as they were last probed: xrandr's query probes them.
+  xrandr >/dev/null; then
   wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+  # Wine's server writes the registry as it ends by itself; the next program then
+  # starts it on the two monitors.
+  timeout 30 wineserver -w
   wine "$test_window" monitors >"$dir/monitors" 2>&1
   [ "$(tr -d '\r' <"$dir/monitors" | tr '\n' ' ')" = "0 0 1280 960 1280 0 2304 600 " ] ||
     fail "Wine reports the monitors as: $(cat "$dir/monitors")"
@@ -371,6 +377,11 @@ if wait_until 10 test -s "$dir/two-display" &&
       --png "$dir/left.png" &&
       "$native" --headless --time 12:00:01 --draw-time 0 --size 1024x600 --fit "$fit" \
         --png "$dir/right.png" || fail "the native headless runs for two monitors"
+    # The exports keep attribute 0 in contain's bars (here 112 pixels left and right
+    # of the 800 x 600 picture); the screensaver paints them black.
+    [ "$fit" = cover ] ||
+      mogrify -fill black -draw "rectangle 0,0 111,599" -draw "rectangle 912,0 1023,599" \
+        "$dir/right.png"
     wine reg add 'HKCU\Software\Kaleidoscope' /v Fit /d "$fit" /f >/dev/null
     # Cover: the mouse on the right monitor; contain: on the left, and a key.
     if [ "$fit" = cover ]; then xdotool mousemove 1800 300; else xdotool mousemove 640 480; fi
@@ -393,6 +404,7 @@ if wait_until 10 test -s "$dir/two-display" &&
   wine reg delete 'HKCU\Software\Kaleidoscope' /v Fit /f >/dev/null
   wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null
   wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+  timeout 30 wineserver -w
 else
   fail "no X server with two monitors: $(cat "$dir/xorg.err" "$dir/xorg.log" 2>/dev/null | grep -m5 'EE')"
 fi
