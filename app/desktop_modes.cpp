@@ -1,11 +1,11 @@
 #include "app/desktop_modes.h"
 
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "driver/program.h"
+#include "frontends/console/environment.h"
 #include "platform/base/failure.h"
 #if KALEIDOSCOPE_HAVE_WAYLAND || KALEIDOSCOPE_HAVE_SAVER
 #include "app/module_digests.h"
@@ -22,15 +22,7 @@ namespace kaleidoscope {
 
 namespace {
 
-constexpr int kExitCodeFailure = 255;
-constexpr int kExitCodeUsage = 2;
-
 using FrontendHandle = std::unique_ptr<Frontend, void (*)(Frontend*)>;
-
-bool IsSet(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
 
 const char* ModeOption(const Options& options) {
   return options.frontend == FrontendChoice::kWallpaper ? "--wallpaper" : "--saver";

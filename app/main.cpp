@@ -22,6 +22,7 @@
 #include "app/setup/screensaver_setup.h"
 #include "app/standard_descriptors.h"
 #include "driver/program.h"
+#include "frontends/console/environment.h"
 #include "frontends/console/failure_report.h"
 #include "frontends/console/out_of_memory.h"
 #include "frontends/console/quoted.h"
@@ -44,14 +45,6 @@ namespace {
 
 using namespace kaleidoscope;
 
-constexpr int kExitCodeFailure = 255;
-constexpr int kExitCodeUsage = 2;
-
-ProgramSettings Settings(const Options& options) {
-  return {.draw_time_hundredths = options.draw_time_hundredths,
-          .start_random_bits = options.random_bits};
-}
-
 // Opening a window fails as selecting the screen would: one line on standard
 // error saying why, then the program's own failure report.
 int WindowUnavailable(const std::string& reason) {
@@ -66,15 +59,10 @@ constexpr ModuleFile kWindowModule{.name = "window",
                                    .symbol = kWindowModuleSymbol,
                                    .digest = &kWindowModuleDigest};
 
-bool IsSet(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
 // The window's module is loaded only when a desktop may be there: with none of
 // these set, the window front end would find none either.
 bool DisplayAvailable() {
-  if (!IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return false;
+  if (!WindowSystemNamed()) return false;
   if (WaylandWindowAvailable()) return true;
   std::string error;
   const auto* module = LoadModule<WindowModule>(kWindowModule, error);
@@ -88,7 +76,8 @@ bool DisplayAvailable() {
 // On a Wayland desktop the program draws its window itself: SDL's Wayland keyboard
 // crashes on the keymaps of virtual keyboards.
 int RunWindow(const Options& options) {
-  if (const auto exit_code = RunWaylandWindow(options, Settings(options))) return *exit_code;
+  if (const auto exit_code = RunWaylandWindow(options, ProgramSettingsOf(options)))
+    return *exit_code;
   std::string error;
   const auto* module = LoadModule<WindowModule>(kWindowModule, error);
   if (module == nullptr) return WindowUnavailable(error);
@@ -98,7 +87,7 @@ int RunWindow(const Options& options) {
                       .fullscreen = options.fullscreen,
                       .fit = options.fit}),
       module->destroy);
-  const int exit_code = RunProgram(*frontend, Settings(options));
+  const int exit_code = RunProgram(*frontend, ProgramSettingsOf(options));
   module->hold_text_screen(frontend.get());
   return exit_code;
 }
@@ -106,35 +95,19 @@ int RunWindow(const Options& options) {
 bool DisplayAvailable() { return WaylandWindowAvailable(); }
 
 int RunWindow(const Options& options) {
-  if (const auto exit_code = RunWaylandWindow(options, Settings(options))) return *exit_code;
+  if (const auto exit_code = RunWaylandWindow(options, ProgramSettingsOf(options)))
+    return *exit_code;
   return WindowUnavailable("this build has no window front end");
 }
 #endif
 
-TerminalGraphics TerminalGraphicsFor(GraphicsChoice choice) {
-  switch (choice) {
-    case GraphicsChoice::kKitty:
-      return TerminalGraphics::kKitty;
-    case GraphicsChoice::kSixel:
-      return TerminalGraphics::kSixel;
-    case GraphicsChoice::kIterm:
-      return TerminalGraphics::kIterm;
-    case GraphicsChoice::kBlocks:
-      return TerminalGraphics::kBlocks;
-    case GraphicsChoice::kAuto:
-      break;
-  }
-  return TerminalGraphics::kAuto;
-}
-
 std::optional<OutputTarget> Target(const std::optional<std::string>& path) {
   if (!path) return std::nullopt;
-  return OutputTarget{.path = *path,
-                      .shown_name = *path == "-" ? "standard output" : Quoted(*path)};
+  return OutputTarget{.path = *path, .shown_name = ShownPath(*path)};
 }
 
 int RunHeadless(const Options& options, const ClosedAtStart& closed_at_start) {
-  const ImageSize size = options.size.value_or(ImageSize{kScreenWidth_px, kScreenHeight_px});
+  const ImageSize size = ExportSizeOf(options);
   HeadlessSettings settings{
       .start_hundredths = options.start_hundredths.value_or(LocalTimeOfDayHundredths()),
       .cycles = options.cycles,
@@ -148,7 +121,7 @@ int RunHeadless(const Options& options, const ClosedAtStart& closed_at_start) {
       .show_progress = !options.quiet && isatty(STDERR_FILENO),
       .closed_at_start = closed_at_start};
   HeadlessFrontend frontend(std::move(settings));
-  return RunProgram(frontend, Settings(options));
+  return RunProgram(frontend, ProgramSettingsOf(options));
 }
 
 #if KALEIDOSCOPE_HAVE_SAVER
@@ -189,7 +162,7 @@ int RunSaver(const Options& options) {
                       .window_id = window_id,
                       .fit = options.fit}),
       module->destroy);
-  return RunProgram(*frontend, Settings(options));
+  return RunProgram(*frontend, ProgramSettingsOf(options));
 #else
   return SaverUnavailable("this build has no X11 front end");
 #endif
@@ -197,11 +170,11 @@ int RunSaver(const Options& options) {
 
 int RunTerminal(const Options& options, TerminalSettings settings = {}) {
   settings.start_hundredths = options.start_hundredths;
-  settings.graphics = TerminalGraphicsFor(options.graphics);
+  settings.graphics = options.graphics;
   // On the heap: it keeps a copy of the screen, too large for a stack that may not be
   // able to grow under a memory limit.
   const auto frontend = std::make_unique<TerminalFrontend>(std::move(settings));
-  return RunProgram(*frontend, Settings(options));
+  return RunProgram(*frontend, ProgramSettingsOf(options));
 }
 
 int Run(int argc, char** argv, const ClosedAtStart& closed_at_start) {
@@ -233,7 +206,7 @@ int Run(int argc, char** argv, const ClosedAtStart& closed_at_start) {
       return RunSaver(options);
     case FrontendChoice::kStandaloneSaver:
     case FrontendChoice::kWallpaper:
-      return RunOnEveryOutput(options, Settings(options));
+      return RunOnEveryOutput(options, ProgramSettingsOf(options));
     case FrontendChoice::kAutomatic:
       break;
   }

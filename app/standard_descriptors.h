@@ -1,11 +1,9 @@
 // Descriptors 0, 1 and 2 kept taken, so that no file the program opens is ever
 // given one of their numbers.
 //
-//   int main() {
-//     const ClosedAtStart closed = FillClosedStandardDescriptors();   // before anything else
-//     ...
-//     if (closed[STDOUT_FILENO]) ...;   // "-" cannot be written: standard output is closed
-//   }
+//   const ClosedAtStart closed = FillClosedStandardDescriptors();   // first thing in main
+//   ...
+//   if (closed[STDOUT_FILENO]) ...;   // "-" cannot be written: standard output is closed
 //
 // A program started with standard output closed (`>&-`) would otherwise hand
 // number 1 to the next file it opens, and whatever it writes to standard

@@ -56,6 +56,5 @@ int main() {
   PageDrawTime(static_cast<int>(options.draw_time_hundredths),
                static_cast<int>(kDefaultDrawTime_hundredths));
   WebFrontend frontend{BrowserClock(options.start_hundredths), options.fit};
-  return RunProgram(frontend, {.draw_time_hundredths = options.draw_time_hundredths,
-                               .start_random_bits = options.random_bits});
+  return RunProgram(frontend, ProgramSettingsOf(options));
 }

@@ -13,12 +13,6 @@
 
 namespace kaleidoscope {
 
-namespace {
-
-constexpr int kExitCodeFailure = 255;
-
-}  // namespace
-
 void RunWallpapers(Runtime& runtime, const ProgramSettings& settings) {
   runtime.graphics.SetScreenMode(12);
   for (const PaletteSetting& setting : WallpaperPalette) {

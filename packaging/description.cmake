@@ -22,8 +22,10 @@ set(KALEIDOSCOPE_WAYS
 was started from the menu; in a terminal, pixel for pixel where the terminal
 shows images (kitty graphics, sixel, iTerm2) and in coloured half blocks
 elsewhere; as an XScreenSaver screensaver, which kaleidoscope
---setup-screensaver adds to your list; and without a screen, into a PNG
-picture, a GIF animation or a video stream. Any key ends it.")
+--setup-screensaver adds to your list, or for an idle daemon such as
+swayidle over every monitor (--saver); as a live wallpaper below every
+window (--wallpaper); and without a screen, into a PNG picture, a GIF
+animation or a video stream. In a window or a terminal any key ends it.")
 
 # The summary with a capital, for the desktop's and software centres' lists.
 string(SUBSTRING "${KALEIDOSCOPE_SUMMARY}" 0 1 first)

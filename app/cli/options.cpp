@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "frontends/console/quoted.h"
-#include "frontends/headless/export_size.h"
-#include "frontends/headless/video_frame_rate.h"
+#include "frontends/picture/export_limits.h"
 #include "pattern/draw_pace.h"
+#include "platform/base/exit_codes.h"
+#include "platform/frontend/screen.h"
 #include "platform/frontend/time_of_day.h"
 
 namespace kaleidoscope {
@@ -17,9 +19,9 @@ namespace kaleidoscope {
 namespace {
 
 constexpr int kLargestScale = 16;
+constexpr int kLargestRandomBits = 255;
 // Nine digits: as many as a whole number of the command line may have.
 constexpr int kMostCycles = 999'999'999;
-constexpr int kExitUsage = 2;
 // X servers hand out resource ids below 2^29.
 constexpr uint32_t kLargestWindowId = 0x1FFF'FFFF;
 
@@ -51,6 +53,21 @@ std::optional<uint64_t> ParseSecondsWithHundredths(std::string_view text, std::s
   return seconds * 100 + hundredths;
 }
 
+// "LOW to HIGH", as the help text and the messages give a range.
+std::string Range(int64_t low, int64_t high) {
+  return std::to_string(low) + " to " + std::to_string(high);
+}
+
+// Hundredths as the seconds --draw-time takes: "2", "1.5", "0.25".
+std::string Seconds(uint32_t hundredths) {
+  std::string text = std::to_string(hundredths / 100);
+  if (const uint32_t fraction = hundredths % 100; fraction != 0) {
+    text += fraction % 10 == 0 ? "." + std::to_string(fraction / 10)
+                               : (fraction < 10 ? ".0" : ".") + std::to_string(fraction);
+  }
+  return text;
+}
+
 std::optional<int> ParsePositive(std::string_view text) {
   if (!AllDigits(text) || text.size() > 9) return std::nullopt;
   int value = 0;
@@ -78,7 +95,7 @@ struct OptionRule {
   FrontendSet belongs_to;         // the front ends the option is for
   ApplyValue apply;               // for an option with a value
   void (*set)(Options& options);  // for a flag
-  std::string_view help;          // the lines of --help after the name, '\n' between
+  std::string help;               // the lines of --help after the name, '\n' between
 };
 
 std::string ApplyTime(std::string_view value, Options& options) {
@@ -91,20 +108,20 @@ std::string ApplyTime(std::string_view value, Options& options) {
 std::string ApplyDrawTime(std::string_view value, Options& options) {
   const auto draw_time = ParseDrawTime(value);
   if (!draw_time) {
-    return "draw time " + Quoted(value) +
-           " (use seconds from 0 to 11 with up to two decimals, such as 1.5)";
+    return "draw time " + Quoted(value) + " (use seconds from " +
+           Range(0, kLongestDrawTime_hundredths / 100) + " with up to two decimals, such as 1.5)";
   }
   options.draw_time_hundredths = *draw_time;
   return {};
 }
 
 std::string ApplyRandomBits(std::string_view value, Options& options) {
-  constexpr int kLargestBits = 255;
   int bits = 0;
   const bool digits = AllDigits(value) && value.size() <= 3;
   if (digits) std::from_chars(value.data(), value.data() + value.size(), bits);
-  if (!digits || bits > kLargestBits) {
-    return "random bits " + Quoted(value) + " (use a whole number from 0 to 255)";
+  if (!digits || bits > kLargestRandomBits) {
+    return "random bits " + Quoted(value) + " (use a whole number from " +
+           Range(0, kLargestRandomBits) + ")";
   }
   options.random_bits = static_cast<uint8_t>(bits);
   return {};
@@ -113,17 +130,23 @@ std::string ApplyRandomBits(std::string_view value, Options& options) {
 std::string ApplyCycles(std::string_view value, Options& options) {
   const auto cycles = ParsePositive(value);
   if (!cycles || *cycles > kMostCycles) {
-    return "cycle count " + Quoted(value) + " (use a whole number from 1 to " +
-           std::to_string(kMostCycles) + ")";
+    return "cycle count " + Quoted(value) + " (use a whole number from " + Range(1, kMostCycles) +
+           ")";
   }
   options.cycles = *cycles;
   return {};
 }
 
-std::string ApplyPng(std::string_view value, Options& options) {
-  if (value.empty()) return "PNG path ''";
-  options.png_path = std::string(value);
+// An output's path: any text but the empty one; `what` names it in the message.
+std::string ApplyPath(std::string_view value, std::string_view what,
+                      std::optional<std::string>& path) {
+  if (value.empty()) return std::string(what) + " ''";
+  path = std::string(value);
   return {};
+}
+
+std::string ApplyPng(std::string_view value, Options& options) {
+  return ApplyPath(value, "PNG path", options.png_path);
 }
 
 std::string ApplyWindowId(std::string_view value, Options& options) {
@@ -133,27 +156,25 @@ std::string ApplyWindowId(std::string_view value, Options& options) {
 }
 
 std::string ApplyGif(std::string_view value, Options& options) {
-  if (value.empty()) return "GIF path ''";
-  options.gif_path = std::string(value);
-  return {};
+  return ApplyPath(value, "GIF path", options.gif_path);
 }
 
 std::string ApplyY4m(std::string_view value, Options& options) {
-  if (value.empty()) return "video path ''";
-  options.y4m_path = std::string(value);
-  return {};
+  return ApplyPath(value, "video path", options.y4m_path);
 }
 
 std::string ApplySize(std::string_view value, Options& options) {
   options.size = ParseImageSize(value);
   if (options.size) return {};
-  return "size " + Quoted(value) + " (use WIDTHxHEIGHT, each 1 to 16384, such as 1920x1080)";
+  return "size " + Quoted(value) + " (use WIDTHxHEIGHT, each " + Range(1, kLargestExport_px) +
+         ", such as 1920x1080)";
 }
 
 std::string ApplyFrameRate(std::string_view value, Options& options) {
   const auto rate = ParsePositive(value);
   if (!rate || *rate < kLowestFrameRate || *rate > kHighestFrameRate) {
-    return "frame rate " + Quoted(value) + " (use 1 to 60)";
+    return "frame rate " + Quoted(value) + " (use " + Range(kLowestFrameRate, kHighestFrameRate) +
+           ")";
   }
   options.frames_per_second = *rate;
   return {};
@@ -161,24 +182,17 @@ std::string ApplyFrameRate(std::string_view value, Options& options) {
 
 std::string ApplyScale(std::string_view value, Options& options) {
   const auto scale = ParsePositive(value);
-  if (!scale || *scale > kLargestScale) return "scale " + Quoted(value) + " (use 1 to 16)";
+  if (!scale || *scale > kLargestScale) {
+    return "scale " + Quoted(value) + " (use " + Range(1, kLargestScale) + ")";
+  }
   options.scale = *scale;
   return {};
 }
 
 std::string ApplyGraphics(std::string_view value, Options& options) {
-  constexpr std::array<std::pair<std::string_view, GraphicsChoice>, 5> kNames = {{
-      {"auto", GraphicsChoice::kAuto},
-      {"kitty", GraphicsChoice::kKitty},
-      {"sixel", GraphicsChoice::kSixel},
-      {"iterm", GraphicsChoice::kIterm},
-      {"blocks", GraphicsChoice::kBlocks},
-  }};
-  for (const auto& [name, choice] : kNames) {
-    if (value == name) {
-      options.graphics = choice;
-      return {};
-    }
+  if (const auto graphics = ParseTerminalGraphics(value)) {
+    options.graphics = *graphics;
+    return {};
   }
   return "graphics " + Quoted(value) + " (use auto, kitty, sixel, iterm or blocks)";
 }
@@ -193,92 +207,109 @@ std::string ApplyFit(std::string_view value, Options& options) {
 
 constexpr FrontendChoice kNoChoice = FrontendChoice::kAutomatic;
 
-// Every option, in the order --help lists them.
-const std::array kOptionRules = {
-    OptionRule{"--headless", "", "", FrontendChoice::kHeadless, kEveryFrontend, nullptr, nullptr,
-               "draw in memory with a virtual clock and no keyboard"},
-    OptionRule{"--window", "", "", FrontendChoice::kWindow, kEveryFrontend, nullptr, nullptr,
-               "draw in a window"},
-    OptionRule{"--terminal", "", "", FrontendChoice::kTerminal, kEveryFrontend, nullptr, nullptr,
-               "draw in the terminal: the exact picture where it shows\n"
-               "images, else coloured half blocks"},
-    OptionRule{"--root", "-root", "", FrontendChoice::kSaver, kEveryFrontend, nullptr, nullptr,
-               "screensaver: draw in the window XSCREENSAVER_WINDOW names,\n"
-               "else in the root window (also -root)"},
-    OptionRule{"--window-id", "-window-id", "ID", FrontendChoice::kSaver, kEveryFrontend,
-               ApplyWindowId, nullptr,
-               "screensaver: draw in the existing window ID, decimal or\n"
-               "0x hexadecimal, even with --root (also -window-id)"},
-    OptionRule{"--saver", "", "", FrontendChoice::kStandaloneSaver, kEveryFrontend, nullptr,
-               nullptr,
-               "screensaver for an idle daemon: cover every monitor, above\n"
-               "every window, until a key, a click, a touch or a move of\n"
-               "the mouse (not a lock screen)"},
-    OptionRule{"--wallpaper", "", "", FrontendChoice::kWallpaper, kEveryFrontend, nullptr, nullptr,
-               "live desktop background on every monitor, below every\n"
-               "window, until SIGTERM"},
-    OptionRule{"--time", "", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,
-               "start the clock at T: seconds since midnight with up to\n"
-               "two decimals (43200.5) or HH:MM[:SS[.cc]] (12:00:00.50)"},
-    OptionRule{"--draw-time", "", "S", kNoChoice, kEveryFrontend, ApplyDrawTime, nullptr,
-               "draw each wallpaper over S seconds of the clock, tile by\n"
-               "tile: 0 to 11 with up to two decimals (default 2; 0 draws\n"
-               "as fast as the machine can)"},
-    OptionRule{"--random-bits", "", "N", kNoChoice, kEveryFrontend, ApplyRandomBits, nullptr,
-               "start the random source with N (0 to 255, default 0) in\n"
-               "the bits a reseed from the clock keeps; with --time, this\n"
-               "shows a later wallpaper of another run first"},
-    OptionRule{"--cycles", "", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyCycles,
-               nullptr, "headless: draw N wallpapers, then stop (default 1)"},
-    OptionRule{"--png", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyPng, nullptr,
-               "headless: write the screen to PATH as a PNG at the end"},
-    OptionRule{"--gif", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyGif, nullptr,
-               "headless: write the run to PATH as a looping animated GIF\n"
-               "that plays as long as the run would in real time"},
-    OptionRule{"--y4m", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyY4m, nullptr,
-               "headless: write the run to PATH as a YUV4MPEG2 video stream,\n"
-               "for video tools (--y4m - | ffmpeg -i - out.mp4)"},
-    OptionRule{"--fps", "", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyFrameRate,
-               nullptr, "headless: N video frames per second, 1 to 60 (default 25)"},
-    OptionRule{"--size", "", "WxH", kNoChoice, Only(FrontendChoice::kHeadless), ApplySize, nullptr,
-               "headless: make the PNG, GIF and video W x H pixels, 1 to\n"
-               "16384 each (default 640x480), the screen fitted by --fit"},
-    OptionRule{"--quiet", "", "", kNoChoice, Only(FrontendChoice::kHeadless), nullptr,
-               [](Options& options) { options.quiet = true; },
-               "headless: no progress line on standard error"},
-    OptionRule{"--scale", "", "N", kNoChoice, Only(FrontendChoice::kWindow), ApplyScale, nullptr,
-               "window: N window pixels per screen pixel"},
-    OptionRule{"--fullscreen", "", "", kNoChoice, Only(FrontendChoice::kWindow), nullptr,
-               [](Options& options) { options.fullscreen = true; },
-               "window: start full screen (Alt+Enter toggles)"},
-    OptionRule{"--fit", "", "MODE", kNoChoice,
-               Only(FrontendChoice::kWindow) | Only(FrontendChoice::kSaver) |
-                   Only(FrontendChoice::kStandaloneSaver) | Only(FrontendChoice::kWallpaper) |
-                   Only(FrontendChoice::kHeadless),
-               ApplyFit, nullptr,
-               "how the screen fills a window resized or full screen, a\n"
-               "screensaver's window and --size (default cover):\n"
-               "  cover    all of it, centred, the overflow cropped on\n"
-               "           both sides: no bars\n"
-               "  contain  the whole screen as large as it fits, centred,\n"
-               "           bars left and right or above and below\n"
-               "  whole    the largest whole factor that fits, centred,\n"
-               "           every screen pixel a square of whole pixels\n"
-               "Between whole factors each pixel is the mean of the screen\n"
-               "pixels under it by area; below the screen's size, the\n"
-               "colour most of them show. The terminal fits its own way."},
-    OptionRule{"--graphics", "", "MODE", kNoChoice, Only(FrontendChoice::kTerminal), ApplyGraphics,
-               nullptr,
-               "terminal: how to draw (default auto):\n"
-               "  auto    ask the terminal, take the best it answers\n"
-               "  kitty   kitty graphics protocol, exact pixels\n"
-               "  sixel   sixel, each colour to the nearest percent\n"
-               "  iterm   iTerm2 inline images, exact pixels\n"
-               "  blocks  coloured half blocks, two pixels per cell"},
-};
+// Every option, in the order --help lists them; made once, at the first look, so that
+// the help text's limits and defaults are the constants themselves.
+const std::vector<OptionRule>& OptionRules() {
+  static const std::vector<OptionRule> rules = {
+      OptionRule{"--headless", "", "", FrontendChoice::kHeadless, kEveryFrontend, nullptr, nullptr,
+                 "draw in memory with a virtual clock and no keyboard"},
+      OptionRule{"--window", "", "", FrontendChoice::kWindow, kEveryFrontend, nullptr, nullptr,
+                 "draw in a window"},
+      OptionRule{"--terminal", "", "", FrontendChoice::kTerminal, kEveryFrontend, nullptr, nullptr,
+                 "draw in the terminal: the exact picture where it shows\n"
+                 "images, else coloured half blocks"},
+      OptionRule{"--root", "-root", "", FrontendChoice::kSaver, kEveryFrontend, nullptr, nullptr,
+                 "screensaver: draw in the window XSCREENSAVER_WINDOW names,\n"
+                 "else in the root window (also -root)"},
+      OptionRule{"--window-id", "-window-id", "ID", FrontendChoice::kSaver, kEveryFrontend,
+                 ApplyWindowId, nullptr,
+                 "screensaver: draw in the existing window ID, decimal or\n"
+                 "0x hexadecimal, even with --root (also -window-id)"},
+      OptionRule{"--saver", "", "", FrontendChoice::kStandaloneSaver, kEveryFrontend, nullptr,
+                 nullptr,
+                 "screensaver for an idle daemon: cover every monitor, above\n"
+                 "every window, until a key, a click, a touch or a move of\n"
+                 "the mouse (not a lock screen)"},
+      OptionRule{"--wallpaper", "", "", FrontendChoice::kWallpaper, kEveryFrontend, nullptr,
+                 nullptr,
+                 "live desktop background on every monitor, below every\n"
+                 "window, until SIGTERM"},
+      OptionRule{"--time", "", "T", kNoChoice, kEveryFrontend, ApplyTime, nullptr,
+                 "start the clock at T: seconds since midnight with up to\n"
+                 "two decimals (43200.5) or HH:MM[:SS[.cc]] (12:00:00.50)"},
+      OptionRule{"--draw-time", "", "S", kNoChoice, kEveryFrontend, ApplyDrawTime, nullptr,
+                 "draw each wallpaper over S seconds of the clock, tile by\n"
+                 "tile: " +
+                     Range(0, kLongestDrawTime_hundredths / 100) +
+                     " with up to two decimals (default " + Seconds(kDefaultDrawTime_hundredths) +
+                     "; 0 draws\n"
+                     "as fast as the machine can)"},
+      OptionRule{"--random-bits", "", "N", kNoChoice, kEveryFrontend, ApplyRandomBits, nullptr,
+                 "start the random source with N (" + Range(0, kLargestRandomBits) + ", default " +
+                     std::to_string(Options{}.random_bits) +
+                     ") in\n"
+                     "the bits a reseed from the clock keeps; with --time, this\n"
+                     "shows a later wallpaper of another run first"},
+      OptionRule{"--cycles", "", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyCycles,
+                 nullptr,
+                 "headless: draw N wallpapers, then stop (default " +
+                     std::to_string(Options{}.cycles) + ")"},
+      OptionRule{"--png", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyPng, nullptr,
+                 "headless: write the screen to PATH as a PNG at the end"},
+      OptionRule{"--gif", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyGif, nullptr,
+                 "headless: write the run to PATH as a looping animated GIF\n"
+                 "that plays as long as the run would in real time"},
+      OptionRule{"--y4m", "", "PATH", kNoChoice, Only(FrontendChoice::kHeadless), ApplyY4m, nullptr,
+                 "headless: write the run to PATH as a YUV4MPEG2 video stream,\n"
+                 "for video tools (--y4m - | ffmpeg -i - out.mp4)"},
+      OptionRule{
+          "--fps", "", "N", kNoChoice, Only(FrontendChoice::kHeadless), ApplyFrameRate, nullptr,
+          "headless: N video frames per second, " + Range(kLowestFrameRate, kHighestFrameRate) +
+              " (default " + std::to_string(kDefaultFrameRate) + ")"},
+      OptionRule{"--size", "", "WxH", kNoChoice, Only(FrontendChoice::kHeadless), ApplySize,
+                 nullptr,
+                 "headless: make the PNG, GIF and video W x H pixels, 1 to\n" +
+                     std::to_string(kLargestExport_px) + " each (default " +
+                     std::to_string(kScreenWidth_px) + "x" + std::to_string(kScreenHeight_px) +
+                     "), the screen fitted by --fit"},
+      OptionRule{"--quiet", "", "", kNoChoice, Only(FrontendChoice::kHeadless), nullptr,
+                 [](Options& options) { options.quiet = true; },
+                 "headless: no progress line on standard error"},
+      OptionRule{"--scale", "", "N", kNoChoice, Only(FrontendChoice::kWindow), ApplyScale, nullptr,
+                 "window: N window pixels per screen pixel"},
+      OptionRule{"--fullscreen", "", "", kNoChoice, Only(FrontendChoice::kWindow), nullptr,
+                 [](Options& options) { options.fullscreen = true; },
+                 "window: start full screen (Alt+Enter toggles)"},
+      OptionRule{"--fit", "", "MODE", kNoChoice,
+                 Only(FrontendChoice::kWindow) | Only(FrontendChoice::kSaver) |
+                     Only(FrontendChoice::kStandaloneSaver) | Only(FrontendChoice::kWallpaper) |
+                     Only(FrontendChoice::kHeadless),
+                 ApplyFit, nullptr,
+                 "how the screen fills a window resized or full screen, a\n"
+                 "screensaver's window and --size (default cover):\n"
+                 "  cover    all of it, centred, the overflow cropped on\n"
+                 "           both sides: no bars\n"
+                 "  contain  the whole screen as large as it fits, centred,\n"
+                 "           bars left and right or above and below\n"
+                 "  whole    the largest whole factor that fits, centred,\n"
+                 "           every screen pixel a square of whole pixels\n"
+                 "Between whole factors each pixel is the mean of the screen\n"
+                 "pixels under it by area; below the screen's size, the\n"
+                 "colour most of them show. The terminal fits its own way."},
+      OptionRule{"--graphics", "", "MODE", kNoChoice, Only(FrontendChoice::kTerminal),
+                 ApplyGraphics, nullptr,
+                 "terminal: how to draw (default auto):\n"
+                 "  auto    ask the terminal, take the best it answers\n"
+                 "  kitty   kitty graphics protocol, exact pixels\n"
+                 "  sixel   sixel, each colour to the nearest percent\n"
+                 "  iterm   iTerm2 inline images, exact pixels\n"
+                 "  blocks  coloured half blocks, two pixels per cell"},
+  };
+  return rules;
+}
 
 const OptionRule* FindOption(std::string_view name) {
-  for (const OptionRule& rule : kOptionRules) {
+  for (const OptionRule& rule : OptionRules()) {
     if (rule.name == name || (!rule.alias.empty() && rule.alias == name)) return &rule;
   }
   return nullptr;
@@ -292,10 +323,8 @@ ParsedCommandLine Stop(int exit_code, std::string message) {
 }
 
 ParsedCommandLine UsageError(const std::string& problem) {
-  return Stop(kExitUsage, "kaleidoscope: " + problem + "\nTry 'kaleidoscope --help'.\n");
+  return Stop(kExitCodeUsage, "kaleidoscope: " + problem + "\nTry 'kaleidoscope --help'.\n");
 }
-
-std::string Named(std::string_view option) { return std::string(option); }
 
 }  // namespace
 
@@ -353,6 +382,10 @@ std::optional<ImageSize> ParseImageSize(std::string_view text) {
   return ImageSize{*width, *height};
 }
 
+std::string ShownPath(std::string_view path) {
+  return path == "-" ? "standard output" : Quoted(path);
+}
+
 std::string UsageText() {
   constexpr std::size_t kHelpColumn = 20;
   std::string text =
@@ -364,7 +397,7 @@ std::string UsageText() {
       "\n"
       "Front ends (default: a window when a display is available, else the terminal):\n";
   bool in_front_ends = true;
-  for (const OptionRule& rule : kOptionRules) {
+  for (const OptionRule& rule : OptionRules()) {
     if (in_front_ends && rule.selects == kNoChoice) {
       text += "\nOptions:\n";
       in_front_ends = false;
@@ -391,7 +424,8 @@ std::string UsageText() {
       "                    (X11), in ~/.xscreensaver, and exit; on Wayland, print\n"
       "                    the lines for swayidle or hypridle instead\n"
       "  --help            show this help and exit\n"
-      "  --version         show the version and exit\n"
+      "  --version         show the version and the front ends of this build, and\n"
+      "                    exit\n"
       "\n"
       "A PATH of '-' is standard output. An option given more than once counts as\n"
       "given last.\n";
@@ -418,8 +452,10 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
       name = name.substr(0, name.find('='));
     }
     if (name == "--help" || name == "-h") return Stop(0, UsageText());
-    if (name == "--version")
-      return Stop(0, std::string("kaleidoscope ") + KALEIDOSCOPE_VERSION + "\n");
+    if (name == "--version") {
+      return Stop(0, std::string("kaleidoscope ") + KALEIDOSCOPE_VERSION +
+                         "\nfront ends: " + KALEIDOSCOPE_FRONTENDS + "\n");
+    }
     if (name == "--setup-screensaver") {
       if (inline_value) return UsageError("option --setup-screensaver takes no value");
       options.setup_screensaver = true;
@@ -428,11 +464,11 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
     const OptionRule* rule = FindOption(name);
     if (rule == nullptr) return UsageError("unknown option " + Quoted(arguments[i]));
     if (rule->value_name.empty()) {
-      if (inline_value) return UsageError("option " + Named(name) + " takes no value");
+      if (inline_value) return UsageError("option " + std::string(name) + " takes no value");
       if (rule->set != nullptr) rule->set(options);
     } else {
       if (!inline_value && i + 1 >= arguments.size()) {
-        return UsageError("option " + Named(name) + " needs a value");
+        return UsageError("option " + std::string(name) + " needs a value");
       }
       const std::string_view value = inline_value ? *inline_value : arguments[++i];
       const std::string problem = rule->apply(value, options);
@@ -440,7 +476,7 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
     }
     if (rule->selects != kNoChoice) {
       if (options.frontend != kNoChoice && options.frontend != rule->selects) {
-        return UsageError("options " + Named(chosen_by) + " and " + Named(name) +
+        return UsageError("options " + std::string(chosen_by) + " and " + std::string(name) +
                           " cannot be used together");
       }
       options.frontend = rule->selects;
@@ -457,10 +493,10 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
       // front end chosen.
       const FrontendSet may_run = Only(FrontendChoice::kWindow) | Only(FrontendChoice::kTerminal);
       if ((rule->belongs_to & may_run) == 0) {
-        return UsageError("option " + Named(rule->name) + " needs --headless");
+        return UsageError("option " + std::string(rule->name) + " needs --headless");
       }
     } else if ((rule->belongs_to & Only(options.frontend)) == 0) {
-      return UsageError("options " + Named(chosen_by) + " and " + Named(rule->name) +
+      return UsageError("options " + std::string(chosen_by) + " and " + std::string(rule->name) +
                         " cannot be used together");
     }
   }
@@ -483,9 +519,8 @@ ParsedCommandLine ParseArguments(std::span<const std::string_view> arguments) {
       const auto& [first, first_path] = outputs[i];
       const auto& [second, second_path] = outputs[j];
       if (*first_path && *second_path && **first_path == **second_path) {
-        return UsageError(
-            "options " + Named(first) + " and " + Named(second) + " cannot both write to " +
-            (**first_path == "-" ? std::string("standard output") : Quoted(**first_path)));
+        return UsageError("options " + std::string(first) + " and " + std::string(second) +
+                          " cannot both write to " + ShownPath(**first_path));
       }
     }
   }

@@ -29,7 +29,11 @@
 #include <string>
 #include <string_view>
 
+#include "driver/program_settings.h"
+#include "frontends/picture/export_limits.h"
 #include "frontends/picture/fit_mode.h"
+#include "frontends/terminal/terminal_graphics.h"
+#include "platform/frontend/screen.h"
 
 namespace kaleidoscope {
 
@@ -46,10 +50,6 @@ enum class FrontendChoice {
   kWallpaper
 };
 
-// What the terminal shows: the exact picture in one of three image protocols, or
-// half blocks; kAuto asks the terminal.
-enum class GraphicsChoice { kAuto, kKitty, kSixel, kIterm, kBlocks };
-
 struct ImageSize {
   int width_px = 0;
   int height_px = 0;
@@ -58,23 +58,38 @@ struct ImageSize {
 
 struct Options {
   FrontendChoice frontend = FrontendChoice::kAutomatic;
-  std::optional<uint32_t> start_hundredths;         // --time: the clock's reading at start
-  uint32_t draw_time_hundredths = 200;              // --draw-time: how long a wallpaper takes
-  uint8_t random_bits = 0;                          // --random-bits: what the first reseed keeps
-  int cycles = 1;                                   // --cycles: wallpapers drawn headless
-  std::optional<std::string> png_path;              // --png: where the headless screen goes
-  std::optional<std::string> gif_path;              // --gif: the headless run as an animation
-  std::optional<std::string> y4m_path;              // --y4m: the headless run as video
-  std::optional<ImageSize> size;                    // --size: of every headless export
-  int frames_per_second = 25;                       // --fps: of the video
-  bool quiet = false;                               // --quiet: no headless progress line
-  std::optional<int> scale;                         // --scale: window pixels per screen pixel
-  bool fullscreen = false;                          // --fullscreen
-  GraphicsChoice graphics = GraphicsChoice::kAuto;  // --graphics
-  std::optional<uint32_t> window_id;                // --window-id: the screensaver's window
+  std::optional<uint32_t> start_hundredths;  // --time: the clock's reading at start
+  uint32_t draw_time_hundredths =
+      kDefaultDrawTime_hundredths;            // --draw-time: how long a wallpaper takes
+  uint8_t random_bits = 0;                    // --random-bits: what the first reseed keeps
+  int cycles = 1;                             // --cycles: wallpapers drawn headless
+  std::optional<std::string> png_path;        // --png: where the headless screen goes
+  std::optional<std::string> gif_path;        // --gif: the headless run as an animation
+  std::optional<std::string> y4m_path;        // --y4m: the headless run as video
+  std::optional<ImageSize> size;              // --size: of every headless export
+  int frames_per_second = kDefaultFrameRate;  // --fps: of the video
+  bool quiet = false;                         // --quiet: no headless progress line
+  std::optional<int> scale;                   // --scale: window pixels per screen pixel
+  bool fullscreen = false;                    // --fullscreen
+  TerminalGraphics graphics = TerminalGraphics::kAuto;  // --graphics
+  std::optional<uint32_t> window_id;                    // --window-id: the screensaver's window
   FitMode fit = kDefaultFitMode;   // --fit: how the screen fills a window, a screen or an export
   bool setup_screensaver = false;  // --setup-screensaver, alone: no run
 };
+
+// What the run itself is told, of the options.
+inline ProgramSettings ProgramSettingsOf(const Options& options) {
+  return {.draw_time_hundredths = options.draw_time_hundredths,
+          .start_random_bits = options.random_bits};
+}
+
+// The size of every headless export: --size, or the screen's own without it.
+inline ImageSize ExportSizeOf(const Options& options) {
+  return options.size.value_or(ImageSize{kScreenWidth_px, kScreenHeight_px});
+}
+
+// How messages name an output's path: "standard output" for "-", otherwise quoted.
+std::string ShownPath(std::string_view path);
 
 struct ParsedCommandLine {
   Options options;
@@ -86,8 +101,9 @@ struct ParsedCommandLine {
 };
 
 // Reads argv[1] to argv[argc - 1]. Stops at --help or -h (exit_code 0 and the help
-// text), at --version (0 and the version line) and at the first usage error (2);
-// otherwise exit_code is empty and `options` holds the command line.
+// text), at --version (0, the version line and a line naming the build's front ends)
+// and at the first usage error (2); otherwise exit_code is empty and `options` holds
+// the command line.
 // --setup-screensaver, which runs nothing, takes no other option.
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
 

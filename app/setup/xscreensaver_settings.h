@@ -2,8 +2,8 @@
 // and in the daemon's own defaults (its app-defaults file).
 //
 //   std::optional<ProgramsEdit> edit = AddToPrograms(settings_text, "kaleidoscope --root");
-//   if (!edit) { ... the file names no programs: list; take the defaults' ... }
-//   if (edit->change != ProgramsChange::kNone) { ... write edit->text ... }
+//   if (!edit) ...;   // the file names no programs: list; take the defaults'
+//   if (edit->change != ProgramsChange::kNone) Write(edit->text);
 //
 // Both files are "name: value" lines; a line that ends in a backslash goes on on
 // the next, and "\n" in the value of programs: ends one entry of the list. An

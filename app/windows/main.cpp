@@ -15,7 +15,6 @@
 #include "app/cli/options.h"
 #include "app/windows/command_line_words.h"
 #include "driver/program.h"
-#include "frontends/console/quoted.h"
 #include "frontends/win32/console_text.h"
 #include "frontends/win32/png_export_frontend.h"
 #include "frontends/win32/win32_clock.h"
@@ -25,14 +24,6 @@
 namespace {
 
 using namespace kaleidoscope;
-
-constexpr int kExitCodeUsage = 2;
-constexpr int kExitCodeFailure = 255;
-
-ProgramSettings Settings(const Options& options) {
-  return {.draw_time_hundredths = options.draw_time_hundredths,
-          .start_random_bits = options.random_bits};
-}
 
 // Writes a message of one or more lines, each ending in a line feed.
 void WriteMessage(DWORD handle, std::string_view message) {
@@ -61,18 +52,16 @@ int RunHeadless(const Options& options) {
               "to a file or a pipe (kaleidoscope --headless --png - > out.png)");
     return kExitCodeUsage;
   }
-  const ImageSize size = options.size.value_or(ImageSize{kScreenWidth_px, kScreenHeight_px});
+  const ImageSize size = ExportSizeOf(options);
   PngExportFrontend frontend(
       {.start_hundredths = options.start_hundredths.value_or(LocalTimeOfDayHundredths()),
        .cycles = options.cycles,
        .png_path = options.png_path,
-       .png_shown_name = !options.png_path          ? ""
-                         : *options.png_path == "-" ? "standard output"
-                                                    : Quoted(*options.png_path),
+       .png_shown_name = options.png_path ? ShownPath(*options.png_path) : "",
        .width_px = size.width_px,
        .height_px = size.height_px,
        .fit = options.fit});
-  return RunProgram(frontend, Settings(options));
+  return RunProgram(frontend, ProgramSettingsOf(options));
 }
 
 int Run() {
@@ -108,7 +97,7 @@ int Run() {
                           .fit = options.fit,
                           .scale = options.scale,
                           .fullscreen = options.fullscreen});
-  return RunProgram(frontend, Settings(options));
+  return RunProgram(frontend, ProgramSettingsOf(options));
 }
 
 }  // namespace

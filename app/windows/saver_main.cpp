@@ -23,9 +23,6 @@ namespace {
 
 using namespace kaleidoscope;
 
-constexpr int kExitCodeUsage = 2;
-constexpr int kExitCodeFailure = 255;
-
 // A screensaver started by the system has no console: a message box says it then.
 void ShowError(std::string_view line) {
   if (!WriteLine(STD_ERROR_HANDLE, line)) {

@@ -7,6 +7,7 @@
 #include "app/windows/resource_ids.h"
 #include "app/windows/saver_preferences.h"
 #include "frontends/win32/console_text.h"
+#include "pattern/draw_pace.h"
 
 namespace kaleidoscope {
 
@@ -32,10 +33,10 @@ bool Save(HWND dialog) {
   GetDlgItemTextW(dialog, KALEIDOSCOPE_DRAW_TIME, text, static_cast<int>(std::size(text)));
   const auto draw_time = ParseDrawTime(Narrowed(text));
   if (!draw_time) {
-    MessageBoxW(dialog,
-                L"The draw time is a number of seconds from 0 to 11, with up to two decimals "
-                L"(2, 1.5, 0.25).",
-                kTitle, MB_OK | MB_ICONWARNING);
+    const std::wstring message = L"The draw time is a number of seconds from 0 to " +
+                                 std::to_wstring(kLongestDrawTime_hundredths / 100) +
+                                 L", with up to two decimals (2, 1.5, 0.25).";
+    MessageBoxW(dialog, message.c_str(), kTitle, MB_OK | MB_ICONWARNING);
     SetFocus(GetDlgItem(dialog, KALEIDOSCOPE_DRAW_TIME));
     return false;
   }

@@ -14,8 +14,6 @@ namespace kaleidoscope {
 
 namespace {
 
-constexpr int kExitCodeFailure = 255;
-
 volatile sig_atomic_t g_allocation_failed = 0;
 std::terminate_handler g_previous_terminate = nullptr;
 

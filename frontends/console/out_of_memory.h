@@ -4,10 +4,8 @@
 // gives the terminal back, reports "Out of memory" as the failure report does
 // and ends with exit code 255, instead of aborting with a core dump.
 //
-//   int main(int argc, char** argv) {
-//     EndOutOfMemoryWhenUnwindingFails();   // first, before anything allocates
-//     try { ... } catch (const std::bad_alloc&) { ReportFailureToUser(kOutOfMemory); }
-//   }
+//   EndOutOfMemoryWhenUnwindingFails();   // first thing in main, before anything allocates
+//   try { ... } catch (const std::bad_alloc&) { ReportFailureToUser(kOutOfMemory); }
 #pragma once
 
 namespace kaleidoscope {

@@ -2,8 +2,9 @@
 // likes one can make it again: its clock reading and, when not 0, the random
 // bits its reseed kept, as --time and --random-bits take them.
 //
-//   WindowTitle({.reseed_hundredths = 4'320'100, .kept_random_bits = 0});   // "kaleidoscope —
-//   12:00:01" WindowTitle({4'320'125, 7});   // "kaleidoscope — 12:00:01.25, random bits 7"
+//   WindowTitle({.reseed_hundredths = 4'320'100, .kept_random_bits = 0});
+//   // "kaleidoscope — 12:00:01"
+//   WindowTitle({4'320'125, 7});   // "kaleidoscope — 12:00:01.25, random bits 7"
 #pragma once
 
 #include <string>

@@ -10,6 +10,8 @@
 #include <new>
 #include <system_error>
 
+#include "platform/base/failure.h"
+
 namespace kaleidoscope {
 
 namespace {
@@ -228,12 +230,16 @@ std::optional<EncodedGifFrame> GifFrameEncoders::Oldest(bool wait) {
       work_done_.wait(lock);
     }
   }
+  oldest_returned_ = true;
   // An image shared with an earlier frame was compressed before that one was released.
   return EncodedGifFrame{
       .header = oldest.header, .image = oldest.image->bytes, .gif_error = oldest.gif_error};
 }
 
 void GifFrameEncoders::ReleaseOldest() {
+  // Released unseen, the frame could be one a worker still compresses, or none at all.
+  if (!oldest_returned_) RaiseFailure(kInternalError);
+  oldest_returned_ = false;
   Frame& oldest = At(released_);
   if (oldest.compresses_image) queued_px_ -= PixelsOf(oldest.rect);
   oldest.image.reset();

@@ -105,6 +105,10 @@ class GifFrameEncoders {
   // compressing frames no worker has taken yet while it is still being compressed, else
   // nothing while it is. Nothing if none is queued.
   std::optional<EncodedGifFrame> Oldest(bool wait);
+
+  // Drops the frame that Oldest() returned last, whose bytes are then gone, and makes
+  // room for another. Only after an Oldest() that returned a frame, once for each; any
+  // other call is a fault of the caller, reported as kInternalError.
   void ReleaseOldest();
 
  private:
@@ -165,6 +169,7 @@ class GifFrameEncoders {
   std::vector<Frame> frames_;
   uint64_t added_ = 0;            // written by the main thread with mutex_ held
   uint64_t released_ = 0;         // the main thread's own
+  bool oldest_returned_ = false;  // Oldest() returned frame `released_`: the main thread's
   uint64_t taken_ = 0;            // guarded by mutex_
   std::size_t idle_workers_ = 0;  // waiting for a frame; guarded by mutex_
   bool stopping_ = false;         // guarded by mutex_

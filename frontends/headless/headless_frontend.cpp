@@ -24,9 +24,6 @@ namespace kaleidoscope {
 
 namespace {
 
-constexpr int kExitCodeCannotWrite = 1;
-constexpr int kExitCodeUsage = 2;
-
 constexpr const char* kStandardDescriptorNames[] = {"standard input", "standard output",
                                                     "standard error"};
 
@@ -206,7 +203,7 @@ void HeadlessFrontend::FailUsage(const std::string& problem) {
 void HeadlessFrontend::FailToWrite(const std::string& error) {
   if (exports_) exports_->progress.Erase();
   std::cerr << "kaleidoscope: " << error << '\n';
-  EndProgramWithCode(kExitCodeCannotWrite);
+  EndProgramWithCode(kExitCodeCannotGoOn);
 }
 
 void HeadlessFrontend::ReportFailure(std::string_view message) {

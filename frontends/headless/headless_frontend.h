@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 
+#include "frontends/picture/export_limits.h"
 #include "frontends/picture/fit_mode.h"
 #include "platform/frontend/frontend.h"
 
@@ -45,11 +46,11 @@ struct HeadlessSettings {
   std::optional<OutputTarget> png{};  // the screen at the end
   std::optional<OutputTarget> gif{};  // the run as a looping animation
   std::optional<OutputTarget> y4m{};  // the run as a YUV4MPEG2 video stream
-  int width_px = kScreenWidth_px;     // the size of every exported image, 1 to 16384
+  int width_px = kScreenWidth_px;     // the size of every exported image, 1 to kLargestExport_px
   int height_px = kScreenHeight_px;
-  FitMode fit = kDefaultFitMode;  // how the screen fills that size
-  int frames_per_second = 25;     // the video's, 1 to 60
-  bool show_progress = false;     // a progress line on standard error, a terminal
+  FitMode fit = kDefaultFitMode;              // how the screen fills that size
+  int frames_per_second = kDefaultFrameRate;  // the video's, kLowestFrameRate to kHighestFrameRate
+  bool show_progress = false;                 // a progress line on standard error, a terminal
   // Which of descriptors 0, 1 and 2 the program was started with closed (each holds
   // /dev/null since, so that no file takes its number): an output naming one of them
   // is refused as closed.
@@ -62,7 +63,7 @@ class HeadlessFrontend : public Frontend {
   ~HeadlessFrontend() override;
 
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
-  void OpenText() override {}
+  void OpenText(const TextScreen&) override {}
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return hundredths_; }

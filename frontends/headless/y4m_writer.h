@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontends/picture/export_picture.h"
 #include "frontends/headless/output_file.h"
 #include "frontends/headless/video_colour.h"
-#include "frontends/headless/video_frame_rate.h"
+#include "frontends/picture/export_limits.h"
+#include "frontends/picture/export_picture.h"
 
 namespace kaleidoscope {
 

@@ -30,8 +30,8 @@ namespace kaleidoscope {
 
 class ExportPicture {
  public:
-  // width_px x height_px, each 1 to kLargestExport_px; all attribute 0 until the first
-  // update.
+  // width_px x height_px, each 1 to kLargestExport_px (export_limits.h); all attribute 0 until the
+  // first update.
   ExportPicture(int width_px, int height_px, FitMode mode);
 
   // Draws what differs from the last update's screen and palette (all of it the first

@@ -1,4 +1,6 @@
-// A rectangle of pixels, its right and bottom edges exclusive.
+// A rectangle of pixels, its right and bottom edges exclusive: the front ends'
+// one kind of rectangle. (The fast tiling measures with boxes whose edges are
+// both inside, pattern/footprint/pixel_box.h, whose fields come in another order.)
 //
 //   PixelRect r{.left = 10, .top = 0, .right = 20, .bottom = 5};   // 10 x 5 pixels
 //   if (!r.empty()) ...

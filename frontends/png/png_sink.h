@@ -4,7 +4,9 @@
 //   std::vector<uint8_t> bytes;
 //   MemorySink memory(bytes);          // appended to `bytes`
 //   StdioSink file(std::fopen("out.png", "wb"));
-//   class MySink : public PngSink { ... };   // anything else that takes bytes
+//   class MySink : public PngSink {          // anything else that takes bytes
+//     Status Write(const uint8_t* data, std::size_t size) override { return Status::kTaken; }
+//   };
 //
 // The encoder calls Write from within libpng, which is C and unwinds nothing,
 // so a sink never throws: it says what went wrong in its answer instead.

@@ -3,8 +3,8 @@
 // pacer declined may be shown, and never more than a second, so that a clock
 // set meanwhile is noticed.
 //
-//   const auto wait = SleepBefore(clock, target_hundredths, pacer);
-//   ppoll(&input, 1, &timeout_from(wait), nullptr);   // or the window's event wait
+//   const std::chrono::nanoseconds wait = SleepBefore(clock, target_hundredths, pacer);
+//   std::this_thread::sleep_for(wait);   // or wait as long for a key
 #pragma once
 
 #include <chrono>

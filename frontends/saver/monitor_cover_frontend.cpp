@@ -13,6 +13,7 @@
 
 #include "frontends/console/quiet_termination.h"
 #include "frontends/picture/fit_painter.h"
+#include "frontends/picture/pixel_rect.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/sleep_before.h"
 #include "frontends/saver/true_colour.h"
@@ -31,17 +32,9 @@ constexpr auto kPresentInterval = std::chrono::milliseconds(16);
 constexpr int kGrabAttempts = 20;
 constexpr auto kGrabRetry = std::chrono::milliseconds(50);
 
-struct MonitorRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const MonitorRect&, const MonitorRect&) = default;
-};
-
 // XRandR's monitors of one X screen, or the whole screen where the server has none.
-std::vector<MonitorRect> Monitors(Display* display, int screen, Window root) {
-  std::vector<MonitorRect> monitors;
+std::vector<PixelRect> Monitors(Display* display, int screen, Window root) {
+  std::vector<PixelRect> monitors;
   int event_base = 0;
   int error_base = 0;
   if (XRRQueryExtension(display, &event_base, &error_base)) {
@@ -49,13 +42,17 @@ std::vector<MonitorRect> Monitors(Display* display, int screen, Window root) {
     XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count);
     for (int i = 0; i < count; ++i) {
       if (info[i].width > 0 && info[i].height > 0) {
-        monitors.push_back({info[i].x, info[i].y, info[i].width, info[i].height});
+        monitors.push_back({.left = info[i].x,
+                            .top = info[i].y,
+                            .right = info[i].x + info[i].width,
+                            .bottom = info[i].y + info[i].height});
       }
     }
     if (info != nullptr) XRRFreeMonitors(info);
   }
   if (monitors.empty()) {
-    monitors.push_back({0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)});
+    monitors.push_back(
+        {.right = DisplayWidth(display, screen), .bottom = DisplayHeight(display, screen)});
   }
   return monitors;
 }
@@ -77,7 +74,7 @@ struct MonitorCoverFrontend::Connection {
   // One monitor's picture and, for the screensaver, its window.
   struct Output {
     const ScreenPart* screen = nullptr;
-    MonitorRect rect;
+    PixelRect rect;
     Window window = 0;  // the screensaver's window, or the root the wallpaper draws in
     int x = 0;          // where the picture goes in that window
     int y = 0;
@@ -141,7 +138,7 @@ struct MonitorCoverFrontend::Connection {
     }
   }
 
-  Window SaverWindow(const ScreenPart& part, const MonitorRect& rect) {
+  Window SaverWindow(const ScreenPart& part, const PixelRect& rect) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = BlackPixel(display, part.number);
@@ -149,8 +146,8 @@ struct MonitorCoverFrontend::Connection {
         KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask | StructureNotifyMask;
     attributes.cursor = part.blank_cursor;
     const Window window =
-        XCreateWindow(display, part.root, rect.x, rect.y, static_cast<unsigned>(rect.width),
-                      static_cast<unsigned>(rect.height), 0, part.depth, InputOutput, part.visual,
+        XCreateWindow(display, part.root, rect.left, rect.top, static_cast<unsigned>(rect.width()),
+                      static_cast<unsigned>(rect.height()), 0, part.depth, InputOutput, part.visual,
                       CWOverrideRedirect | CWBackPixel | CWEventMask | CWCursor, &attributes);
     XStoreName(display, window, "kaleidoscope");
     XMapRaised(display, window);
@@ -161,7 +158,7 @@ struct MonitorCoverFrontend::Connection {
   void Follow() {
     std::vector<std::unique_ptr<Output>> kept;
     for (const ScreenPart& part : screens) {
-      for (const MonitorRect& rect : Monitors(display, part.number, part.root)) {
+      for (const PixelRect& rect : Monitors(display, part.number, part.root)) {
         std::unique_ptr<Output> output;
         for (auto& old : outputs) {
           if (old && old->screen == &part && old->rect == rect) output = std::move(old);
@@ -170,13 +167,13 @@ struct MonitorCoverFrontend::Connection {
           output = std::make_unique<Output>();
           output->screen = &part;
           output->rect = rect;
-          output->painter = FitPainter(rect.width, rect.height, fit);
+          output->painter = FitPainter(rect.width(), rect.height(), fit);
           if (saver) {
             output->window = SaverWindow(part, rect);
           } else {
             output->window = part.target;
-            output->x = rect.x;
-            output->y = rect.y;
+            output->x = rect.left;
+            output->y = rect.top;
           }
         }
         kept.push_back(std::move(output));
@@ -278,11 +275,12 @@ struct MonitorCoverFrontend::Connection {
                             .stride_bytes = image.bytes_per_line});
       return;
     }
-    const int width = output.rect.width;
-    scratch.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(output.rect.height));
+    const int width = output.rect.width();
+    scratch.resize(static_cast<std::size_t>(width) *
+                   static_cast<std::size_t>(output.rect.height()));
     output.painter.Paint(*screen, *palette, {.pixels = scratch.data(), .stride_bytes = width * 4});
     const TrueColourMasks masks{image.red_mask, image.green_mask, image.blue_mask};
-    for (int y = 0; y < output.rect.height; ++y) {
+    for (int y = 0; y < output.rect.height(); ++y) {
       for (int x = 0; x < width; ++x) {
         const uint32_t xrgb = scratch[static_cast<std::size_t>(y * width + x)];
         XPutPixel(&image, x, y,
@@ -298,7 +296,7 @@ struct MonitorCoverFrontend::Connection {
     for (const auto& output : outputs) {
       if (output->picture.image() == nullptr &&
           !output->picture.Create(display, output->screen->visual, output->screen->depth,
-                                  output->rect.width, output->rect.height)) {
+                                  output->rect.width(), output->rect.height())) {
         redraw = true;  // no memory for the image now; the next frame tries again
         continue;
       }

@@ -45,7 +45,7 @@ class MonitorCoverFrontend : public Frontend {
 
   // False, with one line on standard error saying why, if the display cannot be opened.
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
-  void OpenText() override {}
+  void OpenText(const TextScreen&) override {}
   void ShowTextLine(std::string_view) override {}
   // Never a key: input ends the screensaver at once (EndProgramWithCode(0)).
   KeyBytes PollKey() override;

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/console/quiet_termination.h"
 #include "frontends/picture/fit_painter.h"
 #include "frontends/picture/presentable_window.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/realtime/sleep_before.h"
 #include "frontends/saver/image_fill.h"
-#include "frontends/console/quiet_termination.h"
 #include "frontends/saver/true_colour.h"
 #include "frontends/saver/virtual_root.h"
 #include "frontends/saver/x_errors.h"

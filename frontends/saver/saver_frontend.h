@@ -46,7 +46,7 @@ class SaverFrontend : public Frontend {
   // or the window does not exist.
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
   // A screensaver shows no text: the screen stays as it is.
-  void OpenText() override {}
+  void OpenText(const TextScreen&) override {}
   void ShowTextLine(std::string_view) override {}
   // Never a key; ends the program with exit code 0 (EndProgramWithCode) once the
   // window is gone.

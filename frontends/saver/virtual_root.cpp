@@ -16,8 +16,10 @@ Window VirtualRootWindow(Display* display, int screen) {
   Window* children = nullptr;
   unsigned int count = 0;
   if (XQueryTree(display, root, &root_of_tree, &parent, &children, &count) == 0) return root;
+  // The children come bottom first. Where two carry the property (a desktop's virtual
+  // root and one raised over it later), the upper one is what a person sees.
   Window found = root;
-  for (unsigned int i = 0; i < count && found == root; ++i) {
+  for (unsigned int i = count; i-- > 0 && found == root;) {
     Atom type = 0;
     int format = 0;
     unsigned long items = 0;

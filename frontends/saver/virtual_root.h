@@ -1,7 +1,8 @@
 // The window a screensaver means by "the root window". A desktop that covers
 // the real root window with a window of its own (a virtual root) names that
 // window in the __SWM_VROOT property of one of the root's children; drawing
-// into the real root would then show nothing.
+// into the real root would then show nothing. Where several children carry
+// it, the highest in the stacking order wins: the others are under it.
 //
 //   Window window = VirtualRootWindow(display);   // the root window when no desktop says otherwise
 //   Window second = VirtualRootWindow(display, 1);   // that of the display's second X screen

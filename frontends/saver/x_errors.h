@@ -27,6 +27,12 @@ void InstallXErrorHandlers();
 // Errors that name `window` as missing count as its end from now on.
 void WatchWindowForErrors(Window window);
 
+// The errors Xlib has reported so far. Xlib calls the handler from within the Xlib
+// call that reads the error off the connection (XSync, a call that waits for a reply,
+// or one that reads events), on the thread making it, some time after the request that
+// caused it: so the record changes only during Xlib calls, and an error is certainly in
+// it only after an XSync made after its request. Safe to read at any time on the thread
+// that talks to the display; the saver has no other.
 const XErrorRecord& XErrorsSoFar();
 
 }  // namespace kaleidoscope

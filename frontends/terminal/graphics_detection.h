@@ -24,11 +24,10 @@
 #include <string>
 #include <string_view>
 
+#include "frontends/terminal/terminal_graphics.h"
 #include "frontends/terminal/terminal_replies.h"
 
 namespace kaleidoscope {
-
-enum class TerminalGraphics { kAuto, kKitty, kSixel, kIterm, kBlocks };
 
 // How long start-up waits for the answers in all.
 inline constexpr std::chrono::milliseconds kDetectionLimit{200};

@@ -28,7 +28,6 @@ namespace kaleidoscope {
 namespace {
 
 constexpr auto kPresentInterval = std::chrono::milliseconds(33);
-constexpr int kExitCodeReadError = 1;
 // A hang-up ends a process by SIGHUP, which shells show as 128 + 1.
 constexpr int kExitCodeHangUp = 128 + SIGHUP;
 
@@ -134,7 +133,7 @@ void TerminalFrontend::Relayout() {
   redraw_ = true;
 }
 
-void TerminalFrontend::OpenText() { session_.reset(); }
+void TerminalFrontend::OpenText(const TextScreen&) { session_.reset(); }
 
 void TerminalFrontend::ShowTextLine(std::string_view cp866) {
   // Written as the pictures are, so that a terminal slow to read still gets the line.
@@ -265,7 +264,7 @@ void TerminalFrontend::EndAfterReadError(int error) {
   session_.reset();
   std::cerr << "kaleidoscope: cannot read standard input: " << std::strerror(error) << '\n'
             << std::flush;
-  EndProgramWithCode(kExitCodeReadError);
+  EndProgramWithCode(kExitCodeCannotGoOn);
 }
 
 void TerminalFrontend::EndAfterHangUp() {

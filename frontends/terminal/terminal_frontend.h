@@ -61,7 +61,7 @@ class TerminalFrontend : public Frontend {
   // False, with the reason on standard error, unless standard output is a terminal
   // that can show the picture.
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
-  void OpenText() override;
+  void OpenText(const TextScreen&) override;
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return clock_.Hundredths(); }

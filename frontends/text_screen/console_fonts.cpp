@@ -89,8 +89,8 @@ std::optional<PsfFont> FindConsoleFont(int width_px, int height_px,
   return std::nullopt;
 }
 
-bool KeepFontCovering(std::optional<PsfFont>& font, const std::vector<std::string>& rows) {
-  const std::u32string characters = CharactersOn(rows);
+bool KeepFontCovering(std::optional<PsfFont>& font, const TextScreen& text) {
+  const std::u32string characters = CharactersOn(text);
   const bool covered = font && std::all_of(characters.begin(), characters.end(),
                                            [&](char32_t c) { return font->Covers(c); });
   if (!covered) font = FindConsoleFont(kCellWidth_px, kCellHeight_px, characters);

@@ -3,7 +3,8 @@
 // window (the screensaver) or below every window (the live wallpaper).
 //
 //   std::string why;
-//   auto frontend = CoverFrontend::Create({.mode = CoverMode::kSaver}, why);
+//   CoverProblem problem = CoverProblem::kNone;
+//   auto frontend = CoverFrontend::Create({.mode = CoverMode::kSaver}, why, problem);
 //   if (!frontend) { std::cerr << "kaleidoscope: " << why << '\n'; return 2; }
 //   return RunProgram(*frontend, settings);   // 0 on input (saver), SIGTERM or SIGINT
 //
@@ -65,7 +66,7 @@ class CoverFrontend : public Frontend, OutputListener, InputListener {
   // Covers every output; never fails once connected.
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
   // Nothing to show as text: the outputs stay as they are until the end.
-  void OpenText() override {}
+  void OpenText(const TextScreen&) override {}
   void ShowTextLine(std::string_view) override {}
   // Never a key: input ends the screensaver at once (EndProgramWithCode(0)).
   KeyBytes PollKey() override;

@@ -7,7 +7,7 @@
 //   std::string why;
 //   CoverProblem problem;
 //   Frontend* frontend = module->create_cover({.mode = CoverMode::kSaver}, why, problem);
-//   if (frontend == nullptr) { ... why ... }
+//   if (frontend == nullptr) ...;   // `why` says why, `problem` what kind
 //   RunProgram(*frontend, ...);
 //   module->destroy(frontend);
 //

@@ -32,14 +32,13 @@ namespace {
 constexpr auto kPresentInterval = std::chrono::milliseconds(16);
 // The close button is a key like any other; its bytes are never looked at.
 constexpr KeyBytes kCloseButtonKey = CharacterKey(27);
-constexpr int kExitCodeLostDisplay = 1;
 constexpr int kCursorSize_px = 24;
 
 // Nothing of the connection may be touched any more: one line, and the end.
 void LostDisplay() {
   static constexpr char kLine[] = "kaleidoscope: lost the connection to the display\n";
   (void)!write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  _exit(kExitCodeLostDisplay);
+  _exit(kExitCodeCannotGoOn);
 }
 
 }  // namespace
@@ -210,8 +209,9 @@ void WaylandWindowFrontend::WallpaperSeeded(const WallpaperOrigin& origin) {
   if (toplevel_ != nullptr) xdg_toplevel_set_title(toplevel_, WindowTitle(origin).c_str());
 }
 
-void WaylandWindowFrontend::OpenText() {
-  text_.clear();
+void WaylandWindowFrontend::OpenText(const TextScreen& text) {
+  program_text_ = &text;
+  text_ = text;
   text_in_window_ = configured_ && !closed_by_user_ && isatty(STDOUT_FILENO) == 0;
   if (!text_in_window_) {
     CloseWindow();
@@ -223,7 +223,7 @@ void WaylandWindowFrontend::OpenText() {
 void WaylandWindowFrontend::ShowTextLine(std::string_view cp866) {
   std::cout << Cp866ToUtf8(cp866) << '\n' << std::flush;
   if (!text_in_window_) return;
-  AddTextLine(text_, cp866);
+  text_ = *program_text_;
   if (!KeepFontCovering(font_, text_)) {
     // No font here draws the lines: they are on standard output alone.
     text_in_window_ = false;
@@ -250,7 +250,7 @@ void WaylandWindowFrontend::PresentText() {
   if (buffer == nullptr) return;
   std::vector<uint32_t> argb(static_cast<std::size_t>(kScreenWidth_px) * kScreenHeight_px,
                              kBlackXrgb);
-  if (font_) PaintTextRows(text_, *font_, argb);
+  if (font_) PaintTextScreen(text_, *font_, argb);
   // The graphics screen's whole-factor layout, or below that its shrunk picture.
   const PixelRect view = LayoutToFit(device_width, device_height, FitMode::kWhole).picture;
   const int view_width = view.right - view.left;

@@ -59,7 +59,7 @@ class WaylandWindowFrontend : public Frontend, InputListener {
   ~WaylandWindowFrontend() override;
 
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
-  void OpenText() override;
+  void OpenText(const TextScreen& text) override;
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return clock_.Hundredths(); }
@@ -110,7 +110,9 @@ class WaylandWindowFrontend : public Frontend, InputListener {
   FitPainter painter_;
   PresentPacer pacer_;
   std::deque<KeyBytes> keys_;
-  TextRows text_;
+  const TextScreen* program_text_ = nullptr;  // the program's, during the run
+  // What the window shows of it, kept for the hold after the run, when the program's is gone.
+  TextScreen text_;
   std::optional<PsfFont> font_;
   bool text_in_window_ = false;
   bool text_pending_ = false;  // the text screen changed while no buffer was free

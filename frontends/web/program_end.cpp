@@ -8,12 +8,6 @@
 
 namespace kaleidoscope {
 
-namespace {
-
-constexpr int kExitCodeFailure = 255;
-
-}  // namespace
-
 void RaiseFailure(std::string_view message) {
   WebFrontend& frontend = WebFrontend::Current();
   frontend.ReportFailure(message);

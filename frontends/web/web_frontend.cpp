@@ -180,16 +180,13 @@ bool WebFrontend::OpenGraphics(const Screen& screen, const Palette& palette) {
   return true;
 }
 
-void WebFrontend::OpenText() {
+void WebFrontend::OpenText(const TextScreen& text) {
   graphics_shown_ = false;
-  text_.Clear();
-  ShowTextScreen();
+  text_ = &text;
+  ShowTextScreen(text);
 }
 
-void WebFrontend::ShowTextLine(std::string_view cp866) {
-  text_.WriteLine(cp866);
-  ShowTextScreen();
-}
+void WebFrontend::ShowTextLine(std::string_view) { ShowTextScreen(*text_); }
 
 KeyBytes WebFrontend::PollKey() {
   const double now_ms = emscripten_get_now();
@@ -240,16 +237,15 @@ void WebFrontend::WallpaperFinished() {
 
 void WebFrontend::ReportFailure(std::string_view message) {
   // A failure in graphics mode is reported on a fresh text screen; one in
-  // text mode follows what is already there.
-  if (graphics_shown_) {
-    graphics_shown_ = false;
-    text_.Clear();
-  }
+  // text mode follows what is already there. The program's own text screen is still
+  // there (program_end.cpp), and stays as the run left it.
+  TextScreen report = graphics_shown_ || text_ == nullptr ? TextScreen{} : *text_;
+  graphics_shown_ = false;
   failure_reported_ = true;
-  text_.WriteLine("");
-  text_.WriteLine(message);
-  text_.WriteLine(kPressAnyKey);
-  ShowTextScreen();
+  report.WriteLine("");
+  report.WriteLine(message);
+  report.WriteLine(kPressAnyKey);
+  ShowTextScreen(report);
 }
 
 void WebFrontend::End(int exit_code) {
@@ -306,11 +302,11 @@ void WebFrontend::PresentFitted(bool at_rest) {
   fitted_cost_ms_ = fitted_painted_ms_ - start_ms;
 }
 
-void WebFrontend::ShowTextScreen() {
+void WebFrontend::ShowTextScreen(const TextScreen& text) {
   std::string rows;
   for (int row = 0; row < kTextRows; ++row) {
     if (row != 0) rows += '\n';
-    rows += Cp866ToUtf8(text_.Row(row));
+    rows += Cp866ToUtf8(text.Row(row));
   }
   PageShowText(rows.c_str());
 }

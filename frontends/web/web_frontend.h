@@ -23,7 +23,7 @@
 #include "frontends/picture/fit_painter.h"
 #include "frontends/web/browser_clock.h"
 #include "platform/frontend/frontend.h"
-#include "platform/graphics/text_screen.h"
+#include "platform/frontend/text_screen.h"
 
 namespace kaleidoscope {
 
@@ -38,7 +38,7 @@ class WebFrontend final : public Frontend {
   static WebFrontend& Current();
 
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
-  void OpenText() override;
+  void OpenText(const TextScreen& text) override;
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return clock_.Hundredths(); }
@@ -58,7 +58,7 @@ class WebFrontend final : public Frontend {
   // page gets a turn, and no more often than its cost allows unless `at_rest`.
   void Present();
   void PresentFitted(bool at_rest);
-  void ShowTextScreen();
+  void ShowTextScreen(const TextScreen& text);
 
   BrowserClock clock_;
   const Screen* screen_ = nullptr;
@@ -74,7 +74,7 @@ class WebFrontend final : public Frontend {
   bool fitted_everything_ = true;
   double fitted_painted_ms_ = 0;  // when it was last painted, and how long that took
   double fitted_cost_ms_ = 0;
-  TextScreen text_;
+  const TextScreen* text_ = nullptr;  // the program's, once it is shown
   bool failure_reported_ = false;
   double last_yield_ms_ = 0;
   double cycle_start_ms_ = 0;

@@ -15,8 +15,6 @@ namespace kaleidoscope {
 
 namespace {
 
-constexpr int kExitCodeCannotWrite = 1;
-
 bool WriteAll(HANDLE file, const std::vector<uint8_t>& bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
@@ -129,7 +127,7 @@ void PngExportFrontend::Finish() {
 
 void PngExportFrontend::FailToWrite(const std::string& error) {
   WriteLine(STD_ERROR_HANDLE, "kaleidoscope: " + error);
-  EndProgramWithCode(kExitCodeCannotWrite);
+  EndProgramWithCode(kExitCodeCannotGoOn);
 }
 
 void PngExportFrontend::ReportFailure(std::string_view message) {

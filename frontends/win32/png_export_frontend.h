@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "frontends/picture/export_limits.h"
 #include "frontends/picture/fit_mode.h"
 #include "platform/frontend/frontend.h"
 
@@ -28,7 +29,7 @@ struct PngExportSettings {
   int cycles = 1;                       // wallpapers drawn before the run stops
   std::optional<std::string> png_path;  // UTF-8, "-" standard output; nothing: draw only
   std::string png_shown_name;           // how messages name it, made safe to show
-  int width_px = kScreenWidth_px;       // the exported image, 1 to 16384 each
+  int width_px = kScreenWidth_px;       // the exported image, 1 to kLargestExport_px each
   int height_px = kScreenHeight_px;
   FitMode fit = kDefaultFitMode;  // how the screen fills it
 };
@@ -40,7 +41,7 @@ class PngExportFrontend : public Frontend {
 
   // Gets the file ready, so that a path that cannot be written fails at once (exit code 1).
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
-  void OpenText() override {}
+  void OpenText(const TextScreen&) override {}
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override { return {}; }
   uint32_t ClockHundredths() override { return hundredths_; }

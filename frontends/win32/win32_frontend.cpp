@@ -442,7 +442,7 @@ bool Win32Frontend::OpenGraphics(const Screen& screen, const Palette& palette) {
   return true;
 }
 
-void Win32Frontend::OpenText() {
+void Win32Frontend::OpenText(const TextScreen&) {
   if (settings_.role == Win32Role::kWindow) windows_.reset();
 }
 

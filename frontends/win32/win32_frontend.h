@@ -58,7 +58,7 @@ class Win32Frontend : public Frontend {
   // the preview's parent does not exist).
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
   // kWindow closes its window; the others keep theirs as they are.
-  void OpenText() override;
+  void OpenText(const TextScreen&) override;
   // kWindow writes the line to standard output; the others show no text.
   void ShowTextLine(std::string_view cp866) override;
   // Handles every waiting message first; kScreensaver and kPreview end the program

@@ -12,9 +12,6 @@ namespace kaleidoscope {
 
 namespace {
 
-constexpr int kExitCodeLostDisplay = 1;
-constexpr int kExitCodeFailure = 255;
-
 // The X client library's types, declared here: it is SDL's library, reached at run time.
 struct XDisplay;
 using IoErrorHandler = int (*)(XDisplay*);
@@ -29,7 +26,7 @@ int OnLostDisplay(XDisplay*) {
   }
   static constexpr char kLine[] = "kaleidoscope: lost the connection to the display\n";
   (void)!write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  _exit(kExitCodeLostDisplay);
+  _exit(kExitCodeCannotGoOn);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <deque>
 #include <iostream>
 #include <new>
@@ -16,8 +15,10 @@
 #include <vector>
 
 #include "frontends/console/cp866.h"
+#include "frontends/console/environment.h"
 #include "frontends/console/failure_report.h"
 #include "frontends/console/quoted.h"
+#include "frontends/console/window_title.h"
 #include "frontends/keyboard/pc_keys.h"
 #include "frontends/keyboard/utf8_decoder.h"
 #include "frontends/picture/fit_painter.h"
@@ -30,7 +31,6 @@
 #include "frontends/window/lost_display.h"
 #include "frontends/window/sdl_keys.h"
 #include "frontends/window/window_renderer.h"
-#include "frontends/console/window_title.h"
 #include "frontends/window/x11_window.h"
 
 namespace kaleidoscope {
@@ -50,18 +50,13 @@ std::chrono::nanoseconds RefreshInterval(SDL_Window* window) {
   return std::chrono::nanoseconds(1'000'000'000 / refresh_hz);
 }
 
-bool IsSet(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
 // Starts SDL's video; false, with the reason, unless a display a person can see is
 // there. SDL would otherwise fall back to drawing off screen.
 bool StartVideo(std::string& reason) {
   // Signals end the process as usual; only the close button is a key.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const bool driver_chosen = IsSet("SDL_VIDEODRIVER");
-  if (!driver_chosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+  if (!WindowSystemNamed()) {
     reason = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
     return false;
   }
@@ -292,7 +287,7 @@ struct WindowFrontend::Window {
 
   // The text screen instead of the graphics screen; black without a font. Its letters
   // stay whole pixels whatever the fit: the largest whole factor that fits.
-  void PresentText(const TextRows& text, const PsfFont* font) {
+  void PresentText(const TextScreen& text, const PsfFont* font) {
     int window_width = 0;
     int window_height = 0;
     SDL_GetWindowSize(window, &window_width, &window_height);
@@ -300,7 +295,7 @@ struct WindowFrontend::Window {
     redraw = false;
     std::vector<uint32_t> argb(static_cast<std::size_t>(kScreenWidth_px) * kScreenHeight_px,
                                0xFF000000u);
-    if (font != nullptr) PaintTextRows(text, *font, argb);
+    if (font != nullptr) PaintTextScreen(text, *font, argb);
     SDL_UpdateTexture(texture, nullptr, argb.data(), kScreenWidth_px * 4);
     int output_width = 0;
     int output_height = 0;
@@ -310,7 +305,7 @@ struct WindowFrontend::Window {
 
   // Until `hold` has passed, a key (not one held down since before) or the close
   // button; the text screen is drawn again whenever the window needs it.
-  void AwaitDismissal(std::chrono::milliseconds hold, const TextRows& text, const PsfFont* font) {
+  void AwaitDismissal(std::chrono::milliseconds hold, const TextScreen& text, const PsfFont* font) {
     const auto until = std::chrono::steady_clock::now() + hold;
     while (true) {
       const auto left =
@@ -418,8 +413,9 @@ bool WindowFrontend::OpenGraphics(const Screen& screen, const Palette& palette) 
 
 void WindowFrontend::CloseWindow() { window_.reset(); }
 
-void WindowFrontend::OpenText() {
-  text_.clear();
+void WindowFrontend::OpenText(const TextScreen& text) {
+  program_text_ = &text;
+  text_ = text;
   text_in_window_ = window_ && !window_->closed_by_user && isatty(STDOUT_FILENO) == 0;
   if (!text_in_window_) {
     CloseWindow();
@@ -431,7 +427,7 @@ void WindowFrontend::OpenText() {
 void WindowFrontend::ShowTextLine(std::string_view cp866) {
   std::cout << Cp866ToUtf8(cp866) << '\n' << std::flush;
   if (!text_in_window_) return;
-  AddTextLine(text_, cp866);
+  text_ = *program_text_;
   if (!KeepFontCovering(font_, text_)) {
     // No font here draws the lines: they are on standard output alone, as before.
     text_in_window_ = false;

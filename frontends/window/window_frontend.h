@@ -57,7 +57,7 @@ class WindowFrontend : public Frontend {
 
   // False, with one line on standard error saying why, if no window can be opened.
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
-  void OpenText() override;
+  void OpenText(const TextScreen& text) override;
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return clock_.Hundredths(); }
@@ -84,7 +84,9 @@ class WindowFrontend : public Frontend {
   std::unique_ptr<Window> window_;
   // The text screen, while the window shows it.
   bool text_in_window_ = false;
-  TextRows text_;
+  const TextScreen* program_text_ = nullptr;  // the program's, during the run
+  // What the window shows of it, kept for the hold after the run, when the program's is gone.
+  TextScreen text_;
   std::optional<PsfFont> font_;
 };
 

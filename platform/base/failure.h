@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/exit_codes.h"
+
 namespace kaleidoscope {
 
 inline constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
@@ -40,7 +42,7 @@ struct ProgramExit {
   int exit_code;
 };
 
-// Ends the program with exit code 255 after the front end has reported `message`.
+// Ends the program with kExitCodeFailure after the front end has reported `message`.
 [[noreturn]] void RaiseFailure(std::string_view message);
 
 // Ends the program with `exit_code` and no report.

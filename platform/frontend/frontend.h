@@ -1,9 +1,14 @@
 // The boundary between the program and the machine it runs on.
 //
-// A front end (headless, window, terminal, browser) implements this interface
-// and hands it to RunProgram (driver/program.h). The core draws only into its
-// own Screen and Palette; the front end alone turns them into something a
-// person sees, reads the keyboard and tells the time.
+// A front end implements this interface and hands it to RunProgram
+// (driver/program.h): the headless exports (frontends/headless/), the terminal
+// (terminal/), the window (window/), the X11 screensaver and the X11 --saver
+// and --wallpaper (saver/), the Wayland window, --saver and --wallpaper
+// (wayland/), the browser (web/) and, on Windows, the window, screensaver and
+// PNG export (win32/).
+// The core draws only into its own Screen and Palette; the front end alone
+// turns them into something a person sees, reads the keyboard and tells the
+// time.
 //
 //   class MyFrontend : public Frontend { ... };
 //   MyFrontend frontend;
@@ -15,6 +20,7 @@
 
 #include "platform/frontend/palette.h"
 #include "platform/frontend/screen.h"
+#include "platform/frontend/text_screen.h"
 #include "platform/frontend/time_of_day.h"
 
 namespace kaleidoscope {
@@ -45,10 +51,12 @@ class Frontend {
   // the front end outlives: it must not touch them after that.
   virtual bool OpenGraphics(const Screen& screen, const Palette& palette) = 0;
 
-  // Leaves graphics for the text screen; lines shown from now on go to the user.
-  virtual void OpenText() = 0;
+  // Leaves graphics for `text`, the program's text screen, cleared; lines shown from now
+  // on go to the user. It belongs to the program as the screen does (OpenGraphics).
+  virtual void OpenText(const TextScreen& text) = 0;
 
-  // Shows one line just written to the text screen (code page 866 bytes, no line break).
+  // Shows one line just written to the text screen, which holds it already (code page
+  // 866 bytes, no line break).
   virtual void ShowTextLine(std::string_view cp866) = 0;
 
   // Removes one waiting keystroke without waiting; ends the program (EndProgramWithCode(0))
@@ -76,7 +84,10 @@ class Frontend {
 
   // Reports a run-time failure to the user: a line break and the message. A front end
   // with a person at its keyboard then shows "Press any key to return to system" and waits
-  // for a key; one without (headless, redirected input or output) returns at once.
+  // for a key; one without (headless, redirected input or output) returns at once. The
+  // native run has unwound by then: the screen, the palette and the text screen may be
+  // gone, and it must not touch them (the browser's program end reports where the run
+  // stands, before anything unwinds).
   virtual void ReportFailure(std::string_view message) = 0;
 };
 

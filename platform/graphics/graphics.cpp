@@ -33,8 +33,8 @@ void Graphics::SetScreenMode(int mode) {
   }
   if (mode == 0) {
     mode_ = ScreenMode::kText;
-    frontend_.OpenText();
     text_screen_.Clear();
+    frontend_.OpenText(text_screen_);
     return;
   }
   RaiseFailure(kIllegalFunctionCall);

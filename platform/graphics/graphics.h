@@ -18,8 +18,8 @@
 #include "platform/frontend/frontend.h"
 #include "platform/frontend/palette.h"
 #include "platform/frontend/screen.h"
+#include "platform/frontend/text_screen.h"
 #include "platform/graphics/pen.h"
-#include "platform/graphics/text_screen.h"
 
 namespace kaleidoscope {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/frontend/frontend.h"
-#include "platform/graphics/text_screen.h"
+#include "platform/frontend/text_screen.h"
 #include "platform/services/random_source.h"
 #include "platform/services/text.h"
 

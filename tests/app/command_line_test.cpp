@@ -111,8 +111,6 @@ TEST(CommandLineTest, ImageSizesFromOneToSixteenThousandThreeHundredAndEightyFou
                         {" 1x5", std::nullopt},
                         {"99999999999x1", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(ParseImageSize(c.text), c.size) << c.text;
-  EXPECT_EQ(Parse({"--headless", "--gif", "a.gif", "--fps", "60"}).message,
-            "kaleidoscope: option --fps needs --y4m\nTry 'kaleidoscope --help'.\n");
 }
 
 TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
@@ -178,6 +176,9 @@ TEST(CommandLineTest, ConflictsNameBothOptionsAndTheLastRepeatCounts) {
       EXPECT_EQ(parsed.message.substr(0, parsed.message.find('\n')), "kaleidoscope: " + c.message);
     }
   }
+  // A usage error's whole message: what is wrong, and where to read more.
+  EXPECT_EQ(Parse({"--headless", "--gif", "a.gif", "--fps", "60"}).message,
+            "kaleidoscope: option --fps needs --y4m\nTry 'kaleidoscope --help'.\n");
   EXPECT_EQ(Parse({"--headless", "--cycles", "1", "--cycles=4"}).options.cycles, 4);
   EXPECT_EQ(Parse({"--headless", "--cycles", "999999999"}).options.cycles, 999'999'999);
   EXPECT_TRUE(Parse({"--setup-screensaver"}).options.setup_screensaver);
@@ -201,17 +202,17 @@ TEST(CommandLineTest, FitModesByName) {
 TEST(CommandLineTest, GraphicsModesByName) {
   struct Case {
     const char* name;
-    GraphicsChoice choice;
+    TerminalGraphics choice;
   };
   for (const Case& c :
-       {Case{"auto", GraphicsChoice::kAuto}, Case{"kitty", GraphicsChoice::kKitty},
-        Case{"sixel", GraphicsChoice::kSixel}, Case{"iterm", GraphicsChoice::kIterm},
-        Case{"blocks", GraphicsChoice::kBlocks}}) {
+       {Case{"auto", TerminalGraphics::kAuto}, Case{"kitty", TerminalGraphics::kKitty},
+        Case{"sixel", TerminalGraphics::kSixel}, Case{"iterm", TerminalGraphics::kIterm},
+        Case{"blocks", TerminalGraphics::kBlocks}}) {
     const ParsedCommandLine parsed = Parse({"--terminal", "--graphics", c.name});
     EXPECT_FALSE(parsed.exit_code) << parsed.message;
     EXPECT_EQ(parsed.options.graphics, c.choice) << c.name;
   }
-  EXPECT_EQ(Parse({}).options.graphics, GraphicsChoice::kAuto);
+  EXPECT_EQ(Parse({}).options.graphics, TerminalGraphics::kAuto);
   for (const char* bad : {"Kitty", "", "png"}) {
     const ParsedCommandLine parsed = Parse({"--terminal", "--graphics", bad});
     EXPECT_EQ(parsed.exit_code, 2) << bad;

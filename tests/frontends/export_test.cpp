@@ -15,14 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "frontends/picture/export_picture.h"
 #include "frontends/headless/frame_timeline.h"
+#include "frontends/headless/gif_frame_encoders.h"
 #include "frontends/headless/gif_writer.h"
 #include "frontends/headless/output_file.h"
 #include "frontends/headless/video_colour.h"
 #include "frontends/headless/y4m_writer.h"
+#include "frontends/picture/export_picture.h"
 #include "frontends/picture/fit_layout.h"
 #include "frontends/picture/xrgb.h"
+#include "platform/base/failure.h"
 #include "support/fit_reference.h"
 
 namespace kaleidoscope {
@@ -31,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // --fit whole keeps the exports' layout as it always was.
-TEST(ExportLayout, WholeFactorsAtOrAboveTheScreenSmallerBelowCentredExtraPixelRightAndBottom) {
+TEST(FitLayout, WholeFactorsAtOrAboveTheScreenSmallerBelowCentredExtraPixelRightAndBottom) {
   struct Case {
     int width, height, scale;
     PixelRect picture;
@@ -195,10 +197,10 @@ TEST(ExportPicture, DifferingRectFindsEveryDifferenceWithinWhereItLooks) {
   EXPECT_TRUE(DifferingRect(*a, *a, PixelRect{}).empty());
 }
 
-TEST(FrameTimeline, AFrameAtEachNewPictureShownUntilTheNextPollsOfOneHundredthMerged) {
+TEST(FrameTimeline, AFrameAtEachNewPictureOrPaletteShownUntilTheNextPollsOfOneHundredthMerged) {
   FrameTimeline timeline;
   auto screen = std::make_unique<Screen>();
-  const Palette palette = Palette::VgaDefault();
+  Palette palette = Palette::VgaDefault();
   struct Seen {
     uint64_t start, end;
     uint8_t pixel;
@@ -217,19 +219,25 @@ TEST(FrameTimeline, AFrameAtEachNewPictureShownUntilTheNextPollsOfOneHundredthMe
   look(9);
   screen->Set(0, 0, 4);
   look(19);
+  palette[2] = palette[7];  // the same pixels in new colours
+  look(30);
   look(1150);
   const TimedFrame* last = timeline.Finish(1200);
   ASSERT_NE(last, nullptr);
-  ASSERT_EQ(seen.size(), 2u);
+  ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].start, 0u);
   EXPECT_EQ(seen[0].end, 9u);
   EXPECT_EQ(seen[0].pixel, 2);
   EXPECT_EQ(seen[1].start, 9u);
   EXPECT_EQ(seen[1].end, 19u);
   EXPECT_EQ(seen[1].pixel, 3);
-  EXPECT_EQ(last->start_hundredths, 19u);
+  EXPECT_EQ(seen[2].start, 19u);
+  EXPECT_EQ(seen[2].end, 30u);
+  EXPECT_EQ(seen[2].pixel, 4);
+  EXPECT_EQ(last->start_hundredths, 30u);
   EXPECT_EQ(last->end_hundredths, 1200u);
   EXPECT_EQ(last->screen.Get(0, 0), 4);
+  EXPECT_EQ(last->palette, palette);
 }
 
 TEST(FrameTimeline, EachFrameShowsItsLastPollAndDiffersFromTheOneBeforeOnlyWhereItSays) {
@@ -505,6 +513,26 @@ TEST_F(ExportFiles, FramesCompressedByWorkersMakeTheFileThatOneAfterAnotherMakes
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(GifFrameEncoders(*map, 1920, 1080, 3).threads(), 3);
   GifFreeMapObject(map);
+}
+
+// Only the frame that Oldest() gave back may be released, once: any other release is a
+// fault of the caller, ended plainly instead of freeing what a worker may still use.
+TEST(GifFrameEncoders, OnlyAFrameThatOldestGaveBackIsReleased) {
+  GifColorType colours[16] = {};
+  const std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(
+      GifMakeMapObject(16, colours), GifFreeMapObject);
+  ASSERT_NE(map, nullptr);
+  GifFrameEncoders encoders(*map, 64, 48, 1);
+  ASSERT_EQ(encoders.threads(), 1);
+  EXPECT_THROW(encoders.ReleaseOldest(), RuntimeFailure) << "none queued";
+  const PixelRect rect{0, 0, 8, 8};
+  const std::vector<uint8_t> pixels(64, 3);
+  encoders.Add(pixels.data(), 8, rect, 5);
+  EXPECT_THROW(encoders.ReleaseOldest(), RuntimeFailure) << "queued, not given back";
+  ASSERT_TRUE(encoders.Oldest(/*wait=*/true));
+  encoders.ReleaseOldest();
+  EXPECT_EQ(encoders.queued(), 0u);
+  EXPECT_THROW(encoders.ReleaseOldest(), RuntimeFailure) << "released twice";
 }
 
 }  // namespace

@@ -387,7 +387,7 @@ TEST(TerminalFrontendDetection, NoAnswerBecomesAKeyNotEvenALateOneAndKeysStayKey
       keys_during = KeysFor(frontend, milliseconds(600));
       terminal.Send("x");
       keys_after = KeysFor(frontend, milliseconds(100));
-      frontend.OpenText();
+      frontend.OpenText(TextScreen{});
     }
     EXPECT_TRUE(opened) << c.name;
     EXPECT_EQ(keys_during, c.keys_during) << c.name;

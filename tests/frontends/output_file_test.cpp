@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,10 @@ class OutputFileTest : public ::testing::Test {
     return static_cast<std::size_t>(std::distance(fs::recursive_directory_iterator(folder_),
                                                   fs::recursive_directory_iterator{}));
   }
+  static std::size_t EntriesIn(const fs::path& folder) {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(folder), fs::directory_iterator{}));
+  }
   static mode_t Mode(const std::string& path) {
     struct stat status {};
     stat(path.c_str(), &status);
@@ -93,8 +98,15 @@ TEST_F(OutputFileTest, SymbolicLinksAreFollowedToTheFileTheyNameWhichIsReplaced)
   fs::create_symlink("elsewhere/target.png", Path("relative.png"));
   fs::create_symlink(Path("relative.png"), Path("chain.png"));  // a link to a link
   fs::create_symlink("missing.png", Path("elsewhere/dangling.png"));
+  {
+    OutputFile file;
+    ASSERT_TRUE(file.Open(Path("chain.png"), "'chain.png'"));
+    ASSERT_TRUE(file.Write("new", 3));
+    // The temporary file lies beside the target, on its file system, not beside a link.
+    EXPECT_EQ(EntriesIn(folder_ / "elsewhere"), 3u);
+    ASSERT_TRUE(file.Commit()) << file.error();
+  }
   std::string error;
-  ASSERT_TRUE(Write(Path("chain.png"), "new", &error)) << error;
   EXPECT_TRUE(fs::is_symlink(Path("chain.png")));
   EXPECT_TRUE(fs::is_symlink(Path("relative.png")));
   EXPECT_EQ(Contents(target), "new");
@@ -140,6 +152,23 @@ TEST_F(OutputFileTest, AFileGivenUpLeavesTheOldOneAndNoTemporary) {
     ASSERT_TRUE(file.Open(path, "'kept.png'"));
     ASSERT_TRUE(file.Write("half", 4));
   }
+  EXPECT_EQ(Contents(path), "old");
+  EXPECT_EQ(Entries(), 2u);
+}
+
+// A signal that ends the program takes the temporary file with it, and the process
+// still dies by that signal.
+TEST_F(OutputFileTest, AnEndingSignalRemovesTheTemporaryFile) {
+  const std::string path = Path("signalled.png");
+  Put(path, "old");
+  EXPECT_EXIT(
+      {
+        OutputFile file;
+        if (file.Open(path, "'signalled.png'") && file.Write("half", 4) && Entries() == 3) {
+          raise(SIGTERM);
+        }
+      },
+      testing::KilledBySignal(SIGTERM), "");
   EXPECT_EQ(Contents(path), "old");
   EXPECT_EQ(Entries(), 2u);
 }

@@ -103,19 +103,12 @@ TEST(PsfFontTest, RefusesWhatIsNoWholeFont) {
   EXPECT_FALSE(font->Covers(0x80));
 }
 
-TEST(TextScreenPictureTest, RowsWrapAtEightyAndScrollAtTwentyFive) {
-  TextRows rows;
-  AddTextLine(rows, std::string(85, 'x'));
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].size(), 80u);
-  EXPECT_EQ(rows[1], "xxxxx");
-  AddTextLine(rows, "");
-  EXPECT_EQ(rows.size(), 3u);
-  for (int line = 0; line < 30; ++line) AddTextLine(rows, std::to_string(line));
-  ASSERT_EQ(rows.size(), 25u);
-  EXPECT_EQ(rows.front(), "5");
-  EXPECT_EQ(rows.back(), "29");
-  EXPECT_EQ(CharactersOn({"\x98\xa5 A", "A"}), U"ШеA");
+TEST(TextScreenPictureTest, TheCharactersOnTheScreenEachOnceBlanksLeftOut) {
+  TextScreen text;
+  EXPECT_EQ(CharactersOn(text), U"");
+  text.WriteLine("\x98\xa5 A");
+  text.WriteLine("A");
+  EXPECT_EQ(CharactersOn(text), U"ШеA");
 }
 
 TEST(TextScreenPictureTest, GlyphsGoInTheirCellsLightGreyOnBlack) {
@@ -124,7 +117,10 @@ TEST(TextScreenPictureTest, GlyphsGoInTheirCellsLightGreyOnBlack) {
   std::vector<uint32_t> argb(kScreenWidth_px * kScreenHeight_px, 0x12345678);
   // Row 1, column 2: 'A' (glyph 1: bit 0x01, the cell's rightmost pixel, on every row);
   // code page 866's byte 0x98 is Ш, the same glyph; 'B' has none and stays blank.
-  PaintTextRows({"", "B A\x98"}, *font, argb);
+  TextScreen text;
+  text.WriteLine("");
+  text.WriteLine("B A\x98");
+  PaintTextScreen(text, *font, argb);
   const auto at = [&](int x, int y) {
     return argb[static_cast<std::size_t>(y * kScreenWidth_px + x)];
   };

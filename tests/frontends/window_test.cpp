@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "frontends/picture/window_geometry.h"
-#include "frontends/window/sdl_keys.h"
 #include "frontends/console/window_title.h"
 #include "frontends/picture/window_geometry.h"
+#include "frontends/window/sdl_keys.h"
 
 namespace kaleidoscope {
 namespace {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The plan of the code, checked on its #include lines: the core (driver/,
-# pattern/, platform/) includes nothing of front ends or entry points, no
-# front end includes another front end's files, and no two folders include
-# each other, directly or round a longer cycle.
+# pattern/, platform/) includes nothing of front ends or entry points, a
+# front end sees of the core only what is made for it (platform/frontend/ and
+# platform/base/), no front end includes another front end's files, and no
+# two folders include each other, directly or round a longer cycle.
 set -euo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 cd "$KALEIDOSCOPE_ROOT"
@@ -26,7 +27,10 @@ while read -r from to; do
     driver | pattern | pattern/* | platform/*)
       case "$to" in frontends/* | app/*) fail "the core's $from includes $to" ;; esac ;;
     frontends/*)
-      case "$to" in app/* | driver) fail "front end $from includes $to" ;; esac
+      case "$to" in
+        app/* | driver | pattern | pattern/* | platform | platform/graphics | platform/services | \
+          platform/program_end) fail "front end $from includes $to" ;;
+      esac
       # Front ends share only the folders made for sharing.
       case "$to" in
         frontends/console | frontends/keyboard | frontends/picture | frontends/png | frontends/realtime | \

@@ -112,7 +112,7 @@ check_tree() {
   output="$(find "$root" -type d ! -perm 0755 -printf '%M %P\n')"
   [ -z "$output" ] || fail "$what: folders not 0755: $output"
 
-  [ "$("$root/bin/kaleidoscope" --version)" = "kaleidoscope $version" ] ||
+  [ "$("$root/bin/kaleidoscope" --version | head -1)" = "kaleidoscope $version" ] ||
     fail "$what: the installed program's --version"
   # The installed program finds its window module: a chosen driver opens a window.
   if [ -n "$window_module" ]; then
@@ -157,7 +157,7 @@ check_tree() {
   if [ -n "$saver" ]; then
     output="$(xmllint --noout "$root/share/xscreensaver/config/kaleidoscope.xml" 2>&1)" &&
       [ -z "$output" ] || fail "$what: xmllint on the screensaver's configuration: $output"
-    [ "$("$root/libexec/xscreensaver/kaleidoscope" --version)" = "kaleidoscope $version" ] ||
+    [ "$("$root/libexec/xscreensaver/kaleidoscope" --version | head -1)" = "kaleidoscope $version" ] ||
       fail "$what: the screensaver's link does not run the program"
     # Run through the daemon's link, the program finds its module beside itself and
     # gets as far as the display, which is not there.

@@ -4,8 +4,8 @@
 # front end load neither, nor what they pull in, nor a module; a window loads
 # its module (and with it SDL2), a screensaver its own (and with it Xlib); a
 # module missing, cut short, from another build or not a file at all is one
-# clear line, with outside text quoted; and a build without the window and the
-# screensaver builds everything else.
+# clear line, with outside text quoted; a build without the window and the
+# screensaver builds everything else; and --version names the front ends built.
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
@@ -178,7 +178,16 @@ if [ -x "$bare/bin/kaleidoscope" ]; then
     fail "bare build, --saver: exit code $status, $(cat "$dir/err")"
   "$bare/bin/kaleidoscope" --headless --time 12:00:00 --png "$dir/bare.png" ||
     fail "the build without the window and the screensaver cannot run headless"
+  [ "$("$bare/bin/kaleidoscope" --version | sed -n 2p)" = "front ends: headless, terminal" ] ||
+    fail "bare build, --version: $("$bare/bin/kaleidoscope" --version | tr '\n' ' ')"
 fi
+# --version names each front end this build has, and only those.
+expected="front ends: headless, terminal"
+[ -z "$(module_folder "$exe" window)" ] || expected="$expected, window (SDL2)"
+[ -z "$(module_folder "$exe" wayland)" ] || expected="$expected, Wayland (window, saver, wallpaper)"
+[ -z "$(module_folder "$exe" saver)" ] || expected="$expected, X11 (screensaver, saver, wallpaper)"
+[ "$("$exe" --version | sed -n 2p)" = "$expected" ] ||
+  fail "--version: $("$exe" --version | tr '\n' ' '), expected '$expected'"
 
 [ "$failures" -eq 0 ] && echo "modules: the window's and the screensaver's libraries loaded only for them"
 exit "$failures"

@@ -10,10 +10,11 @@
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
-ensure_packages tmux xvfb xdotool imagemagick strace bsdutils
-build_kaleidoscope release kaleidoscope failing_malloc
+ensure_packages tmux xvfb xdotool imagemagick strace bsdutils libx11-dev libxfixes-dev
+build_kaleidoscope release kaleidoscope failing_malloc x11_tool
 exe="$KALEIDOSCOPE_EXE"
 shim="$KALEIDOSCOPE_BUILD/release/bin/libfailing_malloc.so"
+x11_tool="$KALEIDOSCOPE_BUILD/release/bin/x11_tool"
 dir="$(mktemp -d)"
 socket="kaleidoscope-robust-$$"
 xvfb_pids=()
@@ -68,6 +69,8 @@ flag() { tm display-message -p -t "test:$1" "$2"; }
 pid_of() { cat "$dir/$1.pid" 2>/dev/null; }
 modes_of() { stty -a -F "$(flag "$1" '#{pane_tty}')" 2>/dev/null; }
 state_of() { awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null; }
+# How often the process has been switched out: it changes only while the process runs.
+switches_of() { awk '/ctxt_switches:/ { n += $2 } END { print n }' "/proc/$1/status" 2>/dev/null; }
 line_mode() { modes_of "$1" | grep -qE '(^| )icanon( |$)' && modes_of "$1" | grep -qE '(^| )echo( |$)'; }
 raw_mode() { modes_of "$1" | grep -qE '(^| )-icanon( |$)' && modes_of "$1" | grep -qE '(^| )-echo( |$)'; }
 ended() { [ -s "$dir/$1.rc" ]; }
@@ -190,9 +193,12 @@ if await_drawn jobs && wait_until 5 settled jobs; then
     fail "jobs: not stopped, or the shell did not see it"
   restored jobs
   sleep 4
+  # Continued in the background, it runs until it would take the terminal over, and
+  # stops there.
+  switches="$(switches_of "$pid")"
   tm send-keys -t test:jobs "bg" Enter
-  sleep 1
-  [ "$(state_of "$pid")" = T ] || fail "jobs: running in the background ($(state_of "$pid"))"
+  wait_until 5 eval '[ "$(switches_of "$pid")" != "$switches" ] && [ "$(state_of "$pid")" = T ]' ||
+    fail "jobs: not stopped again in the background ($(state_of "$pid"))"
   [ "$(flag jobs '#{alternate_on}')" = 0 ] && ! pane_has jobs "▀" ||
     fail "jobs: the background job drew over the shell"
   restored jobs
@@ -303,11 +309,11 @@ TABLE
 # ---------------------------------------------------------------------------
 # Window cases, each on a virtual X display of its own.
 
-# start_display: a new Xvfb, which picks a free number and writes it to fd 3; sets
-# DISPLAY and xvfb_pid.
+# start_display [GEOMETRY]: a new Xvfb (1600x1200 unless told), which picks a free
+# number and writes it to fd 3; sets DISPLAY and xvfb_pid.
 start_display() {
   local number="$dir/display.${#xvfb_pids[@]}"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$number" 2>>"$dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-1600x1200}x24" -nolisten tcp 3>"$number" 2>>"$dir/xvfb.log" &
   xvfb_pid=$!
   xvfb_pids+=("$xvfb_pid")
   wait_until 10 test -s "$number" || { fail "Xvfb did not start: $(cat "$dir/xvfb.log")"; return 1; }
@@ -326,11 +332,15 @@ start_window() {
     { fail "no window appeared: $(cat "$dir/window.err")"; return 1; }
 }
 
-# shown REFERENCE: the window shows exactly the picture in REFERENCE.
+# shown REFERENCE [WINDOW]: the window (the program's, unless told) shows exactly the
+# picture in REFERENCE.
 shown() {
-  timeout 5 import -window "$window_id" "$dir/shot.png" 2>/dev/null &&
+  timeout 5 import -window "${2:-$window_id}" "$dir/shot.png" 2>/dev/null &&
     same_picture "$dir/shot.png" "$1" >/dev/null 2>&1
 }
+
+# running PID: the child has not ended (a zombie not yet waited for has).
+running() { kill -0 "$1" 2>/dev/null && [ "$(state_of "$1")" != Z ]; }
 
 "$exe" --headless --time "$QUIET_TIME" --png "$dir/headless.png" || fail "headless run"
 
@@ -351,8 +361,9 @@ if start_display && start_window --window --time "$QUIET_TIME" --scale 1; then
   wait_until 8 shown "$dir/headless.png" || fail "huge_window: the window never showed the picture"
   for size in "40000 40000" "65535 480" "640 32767"; do
     timeout 5 xdotool windowsize "$window_id" $size
-    sleep 1.5
-    kill -0 "$window_pid" 2>/dev/null || { fail "huge_window: ended at $size: $(cat "$dir/window.err")"; break; }
+    # Answered twice: the program has read the new size, and gone round its loop with it.
+    "$x11_tool" ping "$window_id" 2>/dev/null && "$x11_tool" ping "$window_id" 2>/dev/null ||
+      { fail "huge_window: no answer at $size: $(cat "$dir/window.err")"; break; }
     timeout 5 xdotool windowsize "$window_id" 640 480
     wait_until 8 shown "$dir/headless.png" || fail "huge_window: the picture did not come back after $size"
   done
@@ -494,8 +505,8 @@ for graphics in blocks kitty; do
   echo "terminal --graphics $graphics: each of $allocations allocations made to fail in turn (at $SECONDS s)"
 done
 
-# The terminal and the window under limits from the start-up one up: each either runs
-# (a key then ends it) or reports running out of memory; the terminal is given back.
+# The terminal under limits from the start-up one up: each either runs (a key then ends
+# it) or reports running out of memory; the terminal is given back.
 for step in $(seq 0 11); do
   kib=$((start_kib + step * 96))
   start_case "limit$kib" "ulimit -v $kib; program --terminal --time $QUIET_TIME --draw-time 0"
@@ -512,52 +523,99 @@ for step in $(seq 0 11); do
   restored "$name"
 done
 
+# The window likewise, from the start-up limit to the lowest at which it runs: each
+# either opens its window, and ends with the credits when it is closed after it has
+# gone round its loop, or reports running out of memory.
+# window_under KIB: runs the window under ulimit -v KIB to its end; sets EXIT_CODE
+# (timeout if it neither ended nor showed a window that closes) and is true if it ran.
+window_under() {
+  local pid
+  (ulimit -v "$1" && ulimit -c 0 && exec "$exe" --window --time "$QUIET_TIME" --draw-time 0 \
+    </dev/null >"$dir/window.out" 2>"$dir/window.err") &
+  pid=$!
+  window_id=""
+  wait_until 10 eval '! running '"$pid"' || { window_id="$(timeout 5 xdotool search --onlyvisible --pid '"$pid"' --name "^kaleidoscope" 2>/dev/null | head -1)"; [ -n "$window_id" ]; }'
+  if [ -n "$window_id" ]; then
+    "$x11_tool" ping "$window_id" 2>/dev/null && "$x11_tool" ping "$window_id" 2>/dev/null
+    "$x11_tool" close "$window_id" 2>/dev/null
+  fi
+  wait_for_exit "$pid" 10 && [ "$EXIT_CODE" = 0 ]
+}
 if start_display; then
-  pids=()
+  low="$start_kib" high=$((1024 * 1024))
+  while [ $((high - low)) -gt 256 ]; do
+    middle=$(((low + high) / 2))
+    if window_under "$middle"; then high=$middle; else low=$middle; fi
+  done
+  window_kib="$high"
+  echo "ulimit -v: the window runs from $window_kib KiB"
+  reports=0 unreached=0 closed=0
   for step in $(seq 0 15); do
-    kib=$((start_kib + step * 256))
-    (ulimit -v "$kib" && ulimit -c 0 && exec "$exe" --window --time "$QUIET_TIME" --draw-time 0 \
-      </dev/null >/dev/null 2>"$dir/window$kib.err") &
-    pids+=("$!:$kib")
+    kib=$((start_kib + step * (window_kib - start_kib) / 15))
+    name="window under ulimit -v $kib"
+    window_under "$kib"
+    case "$EXIT_CODE" in
+      0)
+        closed=$((closed + 1))
+        check_credits "$name" "$dir/window.out" ;;
+      255)
+        # Where the X library cannot even connect, it cannot tell why: no window system.
+        if grep -q "cannot open a window: no window system can be reached" "$dir/window.err"; then
+          unreached=$((unreached + 1))
+        else
+          reports=$((reports + 1))
+          out_of_memory_or_success "$name" 255 "$dir/window.err"
+        fi ;;
+      timeout) fail "$name: neither ended nor showed a window that closes" ;;
+      *) out_of_memory_or_success "$name" "$EXIT_CODE" "$dir/window.err" ;;
+    esac
   done
-  sleep 3
-  for entry in "${pids[@]}"; do
-    pid="${entry%%:*}" kib="${entry##*:}"
-    if kill -0 "$pid" 2>/dev/null; then
-      kill "$pid"
-      wait "$pid" 2>/dev/null
-      continue
-    fi
-    wait "$pid"
-    code=$?
-    # Where the X library cannot even connect, it cannot tell why: no window system.
-    if [ "$code" = 255 ] && grep -q "cannot open a window: no window system can be reached" \
-      "$dir/window$kib.err"; then
-      continue
-    fi
-    out_of_memory_or_success "window under ulimit -v $kib" "$code" "$dir/window$kib.err"
-  done
+  echo "window under ulimit -v: of 16 limits $unreached could not reach the display," \
+    "$reports ran out of memory, $closed ran and ended with the credits when closed"
+  [ "$closed" -gt 0 ] && [ "$reports" -gt 0 ] || fail "window: the limits did not span its start"
+  kill "$xvfb_pid"
+fi
 
-  # The screensaver on the root window likewise, from the limit where its module or
-  # Xlib cannot be mapped up to where it draws: a run still going ends quietly with 0
-  # on SIGTERM, as a daemon ends it.
+# The screensaver likewise, each in a window of its own as a daemon hands it one, from
+# the limit where its module or Xlib cannot be mapped up to where it draws. Each either
+# shows the wallpaper, or draws it without memory for the image it sends (and tries
+# again at the next frame, so it settles, idle, on an empty window), or reports running
+# out of memory; one still running ends quietly with 0 on SIGTERM, as a daemon ends it.
+# idle PID: asleep, and without a clock tick of CPU over a second.
+idle() {
+  local before
+  before="$(cpu_ticks "$1" 2>/dev/null)" && sleep 1 && [ "$(state_of "$1")" = S ] &&
+    [ "$(cpu_ticks "$1" 2>/dev/null)" = "$before" ]
+}
+if start_display 2560x1920; then
   pids=()
   for step in $(seq 0 15); do
-    kib=$((start_kib + step * 512))
-    (ulimit -v "$kib" && ulimit -c 0 && exec "$exe" --root --time "$QUIET_TIME" \
-      </dev/null >/dev/null 2>"$dir/saver$kib.err") &
-    pids+=("$!:$kib")
+    kib=$((start_kib + step * 640))
+    rm -f "$dir/saver_window"
+    "$x11_tool" create 640 480 $((step % 4 * 640)) $((step / 4 * 480)) >"$dir/saver_window" &
+    wait_until 5 test -s "$dir/saver_window" || { fail "could not make a window"; continue; }
+    saver_window="$(cat "$dir/saver_window")"
+    (ulimit -v "$kib" && ulimit -c 0 && XSCREENSAVER_WINDOW="$saver_window" exec "$exe" --root \
+      --time "$QUIET_TIME" --draw-time 0 </dev/null >/dev/null 2>"$dir/saver$kib.err") &
+    pids+=("$!:$kib:$saver_window")
   done
-  sleep 3
-  reports=0
+  reports=0 drawn=0 without_image=0
   for entry in "${pids[@]}"; do
-    pid="${entry%%:*}" kib="${entry##*:}"
-    if kill -0 "$pid" 2>/dev/null; then
+    IFS=: read -r pid kib saver_window <<<"$entry"
+    name="screensaver under ulimit -v $kib"
+    wait_until 10 eval '! running '"$pid"' || shown "$dir/headless.png" '"$saver_window"' || idle '"$pid"
+    if running "$pid"; then
+      if shown "$dir/headless.png" "$saver_window"; then
+        drawn=$((drawn + 1))
+      elif idle "$pid"; then
+        without_image=$((without_image + 1))
+      else
+        fail "$name: runs, neither showing the wallpaper nor settled"
+      fi
       kill -TERM "$pid"
-      wait "$pid"
-      code=$?
-      [ "$code" = 0 ] && [ ! -s "$dir/saver$kib.err" ] ||
-        fail "screensaver under ulimit -v $kib, ended: exit code $code: $(head -c 300 "$dir/saver$kib.err")"
+      wait_for_exit "$pid" "$GONE_WITHIN" || { fail "$name: still running after SIGTERM"; continue; }
+      [ "$EXIT_CODE" = 0 ] && [ ! -s "$dir/saver$kib.err" ] ||
+        fail "$name, ended: exit code $EXIT_CODE: $(head -c 300 "$dir/saver$kib.err")"
       continue
     fi
     wait "$pid"
@@ -567,10 +625,12 @@ if start_display; then
       continue
     fi
     [ "$code" != 255 ] || reports=$((reports + 1))
-    out_of_memory_or_success "screensaver under ulimit -v $kib" "$code" "$dir/saver$kib.err"
+    out_of_memory_or_success "$name" "$code" "$dir/saver$kib.err"
   done
   [ "$reports" -gt 0 ] || fail "screensaver: no limit ran out of memory"
-  echo "screensaver under ulimit -v: $reports of ${#pids[@]} limits ran out of memory"
+  [ "$drawn" -gt 0 ] || fail "screensaver: no limit showed the wallpaper"
+  echo "screensaver under ulimit -v: of ${#pids[@]} limits $reports ran out of memory," \
+    "$without_image had no memory for the image, $drawn showed the wallpaper"
   kill "$xvfb_pid"
 fi
 

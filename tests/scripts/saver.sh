@@ -137,7 +137,9 @@ check_cpu() {
 }
 
 # --- Under the real daemon: activation shows the wallpaper, deactivation ends the hack.
-cat >"$dir/home/.xscreensaver" <<'EOF'
+# settings_file PROGRAM: the daemon's settings, running PROGRAM as its one hack.
+settings_file() {
+  cat >"$dir/home/.xscreensaver" <<EOF
 mode:		one
 selected:	0
 timeout:	0:30:00
@@ -147,16 +149,20 @@ fade:		False
 unfade:		False
 splash:		False
 dpmsEnabled:	False
-programs:	kaleidoscope --root --time 12:00:01	\n\
+programs:	$1 --root --time 12:00:01	\\n\\
 EOF
+  [ "$(id -u)" -ne 0 ] || chown nobody "$dir/home/.xscreensaver"
+}
+# The daemon names this build's copy by its path: it puts its own folder of hacks
+# first on the PATH it runs them with, where an installed package has a kaleidoscope.
+settings_file "$exe"
 [ "$QUIET_TIME" = 43201 ] || fail "the program list's time is not QUIET_TIME"
-[ "$(id -u)" -ne 0 ] || chown nobody "$dir/home/.xscreensaver"
 as_daemon_user env DISPLAY="$small_display" xscreensaver -no-splash -verbose >"$dir/daemon.log" 2>&1 &
 daemon_display="$small_display"
 command_daemon() { as_daemon_user env DISPLAY="$small_display" timeout 10 xscreensaver-command "$@" >/dev/null 2>&1; }
 if wait_until 10 command_daemon -version && command_daemon -activate; then
   hack_pid=""
-  wait_until 10 eval 'hack_pid="$(sed -n "s/.*forked \"kaleidoscope [^\"]*\" in pid \([0-9]*\).*/\1/p" "$dir/daemon.log" | tail -1)"; [ -n "$hack_pid" ]'
+  wait_until 10 eval 'hack_pid="$(sed -n "s|.*forked \"$exe [^\"]*\" in pid \([0-9]*\).*|\1|p" "$dir/daemon.log" | tail -1)"; [ -n "$hack_pid" ]'
   if [ -z "$hack_pid" ]; then
     fail "the daemon ran no kaleidoscope: $(cat "$dir/daemon.log")"
   elif DISPLAY="$small_display" wait_until 8 shown root "$dir/headless.png"; then
@@ -177,6 +183,8 @@ daemon_display=""
 # --- Another locker that hands its hacks a window: xsecurelock, whose xscreensaver
 # module runs the selected program of ~/.xscreensaver from a folder it is told.
 # (Without its composite overlay window, which a screenshot of the root leaves out.)
+# It takes the program's name from the list and runs it from that folder alone.
+settings_file kaleidoscope
 as_daemon_user env DISPLAY="$small_display" XSECURELOCK_SAVER=saver_xscreensaver \
   XSECURELOCK_XSCREENSAVER_PATH="$dir/bin" XSECURELOCK_NO_COMPOSITE=1 \
   xsecurelock >"$dir/locker.log" 2>&1 &
@@ -289,6 +297,17 @@ start_saver -- --root --time "$QUIET_TIME"
 expect_shown "virtual root" "$dir/headless.png"
 "$x11_tool" destroy "$window"
 ends_quietly "virtual root destroyed"
+# Two windows named as virtual roots, the smaller raised over the larger: the upper one
+# is on show, and wins.
+new_window 800 600 create-vroot
+lower_window="$window"
+new_window 640 480 create-vroot
+start_saver -- --root --time "$QUIET_TIME"
+expect_shown "the upper of two virtual roots" "$dir/headless.png"
+kill -TERM "$saver_pid"
+ends_quietly "two virtual roots: SIGTERM"
+"$x11_tool" destroy "$window"
+"$x11_tool" destroy "$lower_window"
 # ... else the root window itself.
 DISPLAY="$small_display" start_saver -- --root --time "$QUIET_TIME"
 window=root

@@ -27,7 +27,7 @@ KeyBytes Key(char first, char second);
 class ScriptedFrontend : public Frontend {
  public:
   bool OpenGraphics(const Screen& screen, const Palette& palette) override;
-  void OpenText() override { log.push_back("OpenText"); }
+  void OpenText(const TextScreen&) override { log.push_back("OpenText"); }
   void ShowTextLine(std::string_view cp866) override;
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override;

@@ -17,7 +17,7 @@ namespace kaleidoscope::testing {
 class SilentFrontend : public Frontend {
  public:
   bool OpenGraphics(const Screen&, const Palette&) override { return true; }
-  void OpenText() override {}
+  void OpenText(const TextScreen&) override {}
   void ShowTextLine(std::string_view) override {}
   KeyBytes PollKey() override { return {}; }
   uint32_t ClockHundredths() override { return hundredths; }

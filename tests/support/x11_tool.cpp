@@ -2,9 +2,14 @@
 // display in DISPLAY.
 //
 //   x11_tool close WINDOW_ID           ask the window to close, as its close button does
-//   x11_tool create WIDTH HEIGHT       make a magenta top-level window at (0, 0), print its
-//                                      id, and hold it until it is destroyed
+//   x11_tool create WIDTH HEIGHT [X Y] make a magenta top-level window at (X, Y), else at
+//                                      (0, 0), print its id, and hold it until it is
+//                                      destroyed
 //   x11_tool create-vroot WIDTH HEIGHT the same, named as the desktop's virtual root
+//   x11_tool ping WINDOW_ID            ask the window's client for _NET_WM_PING's answer, as
+//                                      a window manager does, and wait up to 5 s for it:
+//                                      once it comes, the client has read every event
+//                                      the server sent it before
 //   x11_tool resize WINDOW_ID WIDTH HEIGHT
 //   x11_tool destroy WINDOW_ID
 //   x11_tool cursor                    print "hidden" when the cursor the server shows now
@@ -12,11 +17,15 @@
 //                                      (XFixes)
 //
 // Exits 0 when the request was carried out (create: once the window is destroyed), 1
-// when the display cannot be opened or the server refused, 2 on a bad command line.
+// when the display cannot be opened, the server refused or no answer came, 2 on a bad
+// command line.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +47,13 @@ bool ParseNumber(const char* text, unsigned long& value) {
   return *text != '\0' && *end == '\0' && value != 0;
 }
 
+bool ParseCoordinate(const char* text, int& value) {
+  char* end = nullptr;
+  const long parsed = std::strtol(text, &end, 10);
+  value = static_cast<int>(parsed);
+  return *text != '\0' && *end == '\0' && parsed >= 0 && parsed < 32768;
+}
+
 int Close(Display* display, Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
@@ -50,12 +66,49 @@ int Close(Display* display, Window window) {
   return 0;
 }
 
-int Create(Display* display, unsigned long width, unsigned long height, bool virtual_root) {
+// The client answers by sending the message back to the root window, which every
+// client that selects SubstructureNotify there hears of.
+int Ping(Display* display, Window window) {
+  const Window root = DefaultRootWindow(display);
+  XSelectInput(display, root, SubstructureNotifyMask);
+  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+  const long stamp = static_cast<long>(getpid());  // tells this ping's answer from others
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = protocols;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(ping);
+  event.xclient.data.l[1] = stamp;
+  event.xclient.data.l[2] = static_cast<long>(window);
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  if (failed) return 1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (std::chrono::steady_clock::now() < deadline) {
+    while (XPending(display) > 0) {
+      XNextEvent(display, &event);
+      if (event.type == ClientMessage && event.xclient.message_type == protocols &&
+          event.xclient.data.l[0] == static_cast<long>(ping) && event.xclient.data.l[1] == stamp &&
+          event.xclient.data.l[2] == static_cast<long>(window)) {
+        return 0;
+      }
+    }
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, 100);
+  }
+  std::fprintf(stderr, "x11_tool: no answer to the ping within 5 s\n");
+  return 1;
+}
+
+int Create(Display* display, unsigned long width, unsigned long height, int x, int y,
+           bool virtual_root) {
   XSetWindowAttributes attributes{};
   attributes.background_pixel = kMagenta;
   attributes.override_redirect = True;
   const Window window =
-      XCreateWindow(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned int>(width),
+      XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned int>(width),
                     static_cast<unsigned int>(height), 0, CopyFromParent, InputOutput,
                     CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
   if (virtual_root) {
@@ -106,16 +159,21 @@ int main(int argc, char** argv) {
   unsigned long first = 0;
   unsigned long second = 0;
   unsigned long third = 0;
+  int x = 0;
+  int y = 0;
   const bool usage_ok =
-      ((command == "close" || command == "destroy") && argc == 3 && ParseNumber(argv[2], first)) ||
-      ((command == "create" || command == "create-vroot") && argc == 4 &&
-       ParseNumber(argv[2], first) && ParseNumber(argv[3], second)) ||
+      ((command == "close" || command == "destroy" || command == "ping") && argc == 3 &&
+       ParseNumber(argv[2], first)) ||
+      ((command == "create" || command == "create-vroot") && (argc == 4 || argc == 6) &&
+       ParseNumber(argv[2], first) && ParseNumber(argv[3], second) &&
+       (argc == 4 || (ParseCoordinate(argv[4], x) && ParseCoordinate(argv[5], y)))) ||
       (command == "resize" && argc == 5 && ParseNumber(argv[2], first) &&
        ParseNumber(argv[3], second) && ParseNumber(argv[4], third)) ||
       (command == "cursor" && argc == 2);
   if (!usage_ok) {
     std::fprintf(stderr,
-                 "usage: x11_tool close|destroy WINDOW_ID | create|create-vroot WIDTH HEIGHT |\n"
+                 "usage: x11_tool close|destroy|ping WINDOW_ID |\n"
+                 "       create|create-vroot WIDTH HEIGHT [X Y] |\n"
                  "       resize WINDOW_ID WIDTH HEIGHT | cursor\n");
     return 2;
   }
@@ -130,6 +188,11 @@ int main(int argc, char** argv) {
     XCloseDisplay(display);
     return code;
   }
+  if (command == "ping") {
+    const int code = Ping(display, first);
+    XCloseDisplay(display);
+    return code;
+  }
   if (command == "close") {
     Close(display, first);
   } else if (command == "destroy") {
@@ -138,7 +201,7 @@ int main(int argc, char** argv) {
     XResizeWindow(display, first, static_cast<unsigned int>(second),
                   static_cast<unsigned int>(third));
   } else {
-    Create(display, first, second, command == "create-vroot");
+    Create(display, first, second, x, y, command == "create-vroot");
   }
   XSync(display, False);
   XCloseDisplay(display);

@@ -1,4 +1,4 @@
-#include "platform/graphics/text_screen.h"
+#include "platform/frontend/text_screen.h"
 
 #include <algorithm>
 
