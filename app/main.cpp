@@ -109,7 +109,9 @@ std::optional<OutputTarget> Target(const std::optional<std::string>& path) {
 int RunHeadless(const Options& options, const ClosedAtStart& closed_at_start) {
   const ImageSize size = ExportSizeOf(options);
   HeadlessSettings settings{
-      .start_hundredths = options.start_hundredths.value_or(LocalTimeOfDayHundredths()),
+      // The local time only when no time is given: reading it reads the time zone's file.
+      .start_hundredths =
+          options.start_hundredths ? *options.start_hundredths : LocalTimeOfDayHundredths(),
       .cycles = options.cycles,
       .png = Target(options.png_path),
       .gif = Target(options.gif_path),

@@ -69,10 +69,32 @@ void BM_SeedPictureAndCapture(benchmark::State& state) {
 }
 BENCHMARK(BM_SeedPictureAndCapture)->Unit(benchmark::kMicrosecond);
 
-// The tile's recording alone (its texts read, run and kept, and the
-// footprint closed), over the row strings of the same 64 pictures, so that
-// the branch predictor sees as many different tables as the full cycle does.
+// The tile's recording alone (its runs run and kept, and the footprint
+// closed), over the runs of the same 64 pictures, so that the branch
+// predictor sees as many different tables as the full cycle does.
 void BM_RecordTile(benchmark::State& state) {
+  testing::SilentFrontend frontend;
+  const auto runtime = std::make_unique<Runtime>(frontend);
+  runtime->graphics.SetScreenMode(12);
+  constexpr uint32_t kPictures = 64;
+  const auto runs = std::make_unique<std::array<RunRows, kPictures>>();
+  for (uint32_t picture = 0; picture < kPictures; ++picture) {
+    frontend.hundredths = 4'320'000 + 1200 * picture;
+    DrawSeedPicture(*runtime);
+    CaptureWedge(runtime->graphics);
+    (*runs)[picture] = CapturedRuns();
+  }
+  const auto footprint = std::make_unique<TileFootprint>();
+  uint32_t cycle = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RecordKaleidoscope(*footprint, (*runs)[cycle++ % kPictures]));
+  }
+}
+BENCHMARK(BM_RecordTile)->Unit(benchmark::kMicrosecond);
+
+// The same from the row strings, as a tile is recorded when the tables are
+// not the capture's: the texts compiled, then run.
+void BM_RecordTileFromTexts(benchmark::State& state) {
   testing::SilentFrontend frontend;
   const auto runtime = std::make_unique<Runtime>(frontend);
   runtime->graphics.SetScreenMode(12);
@@ -90,7 +112,7 @@ void BM_RecordTile(benchmark::State& state) {
     benchmark::DoNotOptimize(RecordKaleidoscope(*footprint, (*rows)[cycle++ % kPictures]));
   }
 }
-BENCHMARK(BM_RecordTile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordTileFromTexts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace kaleidoscope

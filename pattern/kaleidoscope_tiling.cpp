@@ -1,6 +1,7 @@
 #include "pattern/kaleidoscope_tiling.h"
 
-#include <memory>
+#include <cstddef>
+#include <new>
 
 #include "pattern/turtle/turtle.h"
 #include "pattern/wedge_half_width.h"
@@ -86,7 +87,13 @@ void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, 
   RunTilePasses(run_pass);
 }
 
-bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows) {
+namespace {
+
+// Records the tile's passes from `passes`, which has Begin(footprint), which
+// makes ready a recording, and Run(footprint, half, record), which records
+// one pass of `half`, or skips it when `record` is false.
+template <typename Passes>
+bool RecordTilePasses(TileFootprint& footprint, bool rows_turn, Passes& passes) {
   // A pass whose lines a later pass draws again, with the same ends, sets no
   // pixel last, clipped or not, whatever the colours: it is left out, its texts
   // only moving the pen. The last pass runs the mirrored rows under the second
@@ -101,8 +108,6 @@ bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows) {
   constexpr int kSecondPass = 1;
   constexpr int kThirdPass = 2;
   constexpr int kLastPass = 7;
-  bool rows_turn = false;
-  for (const Text& row_string : rows.true_rows) rows_turn |= MayTurn(row_string.view());
   struct LeftOut {
     bool first;
     bool second;
@@ -110,17 +115,13 @@ bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows) {
   for (const LeftOut left_out :
        {LeftOut{true, true}, LeftOut{false, true}, LeftOut{false, false}}) {
     if (left_out.first && rows_turn) continue;
-    // Each row string is read once and run four times: texts 0 to 80 are the
-    // true rows, 81 to 161 the mirrored ones.
     footprint.BeginRecording();
-    for (const Text& row_string : rows.true_rows) footprint.AddText(row_string.view());
-    for (const Text& row_string : rows.mirror_rows) footprint.AddText(row_string.view());
+    passes.Begin(footprint);
     int pass = 0;
     Pen first_start;
     Pen second_start;
     bool repeated = true;
     auto run_pass = [&](HalfWedge half, int16_t next_angle_deg) {
-      const std::size_t first_row = half == HalfWedge::kTrue ? 0 : kWedgeRows;
       const Pen& pen = footprint.pen();
       if (pass == kFirstPass) first_start = pen;
       if (pass == kSecondPass) second_start = pen;
@@ -129,11 +130,9 @@ bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows) {
                     MovesUnturned(first_start.turn);
       }
       if (pass == kLastPass && left_out.second) repeated &= pen == second_start;
-      if ((pass == kFirstPass && left_out.first) || (pass == kSecondPass && left_out.second)) {
-        footprint.Skip(first_row, first_row + kWedgeRows);
-      } else {
-        footprint.Record(first_row, first_row + kWedgeRows);
-      }
+      const bool skipped =
+          (pass == kFirstPass && left_out.first) || (pass == kSecondPass && left_out.second);
+      passes.Run(footprint, half, !skipped);
       const std::size_t turn = footprint.AddText(TurnString(next_angle_deg).view());
       footprint.Record(turn, turn + 1);
       ++pass;
@@ -142,6 +141,52 @@ bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows) {
     if (repeated) return footprint.EndRecording();
   }
   return false;
+}
+
+}  // namespace
+
+bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows) {
+  // Each row string is read once and run four times: texts 0 to 80 are the
+  // true rows, 81 to 161 the mirrored ones.
+  struct FromTexts {
+    const WedgeRowStrings& rows;
+    void Begin(TileFootprint& recording) const {
+      for (const Text& row_string : rows.true_rows) recording.AddText(row_string.view());
+      for (const Text& row_string : rows.mirror_rows) recording.AddText(row_string.view());
+    }
+    void Run(TileFootprint& recording, HalfWedge half, bool record) const {
+      const std::size_t first_row = half == HalfWedge::kTrue ? 0 : kWedgeRows;
+      if (record) {
+        recording.Record(first_row, first_row + kWedgeRows);
+      } else {
+        recording.Skip(first_row, first_row + kWedgeRows);
+      }
+    }
+  };
+  bool rows_turn = false;
+  for (const Text& row_string : rows.true_rows) rows_turn |= MayTurn(row_string.view());
+  FromTexts passes{rows};
+  return RecordTilePasses(footprint, rows_turn, passes);
+}
+
+bool RecordKaleidoscope(TileFootprint& footprint, const RunRows& runs) {
+  // The same runs make both halves: the true rows run right, the mirrored left.
+  struct FromRuns {
+    const RunRows& runs;
+    void Begin(TileFootprint&) const {}
+    void Run(TileFootprint& recording, HalfWedge half, bool record) const {
+      const RunDirection along =
+          half == HalfWedge::kTrue ? RunDirection::kRight : RunDirection::kLeft;
+      if (record) {
+        recording.RecordRows(runs, along);
+      } else {
+        recording.SkipRows(runs, along);
+      }
+    }
+  };
+  FromRuns passes{runs};
+  // Runs never turn.
+  return RecordTilePasses(footprint, false, passes);
 }
 
 bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile) {
@@ -157,18 +202,28 @@ bool PacedKeyPoll(Services& services, const DrawPace& pace, int tile) {
 }
 
 bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace, TilingPath path) {
-  // Freed at exit, as a static object is; allocated rather than static, so
-  // that its large arrays take memory only once they are used.
-  static const std::unique_ptr<TilingState> owned(new TilingState);
-  TilingState& state = *owned;
-  AssembleWedgeRowStrings(state.rows);
+  // In static storage, made on the first call and never destroyed: its large
+  // arrays take memory only once they are used (until then their pages are
+  // the system's zeros), nothing of it is on the heap, and the system takes
+  // all of it back at the end anyway.
+  alignas(TilingState) static std::byte storage[sizeof(TilingState)];
+  static TilingState& state = *new (storage) TilingState;
+  // The row strings are assembled only for a tile that runs them.
+  bool assembled = false;
+  const auto row_strings = [&]() -> const WedgeRowStrings& {
+    if (!assembled) AssembleWedgeRowStrings(state.rows);
+    assembled = true;
+    return state.rows;
+  };
   Graphics& graphics = runtime.graphics;
   bool placeable = false;
   if (path != TilingPath::kReference) {
     state.footprint.set_row_copy(path == TilingPath::kFootprintPortableCopy
                                      ? footprint::RowCopy::kPortable
                                      : footprint::RowCopy::kFastest);
-    placeable = RecordKaleidoscope(state.footprint, state.rows);
+    // Straight from the captured runs while the tables are the capture's.
+    placeable = TablesHoldCapturedRuns() ? RecordKaleidoscope(state.footprint, CapturedRuns())
+                                         : RecordKaleidoscope(state.footprint, row_strings());
   }
   int16_t stagger = 0;
   int tile = 0;
@@ -186,7 +241,7 @@ bool TileKaleidoscopes(Runtime& runtime, const DrawPace& pace, TilingPath path) 
         state.footprint.Place(graphics.screen(), cx, cy);
         graphics.pen() = state.footprint.PenAfter(cx, cy);
       } else {
-        DrawKaleidoscope(graphics, state.rows, x + stagger, y);
+        DrawKaleidoscope(graphics, row_strings(), x + stagger, y);
       }
       if (PacedKeyPoll(runtime.services, pace, ++tile)) return true;
     }

@@ -9,11 +9,12 @@
 // "bu81 TA" and the angle of the next, so that the copies lie at 0, 60, ...,
 // 300 degrees. The pen is placed once per tile; the rounding remainders of
 // turned moves are left in the pen from one pass to the next. Every tile
-// replays the same 162 row strings, so a call assembles them once; and every
-// tile draws the same lines from its centre, so a call runs the texts of one
-// tile only and places that tile's footprint at each centre
-// (pattern/footprint/tile_footprint.h), unless asked to run every text of every
-// tile.
+// replays the same 162 row strings, so a call assembles them once, when a
+// tile first runs them; and every tile draws the same lines from its centre,
+// so a call records one tile only, straight from the captured runs while the
+// tables hold them, and places that tile's footprint at each centre
+// (pattern/footprint/tile_footprint.h), unless asked to run every text of
+// every tile.
 #pragma once
 
 #include <array>
@@ -58,6 +59,10 @@ void DrawKaleidoscope(Graphics& graphics, const WedgeRowStrings& rows, float x, 
 // Records into `footprint` the texts DrawKaleidoscope runs after its erase;
 // false when the footprint cannot be placed (TileFootprint::EndRecording).
 [[nodiscard]] bool RecordKaleidoscope(TileFootprint& footprint, const WedgeRowStrings& rows);
+
+// The same from the runs that the row strings are made of (CapturedRuns()
+// while TablesHoldCapturedRuns()), without reading texts: the same recording.
+[[nodiscard]] bool RecordKaleidoscope(TileFootprint& footprint, const RunRows& runs);
 
 // The key poll after tile `tile` (1 to 21): true when it read a key, which is consumed.
 // It returns no earlier than pace.DueAfterTile(tile) after the pace's start; until

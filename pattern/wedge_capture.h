@@ -4,13 +4,17 @@
 //   CaptureWedge(runtime.graphics);
 //   RightRuns[2];   // e.g. "c3 r2 c5 r1 ": the row as drawn
 //   LeftRuns[2];    // "c3 l2 c5 l1 ": the same runs drawn leftwards
+//   if (TablesHoldCapturedRuns()) CapturedRuns().runs(2);   // {3, 2}, {5, 1}
 //
 // An entry is "c" colour " r" length for every run of equal attributes, left
 // to right, and a closing blank; lengths add up to the row's 2 h(i) + 1 pixels.
+// The capture keeps the runs themselves too, for the tiling to replay without
+// reading the texts, as long as the tables still hold what it wrote.
 #pragma once
 
 #include <array>
 
+#include "pattern/footprint/run_rows.h"
 #include "platform/graphics/graphics.h"
 #include "platform/services/text.h"
 
@@ -26,5 +30,14 @@ inline std::array<Text, kWedgeRows> LeftRuns;
 // x = 46 - h(i) to 46 + h(i). Changes neither the screen nor the pen; once the
 // entries have grown to their largest it allocates nothing.
 void CaptureWedge(const Graphics& graphics);
+
+// The runs of the last capture, row i moving out by h(i): the rows that the
+// entries of RightRuns (along RunDirection::kRight) and LeftRuns (kLeft) make
+// into row strings, while TablesHoldCapturedRuns().
+const RunRows& CapturedRuns();
+
+// True when a capture has run and every entry of both tables still holds,
+// byte for byte, the text it wrote.
+bool TablesHoldCapturedRuns();
 
 }  // namespace kaleidoscope

@@ -41,11 +41,12 @@ std::size_t PixelsOf(const PixelRect& rect) {
 }
 
 // The extension and the image descriptor, after which giflib compresses from scratch.
-bool PutGifFrameHeader(GifFileType* gif, const PixelRect& rect, uint32_t delay_hundredths) {
+bool PutGifFrameHeader(GifFileType* gif, const PixelRect& rect, uint32_t delay_hundredths,
+                       int transparent_index) {
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
   control.DelayTime = static_cast<int>(delay_hundredths);
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.TransparentColor = transparent_index;
   GifByteType extension[4];
   const std::size_t length = EGifGCBToExtension(&control, extension);
   return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension) ==
@@ -72,8 +73,8 @@ int GifEncoderThreads() {
 }
 
 bool PutGifFrame(GifFileType* gif, uint8_t* first_pixel, std::ptrdiff_t stride,
-                 const PixelRect& rect, uint32_t delay_hundredths) {
-  return PutGifFrameHeader(gif, rect, delay_hundredths) &&
+                 const PixelRect& rect, uint32_t delay_hundredths, int transparent_index) {
+  return PutGifFrameHeader(gif, rect, delay_hundredths, transparent_index) &&
          PutGifPixels(gif, first_pixel, stride, rect);
 }
 
@@ -171,7 +172,7 @@ std::shared_ptr<GifFrameEncoders::Image> GifFrameEncoders::RecentImageLike(
 }
 
 void GifFrameEncoders::Add(const uint8_t* first_pixel, std::ptrdiff_t stride, const PixelRect& rect,
-                           uint32_t delay_hundredths) {
+                           uint32_t delay_hundredths, int transparent_index) {
   std::shared_ptr<Image> image = RecentImageLike(first_pixel, stride, rect);
   const bool compresses_image = image == nullptr;
   if (compresses_image) {
@@ -191,6 +192,7 @@ void GifFrameEncoders::Add(const uint8_t* first_pixel, std::ptrdiff_t stride, co
   Frame& frame = At(added_);
   frame.rect = rect;
   frame.delay_hundredths = delay_hundredths;
+  frame.transparent_index = transparent_index;
   frame.image = std::move(image);
   frame.compresses_image = compresses_image;
   frame.header.clear();
@@ -279,7 +281,8 @@ void GifFrameEncoders::Encode(Encoder& encoder, Frame& frame) const {
 int GifFrameEncoders::Put(Encoder& encoder, Frame& frame, std::vector<uint8_t>* image) {
   encoder.out_of_memory = false;
   encoder.output = &frame.header;
-  bool put = PutGifFrameHeader(encoder.gif, frame.rect, frame.delay_hundredths);
+  bool put =
+      PutGifFrameHeader(encoder.gif, frame.rect, frame.delay_hundredths, frame.transparent_index);
   if (image != nullptr) {
     encoder.output = image;
     put = put &&

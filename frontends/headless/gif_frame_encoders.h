@@ -5,7 +5,7 @@
 //   GifFrameEncoders encoders(*colour_map, width_px, height_px, GifEncoderThreads());
 //   if (encoders.Takes(rect)) {
 //     while (!encoders.HasRoomFor(rect)) ...   // write the oldest out first
-//     encoders.Add(first_pixel, stride, rect, delay);   // copies the pixels; never waits
+//     encoders.Add(first_pixel, stride, rect, delay, transparent_index);   // copies; never waits
 //   }
 //   while (std::optional<EncodedGifFrame> frame = encoders.Oldest(/*wait=*/true)) {
 //     Write(frame->header), Write(frame->image);
@@ -43,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+#include "frontends/headless/gif_shown_picture.h"
 #include "frontends/picture/pixel_rect.h"
 
 struct ColorMapObject;
@@ -61,12 +62,13 @@ inline constexpr int kMostGifEncoderThreads = 4;
 int GifEncoderThreads();
 
 // Writes one frame as a GIF holds it: a graphic control extension (left in place under
-// the next frame, shown for `delay_hundredths`), the image descriptor of `rect`, and
+// the next frame, shown for `delay_hundredths`, with `transparent_index` as its
+// transparent index or kNoTransparentIndex), the image descriptor of `rect`, and
 // the rectangle's pixels, each row `stride` after the last from `first_pixel`. giflib
 // masks the pixels to the colour table's bits in place, which leaves attributes 0-15
 // as they are. False on giflib's failure, with gif->Error set.
 bool PutGifFrame(GifFileType* gif, uint8_t* first_pixel, std::ptrdiff_t stride,
-                 const PixelRect& rect, uint32_t delay_hundredths);
+                 const PixelRect& rect, uint32_t delay_hundredths, int transparent_index);
 
 // A compressed frame: `header` (the extension, the image descriptor and the code size
 // giflib puts with it), then `image`, the compressed pixels, as PutGifFrame writes them;
@@ -99,7 +101,7 @@ class GifFrameEncoders {
 
   // Queues a copy of a frame (as for PutGifFrame) that the encoders take and have room for.
   void Add(const uint8_t* first_pixel, std::ptrdiff_t stride, const PixelRect& rect,
-           uint32_t delay_hundredths);
+           uint32_t delay_hundredths, int transparent_index);
 
   // The oldest frame queued and not yet released, once compressed: if `wait`, after
   // compressing frames no worker has taken yet while it is still being compressed, else
@@ -123,6 +125,7 @@ class GifFrameEncoders {
   struct Frame {
     PixelRect rect;
     uint32_t delay_hundredths = 0;
+    int transparent_index = kNoTransparentIndex;
     std::shared_ptr<Image> image;
     bool compresses_image = false;  // else the image is an earlier frame's
     std::vector<uint8_t> header;

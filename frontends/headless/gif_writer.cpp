@@ -67,21 +67,31 @@ bool GifWriter::Start(const ExportPicture& picture, const Palette& palette) {
 
 bool GifWriter::AddFrame(const ExportPicture& picture, const PixelRect& changed,
                          const Palette& palette, uint32_t delay_hundredths) {
-  if (gif_ == nullptr && !Start(picture, palette)) return false;
+  const bool first = gif_ == nullptr;
+  if (first && !Start(picture, palette)) return false;
   // A frame that changes nothing still holds its time: one pixel, as it was.
   const PixelRect rect = changed.empty() ? PixelRect{0, 0, 1, 1} : changed;
-  const std::ptrdiff_t stride = picture.layout().width_px;
-  const uint8_t* first_pixel = picture.pixels().data() + rect.top * stride + rect.left;
+  const int width = picture.layout().width_px;
+  GifFramePixels frame;
+  if (first) {
+    // The first frame is the picture whole (its rectangle is everything), as it is.
+    shown_.Start(picture.pixels(), width);
+    frame = {const_cast<uint8_t*>(picture.pixels().data()) + rect.top * width + rect.left, width};
+  } else {
+    frame = shown_.Next(picture.pixels(), rect);
+  }
   if (encoders_ && encoders_->Takes(rect)) {
     while (!encoders_->HasRoomFor(rect)) {
       if (!WriteEncodedFrames(encoders_->queued() - 1)) return false;
     }
-    encoders_->Add(first_pixel, stride, rect, delay_hundredths);
+    encoders_->Add(frame.first_pixel, frame.stride, rect, delay_hundredths,
+                   frame.transparent_index);
     if (!WriteEncodedFrames(encoders_->queued())) return false;
   } else {
     if (encoders_ && !WriteEncodedFrames(0)) return false;
     // giflib's masking leaves the picture's attributes as they are.
-    if (!PutGifFrame(gif_, const_cast<uint8_t*>(first_pixel), stride, rect, delay_hundredths)) {
+    if (!PutGifFrame(gif_, frame.first_pixel, frame.stride, rect, delay_hundredths,
+                     frame.transparent_index)) {
       return Failed(gif_->Error);
     }
   }

@@ -1,6 +1,8 @@
 // Writes the run as a looping animated GIF: the 16 colours as its global
 // palette, the first frame whole, each later one as the rectangle that
-// changed, left in place under the next, each shown for its own delay.
+// changed, left in place under the next, each shown for its own delay; inside
+// the rectangle, the pixels that stay as they were are transparent
+// (gif_shown_picture.h).
 //
 //   GifWriter gif(file);
 //   gif.AddFrame(picture, changed, palette, 9);   // shown for 0.09 s
@@ -19,9 +21,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "frontends/picture/export_picture.h"
 #include "frontends/headless/gif_frame_encoders.h"
+#include "frontends/headless/gif_shown_picture.h"
 #include "frontends/headless/output_file.h"
+#include "frontends/picture/export_picture.h"
 
 namespace kaleidoscope {
 
@@ -59,6 +62,7 @@ class GifWriter {
   int encoder_threads_;
   GifFileType* gif_ = nullptr;
   std::unique_ptr<GifFrameEncoders> encoders_;
+  GifShownPicture shown_;
   uint64_t frames_written_ = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "frontends/headless/progress_line.h"
 #include "frontends/headless/y4m_writer.h"
 #include "frontends/picture/export_picture.h"
+#include "frontends/picture/fit_layout.h"
 #include "platform/base/failure.h"
 #include "platform/frontend/time_of_day.h"
 
@@ -30,14 +32,29 @@ constexpr const char* kStandardDescriptorNames[] = {"standard input", "standard 
 }  // namespace
 
 // The files and what writes them. Each writer refers to its file, so the files are
-// declared first and outlive them.
+// declared first and outlive them. The exported picture, two screens' worth, is
+// made when a frame or the PNG first needs it: a PNG of the screen's own size is
+// the screen itself.
 struct HeadlessFrontend::Exports {
-  explicit Exports(const HeadlessSettings& settings)
-      : picture(settings.width_px, settings.height_px, settings.fit),
-        progress(settings.show_progress, settings.cycles, settings.gif.has_value(),
-                 settings.y4m.has_value()) {}
+  explicit Exports(const HeadlessSettings& chosen)
+      : settings(chosen),
+        progress(chosen.show_progress, chosen.cycles, chosen.gif.has_value(),
+                 chosen.y4m.has_value()) {}
 
-  ExportPicture picture;
+  ExportPicture& Picture() {
+    if (!picture) picture.emplace(settings.width_px, settings.height_px, settings.fit);
+    return *picture;
+  }
+  // The exported picture is the screen as it is.
+  bool ScreenSized() const {
+    const FitLayout layout = LayoutToFit(settings.width_px, settings.height_px, settings.fit);
+    return layout.sampling == FitSampling::kSquares && layout.scale == 1 &&
+           layout.width_px == kScreenWidth_px && layout.height_px == kScreenHeight_px &&
+           layout.picture == PixelRect{0, 0, kScreenWidth_px, kScreenHeight_px};
+  }
+
+  const HeadlessSettings& settings;
+  std::optional<ExportPicture> picture;
   OutputFile png_file;
   OutputFile gif_file;
   OutputFile y4m_file;
@@ -155,14 +172,15 @@ void HeadlessFrontend::WallpaperFinished() {
 
 void HeadlessFrontend::ShowFrame(const TimedFrame& frame) {
   Exports& e = *exports_;
-  const PixelRect changed = e.picture.Update(frame.screen, frame.palette, frame.may_differ);
+  ExportPicture& picture = e.Picture();
+  const PixelRect changed = picture.Update(frame.screen, frame.palette, frame.may_differ);
   // Frames end at polls, and polls come at most a wait of one period apart: the
   // delay fits a GIF's 16 bits many times over.
   const auto delay = static_cast<uint32_t>(frame.end_hundredths - frame.start_hundredths);
-  if (e.gif && !e.gif->AddFrame(e.picture, changed, frame.palette, delay)) {
+  if (e.gif && !e.gif->AddFrame(picture, changed, frame.palette, delay)) {
     FailToWrite(e.gif_file.error());
   }
-  if (e.y4m && !e.y4m->ShowUntil(e.picture, changed, frame.palette, frame.end_hundredths)) {
+  if (e.y4m && !e.y4m->ShowUntil(picture, changed, frame.palette, frame.end_hundredths)) {
     FailToWrite(e.y4m_file.error());
   }
   UpdateProgress();
@@ -183,8 +201,14 @@ void HeadlessFrontend::Finish() {
   }
   if (e.gif && !e.gif->Finish()) FailToWrite(e.gif_file.error());
   if (settings_.png) {
-    e.picture.Update(*screen_, *palette_);
-    if (!WritePng(e.png_file, e.picture, *palette_)) FailToWrite(e.png_file.error());
+    bool written = false;
+    if (!e.picture && e.ScreenSized()) {
+      written = WritePng(e.png_file, *screen_, *palette_);
+    } else {
+      e.Picture().Update(*screen_, *palette_);
+      written = WritePng(e.png_file, *e.picture, *palette_);
+    }
+    if (!written) FailToWrite(e.png_file.error());
   }
   // Everything is written before anything is put in place, so a failure leaves as few
   // of the files as it can.

@@ -30,7 +30,26 @@ class FileSink final : public PngSink {
   OutputFile& file_;
 };
 
+// The encoder's result as WritePng's.
+bool Written(OutputFile& file, PngResult result) {
+  if (result == PngResult::kWritten) return true;
+  if (result == PngResult::kOutOfMemory) throw std::bad_alloc();
+  // A failed write has failed the file already, with its cause.
+  return file.Fail("the PNG encoder failed");
+}
+
 }  // namespace
+
+bool WritePng(OutputFile& file, const Screen& screen, const Palette& palette) {
+  const auto colours = EightBitColours(palette);
+  FileSink sink(file);
+  PngEncoder encoder;
+  return Written(file, encoder.WriteIndexed({.indices = screen.attributes(),
+                                             .width_px = kScreenWidth_px,
+                                             .height_px = kScreenHeight_px,
+                                             .palette = colours},
+                                            kCompressionLevel, sink));
+}
 
 bool WritePng(OutputFile& file, const ExportPicture& picture, const Palette& palette) {
   const auto colours = EightBitColours(palette);
@@ -57,10 +76,7 @@ bool WritePng(OutputFile& file, const ExportPicture& picture, const Palette& pal
     }
     result = encoder.WriteRgb({.rgb = rgb, .width_px = width, .height_px = height}, sink);
   }
-  if (result == PngResult::kWritten) return true;
-  if (result == PngResult::kOutOfMemory) throw std::bad_alloc();
-  // A failed write has failed the file already, with its cause.
-  return file.Fail("the PNG encoder failed");
+  return Written(file, result);
 }
 
 }  // namespace kaleidoscope

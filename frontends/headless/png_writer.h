@@ -6,6 +6,7 @@
 //       !file.Commit()) {
 //     std::cerr << file.error() << '\n';
 //   }
+//   WritePng(file, screen, palette);   // the screen as it is, 640 x 480
 //
 // Indexed, the pixel values are the attributes and the 16 palette entries
 // their colours, so the file keeps exactly what the program drew, at the
@@ -14,14 +15,19 @@
 // then the lowest attribute of its colour), else as RGB.
 #pragma once
 
-#include "frontends/picture/export_picture.h"
 #include "frontends/headless/output_file.h"
+#include "frontends/picture/export_picture.h"
 #include "platform/frontend/palette.h"
+#include "platform/frontend/screen.h"
 
 namespace kaleidoscope {
 
 // False, with the file failed (OutputFile::error()), if the encoder or the file failed.
 // Throws std::bad_alloc when memory runs out, as every allocation does.
 bool WritePng(OutputFile& file, const ExportPicture& picture, const Palette& palette);
+
+// The same for the screen itself at its own size, which is what an
+// ExportPicture of 640 x 480 holds: the same bytes, without the picture.
+bool WritePng(OutputFile& file, const Screen& screen, const Palette& palette);
 
 }  // namespace kaleidoscope

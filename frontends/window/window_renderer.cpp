@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "frontends/window/hardware_opengl.h"
+
 namespace kaleidoscope {
 
 namespace {
@@ -19,8 +21,12 @@ bool AddressSpaceLimited() {
 }  // namespace
 
 SDL_Renderer* CreateWindowRenderer(SDL_Window* window) {
-  if (!AddressSpaceLimited()) return SDL_CreateRenderer(window, -1, 0);
-  // No OpenGL for the window's own surface either: SDL would open a context to test it.
+  static const bool software =
+      AddressSpaceLimited() ||
+      (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr && !DisplayHasHardwareOpenGL(window));
+  if (!software) return SDL_CreateRenderer(window, -1, 0);
+  // No OpenGL for the window's own surface either: SDL would open a context to test it
+  // (unless SDL_FRAMEBUFFER_ACCELERATION in the environment says otherwise).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   for (int index = 0; index < SDL_GetNumRenderDrivers(); ++index) {
     SDL_RendererInfo info{};

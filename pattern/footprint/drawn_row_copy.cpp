@@ -8,6 +8,7 @@
 // there (a spilled vector would fault), so Windows takes the 16-byte blocks.
 #if defined(__x86_64__) && !defined(_WIN32)
 #define KALEIDOSCOPE_MASKED_COPY 1
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -21,6 +22,7 @@ namespace {
 // SSE2 on x86-64 and the 128-bit vectors of WebAssembly in the browser build.
 using Pixels = int8_t __attribute__((vector_size(16)));
 constexpr int kVectorPixels = sizeof(Pixels);
+static_assert(kVectorPixels == kCopyBlock_px);
 
 // The sixteen bytes at `at`.
 Pixels LoadPixels(const uint8_t* at) {
@@ -101,9 +103,35 @@ void CopyDrawnRowsPortable(const DrawnRows& rows, uint8_t* screen, int shift_x, 
 
 }  // namespace
 
+#ifdef KALEIDOSCOPE_MASKED_COPY
+namespace {
+
+// AVX-512 BW, asked of the processor itself when the copy is first chosen:
+// __builtin_cpu_supports would link in the compiler's table of every
+// feature, filled by a constructor at every start whether a tile is ever
+// placed or not, and under a hypervisor each of its many questions costs a
+// trip out of the machine. The processor has the instructions (leaf 7, EBX
+// bit 30) and the system saves the registers they use, the 512-bit state
+// and the mask registers (XCR0 bits 1, 2 and 5 to 7), which XGETBV gives
+// where OSXSAVE (leaf 1, ECX bit 27) says it may be asked.
+bool AskAvx512Bw() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & bit_OSXSAVE) == 0) return false;
+  if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0 || (ebx & bit_AVX512BW) == 0) {
+    return false;
+  }
+  unsigned xcr0_low = 0, xcr0_high = 0;
+  __asm__("xgetbv" : "=a"(xcr0_low), "=d"(xcr0_high) : "c"(0));
+  constexpr unsigned kSavedState = 0xE6;
+  return (xcr0_low & kSavedState) == kSavedState;
+}
+
+}  // namespace
+#endif
+
 bool HasMaskedRowCopy() {
 #ifdef KALEIDOSCOPE_MASKED_COPY
-  static const bool has = __builtin_cpu_supports("avx512bw");
+  static const bool has = AskAvx512Bw();
   return has;
 #else
   return false;

@@ -15,6 +15,11 @@
 
 namespace kaleidoscope::footprint {
 
+// The 16-byte copy's block: a row's blocks may reach up to kCopyBlock_px - 1
+// pixels past its first or last drawn pixel, which must be unwritten on the
+// canvas.
+inline constexpr int kCopyBlock_px = 16;
+
 enum class RowCopy : uint8_t {
   kFastest,   // the 64-byte form where the processor has it, else the 16-byte form
   kPortable,  // the 16-byte form, whatever the processor has: for tests and benchmarks

@@ -44,10 +44,10 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   patch.patched = true;
   bool fits = true;
   const Crossings& crossings = crossing_sets_[patch.crossings];
-  walk_pixel_count_ = 0;
-  walks_fit_ = true;
   for (uint32_t i = crossings.first; i < crossings.end; ++i) {
-    fits = AddSpots(crossings_[i], lone_edge, {}, false, &walk_ends_[i - crossings.first]) && fits;
+    fits = AddLoneEdgeSpots(crossings_[i], patch.edge.side, lone_edge,
+                            &kept_lines_[i - crossings.first]) &&
+           fits;
   }
   patch.first_spot = static_cast<uint32_t>(patch_spot_count_);
   if (!fits || spot_count_ > patch_spots_.size() - patch_spot_count_) {
@@ -57,13 +57,21 @@ void TileFootprint::WorkOutPatch(EdgePatch& patch) {
   }
   uint8_t* const redrawn = redrawn_.attributes().data();
   for (std::size_t spot = 0; spot < spot_count_; ++spot) redrawn[spots_[spot]] = kUnwritten;
-  if (spot_count_ > 0) RedrawThroughSpots(lone_edge, walks_fit_ ? &crossings : nullptr);
+  if (spot_count_ > 0) RedrawThroughSpots(lone_edge, &crossings);
+  // The spots some line sets from the front, with their colours, and those
+  // no line sets from the back, which keep what the screen had.
+  const int lone_edge_offset = Offset(lone_edge.x, lone_edge.y);
+  std::size_t written = patch_spot_count_;
+  std::size_t unwritten = patch_spot_count_ + spot_count_;
   for (std::size_t spot = 0; spot < spot_count_; ++spot) {
     const int offset = static_cast<int>(spots_[spot]);
-    patch_spots_[patch_spot_count_] =
-        static_cast<uint32_t>(offset - Offset(lone_edge.x, lone_edge.y));
-    patch_colours_[patch_spot_count_++] = redrawn[offset];
+    const uint8_t colour = redrawn[offset];
+    const std::size_t at = colour != kUnwritten ? written++ : --unwritten;
+    patch_spots_[at] = static_cast<uint32_t>(offset - lone_edge_offset);
+    patch_colours_[at] = colour;
   }
+  patch.first_unwritten = static_cast<uint32_t>(written);
+  patch_spot_count_ += spot_count_;
   patch.end_spot = static_cast<uint32_t>(patch_spot_count_);
   ClearSpots();
 }

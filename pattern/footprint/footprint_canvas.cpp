@@ -8,21 +8,15 @@
 
 namespace kaleidoscope::footprint {
 
-void FootprintCanvas::Clear() {
-  // The canvas holds one footprint at a time: the last one's rows are cleared,
-  // or all of it when a recording may have drawn beyond them.
+void FootprintCanvas::Open(const PixelBox& drawn_box) {
+  // The 16-byte copy reads a short row in one block that may reach up to 15
+  // pixels past the row's first or last drawn one: those are unwritten too.
+  const int left = std::max(drawn_box.left - (kCopyBlock_px - 1), 0);
+  const int right = std::min(drawn_box.right + (kCopyBlock_px - 1), kRightmost);
   uint8_t* const canvas = canvas_.attributes().data();
-  for (std::size_t row = 0; row < kScreenHeight_px; ++row) {
-    const int first = row_first_[row], last = row_last_[row];
-    if (closed_ && first <= last) {
-      std::memset(canvas + Offset(first, static_cast<int>(row)), kUnwritten,
-                  static_cast<std::size_t>(last - first + 1));
-    }
-    row_first_[row] = 1;
-    row_last_[row] = 0;
+  for (int row = drawn_box.top; row <= drawn_box.bottom; ++row) {
+    std::memset(canvas + Offset(left, row), kUnwritten, static_cast<std::size_t>(right - left + 1));
   }
-  if (!closed_) canvas_.Fill(kUnwritten);
-  closed_ = false;
 }
 
 void FootprintCanvas::Close(const PixelBox& drawn_box) {
@@ -47,7 +41,6 @@ void FootprintCanvas::Close(const PixelBox& drawn_box) {
     row_first_[static_cast<std::size_t>(row)] = static_cast<int16_t>(first);
     row_last_[static_cast<std::size_t>(row)] = static_cast<int16_t>(last);
   }
-  closed_ = true;
 }
 
 void FootprintCanvas::CopyTo(Screen& screen, int shift_x, int shift_y, RowCopy copy) const {

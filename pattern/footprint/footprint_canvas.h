@@ -3,9 +3,9 @@
 // colour of the last line that set it, and the copy of its drawn pixels onto
 // the screen at any centre.
 //
-//   canvas.Clear();
+//   canvas.Open({300, 340, 240, 250});                   // the box the lines all lie in
 //   DrawLine(canvas.screen(), 300, 240, 340, 250, 3);    // the tile's lines, in order
-//   canvas.Close({300, 340, 240, 250});                  // the box they all lie in
+//   canvas.Close({300, 340, 240, 250});
 //   canvas.CopyTo(screen, 100 - 320, 80 - 240, RowCopy::kFastest);   // centred at (100, 80)
 #pragma once
 
@@ -20,13 +20,14 @@ namespace kaleidoscope::footprint {
 
 class FootprintCanvas {
  public:
-  // Unwritten everywhere again: only the rows the last drawing set, when it
-  // was closed, else the whole canvas.
-  void Clear();
+  // Starts a drawing whose pixels will all lie within `drawn_box`, a box
+  // inside the canvas: unwritten everywhere in it. The canvas is read nowhere
+  // else, so nothing else of it is touched.
+  void Open(const PixelBox& drawn_box);
   // Where the tile is drawn, its centre at the canvas's (320, 240).
   Screen& screen() { return canvas_; }
-  // Ends the drawing, whose pixels all lie within `drawn_box`, a box inside the
-  // canvas: finds each row's first and last drawn pixel.
+  // Ends the drawing, in the box it was opened with: finds each row's first
+  // and last drawn pixel.
   void Close(const PixelBox& drawn_box);
   const PixelBox& drawn_box() const { return drawn_box_; }
   // Stores each drawn pixel at the screen pixel (shift_x, shift_y) away, where
@@ -35,10 +36,8 @@ class FootprintCanvas {
   void CopyTo(Screen& screen, int shift_x, int shift_y, RowCopy copy) const;
 
  private:
-  // kUnwritten where nothing is drawn.
-  Screen canvas_;
-  // Closed since the last Clear: every pixel outside the rows' extents is unwritten.
-  bool closed_ = false;
+  // kUnwritten where nothing is drawn, within the drawing's box.
+  Screen canvas_{Screen::kUnfilled};
   PixelBox drawn_box_;
   // Per row the first and the last pixel drawn; first > last for none.
   std::array<int16_t, kScreenHeight_px> row_first_{};

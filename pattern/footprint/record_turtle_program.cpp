@@ -5,7 +5,6 @@
 
 #include "pattern/turtle/pen_moves.h"
 #include "platform/base/failure.h"
-#include "platform/graphics/line.h"
 
 namespace kaleidoscope {
 
@@ -13,9 +12,8 @@ using namespace turtle_engine;
 
 namespace {
 
-// Where the lines go for RecordTurtleProgram: into the recording, to be
-// drawn once the run ends; the run ends where RunTurtle would hold a move at
-// the limits.
+// Where the lines go for RecordTurtleProgram: into the recording; the run
+// ends where RunTurtle would hold a move at the limits.
 class IntoRecording {
  public:
   explicit IntoRecording(TurtleRecording& recording)
@@ -32,12 +30,8 @@ class IntoRecording {
     Line(from_x, from_y, to_x, to_y, colour);
   }
   // Recorded texts run again from elsewhere, up to kRecordReach_px away, and
-  // must not meet the limits there either: the pen stays this far inside them.
-  static bool Holds(int32_t x, int32_t y) {
-    constexpr int32_t kInside = (kPositionMax + 1) / 2;
-    static_assert(kInside / kSubpixels >= kRecordReach_px);
-    return x >= -kInside && x < kInside && y >= -kInside && y < kInside;
-  }
+  // must not meet the limits there either.
+  static bool Holds(int32_t x, int32_t y) { return WithinRecordReach(x, y); }
   bool MayHoldAtLimits() {
     recording_.MarkUnusable();
     return false;
@@ -58,7 +52,7 @@ class Nowhere {
 
   void Line(int, int, int, int, uint8_t) {}
   void LineApart(int, int, int, int, uint8_t) {}
-  static bool Holds(int32_t x, int32_t y) { return IntoRecording::Holds(x, y); }
+  static bool Holds(int32_t x, int32_t y) { return WithinRecordReach(x, y); }
   bool MayHoldAtLimits() {
     recording_.MarkUnusable();
     return false;
@@ -113,8 +107,8 @@ void RequireTexts(const TurtleProgram& program, std::size_t first_text, std::siz
 
 }  // namespace
 
-bool RecordTurtleProgram(Pen& pen, Screen& screen, const TurtleProgram& program,
-                         std::size_t first_text, std::size_t end_text, TurtleRecording& recording) {
+bool RecordTurtleProgram(Pen& pen, const TurtleProgram& program, std::size_t first_text,
+                         std::size_t end_text, TurtleRecording& recording) {
   if (!program.usable()) {
     recording.MarkUnusable();
     return false;
@@ -125,19 +119,9 @@ bool RecordTurtleProgram(Pen& pen, Screen& screen, const TurtleProgram& program,
   const auto commands =
       static_cast<std::size_t>(program.text_end(end_text - 1) - program.text_begin(first_text));
   if (!recording.Reserve(commands)) return false;
-  // The lines are drawn after the run rather than as it goes: each loop then
-  // keeps its own state in registers, and the screen gets the same lines in
-  // the same order.
-  const std::size_t first_line = recording.size();
   IntoRecording lines(recording);
   const bool usable = RunCompiledTexts(pen, program, first_text, end_text, recording, lines);
   recording.EndLines(lines.end());
-  // The end read once: a pixel's store, a byte's, could change the recording.
-  const std::size_t end_line = recording.size();
-  for (std::size_t line = first_line; line < end_line; ++line) {
-    const RecordedLine& l = recording.line(line);
-    DrawLine(screen, l.from_x, l.from_y, l.to_x, l.to_y, recording.colour(line));
-  }
   return usable;
 }
 

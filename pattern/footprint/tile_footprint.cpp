@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "pattern/footprint/canvas_geometry.h"
+#include "pattern/footprint/draw_recording.h"
+#include "pattern/footprint/record_run_rows.h"
 #include "pattern/footprint/record_turtle_program.h"
 #include "platform/base/failure.h"
 #include "platform/graphics/line.h"
@@ -15,8 +17,6 @@ namespace kaleidoscope {
 using namespace footprint;
 
 void TileFootprint::BeginRecording() {
-  canvas_.Clear();
-  canvas_.screen().Set(kHomeX, kHomeY, 0);
   placeable_ = false;
   texts_.Clear();
   recording_.Clear();
@@ -40,7 +40,7 @@ std::size_t TileFootprint::AddText(std::string_view text) {
 
 void TileFootprint::Record(std::size_t first_text, std::size_t end_text) {
   if (!recording_.usable()) return;
-  RecordTurtleProgram(pen_, canvas_.screen(), texts_, first_text, end_text, recording_);
+  RecordTurtleProgram(pen_, texts_, first_text, end_text, recording_);
 }
 
 void TileFootprint::Skip(std::size_t first_text, std::size_t end_text) {
@@ -48,13 +48,25 @@ void TileFootprint::Skip(std::size_t first_text, std::size_t end_text) {
   MoveTurtleProgram(pen_, texts_, first_text, end_text, recording_);
 }
 
+void TileFootprint::RecordRows(const RunRows& rows, RunDirection along) {
+  RecordRunRows(pen_, rows, along, recording_);
+}
+
+void TileFootprint::SkipRows(const RunRows& rows, RunDirection along) {
+  MoveRunRows(pen_, rows, along, recording_);
+}
+
 bool TileFootprint::EndRecording() {
   if (!recording_.usable()) return false;
   // The lines' boxes side by side, for reading many at once, and the box of
   // the whole drawing, the centre's erase included.
   const PixelBox drawn_box = boxes_.Take(recording_, {kHomeX, kHomeX, kHomeY, kHomeY});
-  // Beyond the canvas the lines were clipped, and the canvas is no footprint.
+  // Beyond the canvas the lines would be clipped, and the canvas would be no
+  // footprint. Within it, they are drawn now, all in their order.
   if (!Inside(drawn_box, kScreenBox)) return false;
+  canvas_.Open(drawn_box);
+  canvas_.screen().Set(kHomeX, kHomeY, 0);
+  DrawRecordingOnScreen(canvas_.screen(), recording_);
   canvas_.Close(drawn_box);
   placeable_ = true;
   return true;
@@ -126,24 +138,31 @@ void TileFootprint::Place(Screen& screen, int cx, int cy) {
     }
     RedrawThroughSpots(shift, nullptr);
   }
-  // The patch's pixels that no line sets keep what the screen had.
+  // The patch's pixels that no line sets keep what the screen had. A tile
+  // across one edge has every spot of the patch on the screen, as they lie
+  // within its drawing's box; across two, they are looked at one by one.
   const int patch_shift = Offset(shift.x, shift.y);
-  const auto on_screen = [shift](uint32_t canvas_offset) {
+  const auto on_screen = [shift, edge_count](uint32_t canvas_offset) {
+    if (edge_count == 1) return true;
     const int x = static_cast<int>(canvas_offset % kScreenWidth_px) + shift.x;
     const int y = static_cast<int>(canvas_offset / kScreenWidth_px) + shift.y;
     return Screen::Contains(x, y);
   };
-  for (uint32_t i = patch->first_spot; i < patch->end_spot; ++i) {
-    if (patch_colours_[i] == kUnwritten && on_screen(patch_spots_[i])) {
+  for (uint32_t i = patch->first_unwritten; i < patch->end_spot; ++i) {
+    if (on_screen(patch_spots_[i])) {
       under_unwritten_spots_[i] = pixels[static_cast<int>(patch_spots_[i]) + patch_shift];
     }
   }
   canvas_.CopyTo(screen, shift.x, shift.y, row_copy_);
-  for (uint32_t i = patch->first_spot; i < patch->end_spot; ++i) {
-    if (!on_screen(patch_spots_[i])) continue;
-    const uint8_t colour = patch_colours_[i];
-    pixels[static_cast<int>(patch_spots_[i]) + patch_shift] =
-        colour == kUnwritten ? under_unwritten_spots_[i] : colour;
+  for (uint32_t i = patch->first_spot; i < patch->first_unwritten; ++i) {
+    if (on_screen(patch_spots_[i])) {
+      pixels[static_cast<int>(patch_spots_[i]) + patch_shift] = patch_colours_[i];
+    }
+  }
+  for (uint32_t i = patch->first_unwritten; i < patch->end_spot; ++i) {
+    if (on_screen(patch_spots_[i])) {
+      pixels[static_cast<int>(patch_spots_[i]) + patch_shift] = under_unwritten_spots_[i];
+    }
   }
   if (spot_count_ > 0) {
     const uint8_t* const redrawn = redrawn_.attributes().data();

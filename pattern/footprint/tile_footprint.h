@@ -29,19 +29,23 @@
 //   patch     an edge's spots at its lone edge, worked out once per
 //             wallpaper, with the colour each ends with there, or kUnwritten
 //             where no line sets it;
-//   walk      the pixels a crossing takes clipped at its lone edge, kept while
-//             the patch is worked out and drawn from again.
+//   walk      the pixels a line takes, one per step along its major axis;
+//             a crossing's clipped ends at its lone edge are kept while the
+//             patch is worked out, and its walk drawn from them again.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
+#include "pattern/footprint/crossing_shapes.h"
 #include "pattern/footprint/drawn_row_copy.h"
 #include "pattern/footprint/footprint_canvas.h"
 #include "pattern/footprint/line_boxes.h"
 #include "pattern/footprint/pixel_box.h"
+#include "pattern/footprint/run_rows.h"
 #include "pattern/footprint/turtle_program.h"
 #include "pattern/footprint/turtle_recording.h"
 #include "platform/frontend/screen.h"
@@ -61,6 +65,12 @@ class TileFootprint {
   // Moves the pen as Record would, drawing and recording nothing: for texts
   // whose lines the tile draws again later, all of them, in the same order.
   void Skip(std::size_t first_text, std::size_t end_text);
+  // Runs the row strings that `rows` stand for, along `along`, from where the
+  // last texts or rows left the pen, as Record runs texts; `rows` are read
+  // in place and must outlive the recording.
+  void RecordRows(const RunRows& rows, RunDirection along);
+  // Moves the pen as RecordRows would, as Skip does.
+  void SkipRows(const RunRows& rows, RunDirection along);
   // The pen as the texts so far left it, from the centre (320, 240).
   const Pen& pen() const { return pen_; }
   // Ends the recording. False when the tile cannot be placed from it: a text
@@ -108,14 +118,15 @@ class TileFootprint {
     uint32_t end = 0;
   };
   // What a wallpaper works out once for an edge: the spots of the footprint at
-  // its lone edge (canvas offsets) with their colours there, kUnwritten where
-  // no line sets them.
+  // its lone edge (canvas offsets) with their colours there, those from
+  // first_unwritten on kUnwritten, set by no line.
   struct EdgePatch {
     Edge edge;
     std::size_t crossings = 0;
     bool patched = false;
     bool fits = true;
     uint32_t first_spot = 0;
+    uint32_t first_unwritten = 0;
     uint32_t end_spot = 0;
   };
 
@@ -123,7 +134,6 @@ class TileFootprint {
   static constexpr std::size_t kMaxCrossings = 16'384;
   static constexpr std::size_t kMaxPatchSpots = 32'768;
   static constexpr std::size_t kMaxSpots = 16'384;
-  static constexpr std::size_t kMaxWalkPixels = 65'536;
 
   void RedrawAll(Screen& screen, Shift shift) const;
   // The patch of `edge`, worked out as far as `patched` asks; null when out of room.
@@ -131,15 +141,51 @@ class TileFootprint {
   // The crossings of an edge, found once per wallpaper; null when out of room.
   const Crossings* CrossingsOf(const Edge& edge);
   void WorkOutPatch(EdgePatch& patch);
+  // A walk is one pixel per column or row of the screen at most.
+  static constexpr std::size_t kMostWalkPixels = kScreenWidth_px + 1;
+  // A crossing's ends clipped at `at` and its spots, as steps from its
+  // `from` pixel there, and its walk clipped there, which they are found by.
+  struct CrossingPixels {
+    footprint::CrossingShapes::Clipped clipped;
+    std::size_t walk_count = 0;
+    std::size_t spot_count = 0;
+    std::array<footprint::PixelStep, kMostWalkPixels> walk;
+    std::array<footprint::PixelStep, 2 * kMostWalkPixels> spots;
+  };
+  // A crossing clipped at a lone edge, as the line drawer draws it there: its
+  // ends on the screen, or nothing drawn.
+  struct ClippedLine {
+    bool drawn;
+    int16_t from_x;
+    int16_t from_y;
+    int16_t to_x;
+    int16_t to_y;
+  };
+  // The screen pixels in which the line differs between being drawn at `at`
+  // and at `base` (moved over to `at`), where it is clipped only if
+  // `base_clips`, and its walk clipped at `at`.
+  void FindCrossingPixels(std::size_t line, Shift at, Shift base, bool base_clips,
+                          CrossingPixels& pixels) const;
+  // Adds the spots, offsets from the pixel (origin_x, origin_y)'s, all
+  // within `spots_box` moved there, to spots_; false when they did not fit.
+  // With `kept`, keeps there the line's ends clipped, steps from that pixel.
+  bool KeepCrossingPixels(int origin_x, int origin_y,
+                          const footprint::CrossingShapes::Clipped& clipped,
+                          std::span<const int32_t> spots, const PixelBox& spots_box,
+                          ClippedLine* kept);
+  bool KeepCrossingPixels(int origin_x, int origin_y, const CrossingPixels& pixels,
+                          ClippedLine* kept);
   // Adds to spots_ the screen pixels in which the line differs between being
   // drawn at `at` and at `base` (moved over to `at`), where it is clipped only
-  // if `base_clips`; false when they did not fit. With `walk_end`, keeps the
-  // pixels of the line clipped at `at` after the ones kept before, up to
-  // *walk_end.
-  bool AddSpots(std::size_t line, Shift at, Shift base, bool base_clips, uint32_t* walk_end);
+  // if `base_clips`; false when they did not fit. With `kept`, keeps there the
+  // line clipped at `at`.
+  bool AddSpots(std::size_t line, Shift at, Shift base, bool base_clips, ClippedLine* kept);
+  // AddSpots at the lone edge of an edge on `side`, unclipped elsewhere, by
+  // the line's shape there (footprint::CrossingShapes) once it is known.
+  bool AddLoneEdgeSpots(std::size_t line, Side side, Shift lone_edge, ClippedLine* kept);
   // Draws again onto redrawn_, as at `at`, every line whose box holds a spot;
-  // the lines of `kept_walks` from their walks, which AddSpots kept at `at`.
-  void RedrawThroughSpots(Shift at, const Crossings* kept_walks);
+  // the lines of `kept_lines` as AddSpots kept them clipped at `at`.
+  void RedrawThroughSpots(Shift at, const Crossings* kept_lines);
   void ClearSpots();
 
   TurtleProgram texts_;
@@ -162,24 +208,24 @@ class TileFootprint {
   std::array<uint32_t, kMaxPatchSpots> patch_spots_;
   std::array<uint8_t, kMaxPatchSpots> patch_colours_;
   std::size_t patch_spot_count_ = 0;
-  // Working out spots: marks per screen pixel, the spots as screen offsets,
+  // Working out spots: a bit per screen pixel, the spots as screen offsets,
   // their counts over rectangles of cells, and a screen to draw the lines
   // through them on.
-  std::array<uint8_t, kScreenWidth_px * kScreenHeight_px> marks_{};
+  std::array<uint64_t, kScreenWidth_px * kScreenHeight_px / 64> spot_marks_{};
   std::array<uint32_t, kMaxSpots> spots_;
   std::size_t spot_count_ = 0;
   PixelBox spots_box_;
   std::array<uint16_t, (kScreenHeight_px / 4 + 1) * (kScreenWidth_px / 4 + 1)> spot_sums_;
-  Screen redrawn_;
+  Screen redrawn_{Screen::kUnfilled};
+  // The lines drawn again onto it.
+  std::array<uint32_t, TurtleRecording::kCapacity> redrawn_lines_;
   // The screen's pixels under a patch's unwritten spots, kept before the copy.
   std::array<uint8_t, kMaxPatchSpots> under_unwritten_spots_;
-  // The walks of the crossings of the patch being worked out, as screen
-  // offsets: crossing k's end where walk_ends_[k] says, each after the one
-  // before.
-  std::array<uint32_t, kMaxWalkPixels> walk_pixels_;
-  std::size_t walk_pixel_count_ = 0;
-  bool walks_fit_ = true;
-  std::array<uint32_t, kMaxCrossings> walk_ends_;
+  // The crossings of the patch being worked out, clipped at its lone edge.
+  std::array<ClippedLine, kMaxCrossings> kept_lines_;
+  CrossingPixels crossing_pixels_;
+  // The shapes of crossings, kept from one wallpaper to the next.
+  footprint::CrossingShapes shapes_;
 };
 
 }  // namespace kaleidoscope

@@ -6,7 +6,7 @@
 //   program->Clear();
 //   CompileTurtle("c3 r2 bd", *program);   // text 0: two commands, "c3 r2" and "bd"
 //   CompileTurtle("TA60 r5", *program);    // text 1: two
-//   RecordTurtleProgram(pen, screen, *program, 0, 2, recording);  // as RunTurtle on both
+//   RecordTurtleProgram(pen, *program, 0, 2, recording);  // as RunTurtle on both
 //
 // A command is a move (its letter's class, the "B" and "N" prefixes before it
 // and its count), a colour (the value the pen takes, 0 to 15) or a turn angle

@@ -1,5 +1,5 @@
-// The lines that turtle texts drew, kept in order, for drawing them again
-// elsewhere.
+// The lines that turtle texts draw, kept in order, for drawing them once
+// they have all run, and again elsewhere.
 //
 //   const auto program = std::make_unique<TurtleProgram>();      // large: keep one
 //   const auto recording = std::make_unique<TurtleRecording>();  // large: keep one
@@ -7,7 +7,7 @@
 //   recording->Clear();
 //   CompileTurtle("c3 r2 c5 r1", *program);
 //   Pen pen;                                                  // at (320, 240)
-//   RecordTurtleProgram(pen, screen, *program, 0, 1, *recording);  // draws, and records
+//   RecordTurtleProgram(pen, *program, 0, 1, *recording);     // records
 //   recording->size();                                        // 2 lines
 //   recording->to_x(0);                                       // 322
 //   recording->colour(1);                                     // 5

@@ -8,6 +8,7 @@
 //   turning.Prepare(pen.turn);
 //   CarryOutMove(position, turning, kLetterR, 5, 0, lines);   // lines.Line(...) once
 //   StorePosition(pen, position);
+//   const MoveVector step = TurnedMove(turning, kLetterD, 1);  // (0, 256) unturned
 //
 // A sink of lines (`Lines`) has Line and LineApart (the line of a move, and
 // of a move under a prefix), Holds (whether a move may end there) and
@@ -113,6 +114,28 @@ inline bool InPenRange(int32_t x, int32_t y) {
 inline constexpr uint8_t kNoDraw = 1;  // prefix "B"
 inline constexpr uint8_t kNoMove = 2;  // prefix "N"
 
+// How far a move goes, in 1/256 pixel: n times the command's vector, turned.
+// It depends on the command, the count and the turn angle alone, not on where
+// the pen stands, so a run of moves under one angle can look its vectors up.
+struct MoveVector {
+  int32_t x = 0;
+  int32_t y = 0;
+  friend bool operator==(const MoveVector&, const MoveVector&) = default;
+};
+
+[[gnu::always_inline]] inline MoveVector TurnedMove(const Turning& turning, CharClass command,
+                                                    int n) {
+  if (turning.whole_unit != 0) {
+    return {kMoveX[command] * n * turning.whole_unit, kMoveY[command] * n * turning.whole_unit};
+  }
+  if (command != kLetterF) [[likely]] {
+    return {RoundHalfEvenToInt32(n * turning.along_x[command - kFirstMove]),
+            RoundHalfEvenToInt32(n * turning.along_y[command - kFirstMove])};
+  }
+  return {RoundHalfEvenToInt32(n * turning.u256 + n * turning.p256),
+          RoundHalfEvenToInt32(n * turning.u256 + n * turning.m256)};
+}
+
 // Carries out a move by n times the command's vector, turned and in 1/256
 // pixel, with the prefixes that came before it: false when the lines stop the
 // interpretation instead of holding the move at the 16-bit limits.
@@ -120,20 +143,9 @@ template <typename Lines>
 [[gnu::always_inline]] inline bool CarryOutMove(Position& position, const Turning& turning,
                                                 CharClass command, int n, uint8_t prefixes,
                                                 Lines& lines) {
-  int32_t nx = 0;
-  int32_t ny = 0;
-  if (turning.whole_unit != 0) {
-    nx = kMoveX[command] * n * turning.whole_unit;
-    ny = kMoveY[command] * n * turning.whole_unit;
-  } else if (command != kLetterF) [[likely]] {
-    nx = RoundHalfEvenToInt32(n * turning.along_x[command - kFirstMove]);
-    ny = RoundHalfEvenToInt32(n * turning.along_y[command - kFirstMove]);
-  } else {
-    nx = RoundHalfEvenToInt32(n * turning.u256 + n * turning.p256);
-    ny = RoundHalfEvenToInt32(n * turning.u256 + n * turning.m256);
-  }
-  int32_t end_x = position.x + nx;
-  int32_t end_y = position.y + ny;
+  const MoveVector move = TurnedMove(turning, command, n);
+  int32_t end_x = position.x + move.x;
+  int32_t end_y = position.y + move.y;
   if (!lines.Holds(end_x, end_y)) [[unlikely]] {
     if (!lines.MayHoldAtLimits()) return false;
     end_x = std::clamp(end_x, kPositionMin, kPositionMax);

@@ -4,16 +4,18 @@
 #include <limits>
 
 #include "platform/base/failure.h"
+#include "platform/base/round_half_even.h"
 
 namespace kaleidoscope {
 
 namespace {
 
-// std::nearbyint rounds half to even in the default rounding mode, which
-// nothing in the program changes.
+// Rounded by the addition of RoundedHalfEven, without a call: exact below
+// 2^51, and any value at or beyond that, or not a number, fails the range
+// check of a 16- or 32-bit result all the same.
 template <typename Integer>
 Integer RoundHalfToEven(double value) {
-  const double rounded = std::nearbyint(value);
+  const double rounded = RoundedHalfEven(value);
   if (!(rounded >= std::numeric_limits<Integer>::min() &&
         rounded <= std::numeric_limits<Integer>::max())) {
     RaiseFailure(kOverflow);

@@ -69,10 +69,16 @@ void DrawEllipseOutline(Screen& screen, int cx, int cy, int radius_px, float q, 
     });
     return;
   }
+  // The seed picture lies in the screen's corner, and many of its ellipses
+  // reach past it, pixel by pixel in and out: a pixel off the screen is
+  // stored to a byte of no consequence rather than branched around.
+  uint8_t* const pixels = screen.attributes().data();
+  uint8_t off_screen = 0;
   WalkOutline(radius_px, q, [&](int dx, int dy) {
     const int x = cx + dx;
     const int y = cy + dy;
-    if (Screen::Contains(x, y)) screen.Set(x, y, attribute);
+    const std::ptrdiff_t index = static_cast<std::ptrdiff_t>(y) * kScreenWidth_px + x;
+    *(Screen::Contains(x, y) ? pixels + index : &off_screen) = attribute;
   });
 }
 

@@ -6,6 +6,7 @@
 //   WalkLine(0, 0, 4, 1, pixels, [](uint8_t* pixel) { *pixel = 7; });
 //   DrawOnScreen(pixels, 0, 0, 4, 1, 7);   // the same pixels
 //   DrawSteepLine(pixels, 0, 0, 1, 4, 7);  // as WalkLine(0, 0, 1, 4, ...) would
+//   WalkLineEvenly(0, 0, 4, 1, pixels, [](uint8_t* pixel) { *pixel = 7; });  // as WalkLine
 //   WalkLine(-5, 0, 4, 1, WalkPoint{}, [](WalkPoint p) { Use(p.x, p.y); });  // off it too
 #pragma once
 
@@ -100,10 +101,10 @@ template <typename Position, typename Visit>
 // pixels would end mispredicted nearly every time; a few stores more cost less.
 inline constexpr int kFixedPixels = 4;
 
-// 2^32 / (4 * major), rounded up, for every major a steep line on the screen
-// can have (0 for 0, a single pixel).
-inline constexpr std::array<uint64_t, kScreenHeight_px> kSteepReciprocals = [] {
-  std::array<uint64_t, kScreenHeight_px> reciprocals{};
+// 2^32 / (4 * major), rounded up, for every major a line on the screen can
+// have along either axis (0 for 0, a single pixel).
+inline constexpr std::array<uint64_t, kScreenWidth_px> kWalkReciprocals = [] {
+  std::array<uint64_t, kScreenWidth_px> reciprocals{};
   for (std::size_t major = 1; major < reciprocals.size(); ++major) {
     const uint64_t divisor = 4 * major;
     reciprocals[major] = ((uint64_t{1} << 32) + divisor - 1) / divisor;
@@ -129,7 +130,7 @@ inline constexpr std::array<uint64_t, kScreenHeight_px> kSteepReciprocals = [] {
   }
   const int ady = std::abs(y2 - y1);
   const std::ptrdiff_t row_step = y2 < y1 ? -kScreenWidth_px : kScreenWidth_px;
-  const uint64_t reciprocal = kSteepReciprocals[static_cast<std::size_t>(ady)];
+  const uint64_t reciprocal = kWalkReciprocals[static_cast<std::size_t>(ady)];
   uint64_t column = reciprocal * static_cast<uint64_t>(3 * ady);
   const uint64_t column_step = reciprocal * static_cast<uint64_t>(4 * (x2 - x1));
   // Offsets rather than pointers in the fixed stores, since the rows past the
@@ -146,6 +147,49 @@ inline constexpr std::array<uint64_t, kScreenHeight_px> kSteepReciprocals = [] {
   uint8_t* row = pixels + (y1 * kScreenWidth_px + x1);
   for (int left = ady; left >= 0; --left, row += row_step, column += column_step) {
     row[column >> 32] = attribute;
+  }
+}
+
+// A position moved by `columns` right and `rows` down from `start`.
+template <typename Offset>
+[[gnu::always_inline]] inline Offset WalkMove(Offset start, int columns, int rows) {
+  return start + (rows * kScreenWidth_px + columns);
+}
+[[gnu::always_inline]] inline WalkPoint WalkMove(WalkPoint start, int columns, int rows) {
+  return {start.x + columns, start.y + rows};
+}
+
+// As WalkLine, with no branch per pixel, for lines that reach less than
+// kScreenWidth_px pixels along each axis (longer ones are WalkLine's): the
+// minor coordinate of pixel k, floor((4k * minor + 3 * major) / (4 * major)),
+// is the top half of a product with the rounded-up reciprocal, as in
+// DrawSteepLine, which is exact while the numerator times the divisor stays
+// below 2^32, and it stays below 4 * 639 * 640 * 4 * 639 < 2^32. Walks whose
+// length varies from one to the next, a few pixels each, are mispredicted at
+// nearly every minor step of WalkLine; here only the loop's end is a branch.
+template <typename Position, typename Visit>
+[[gnu::always_inline]] inline void WalkLineEvenly(int x1, int y1, int x2, int y2, Position origin,
+                                                  Visit&& visit) {
+  if (x2 < x1) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1;
+  const int ady = std::abs(y2 - y1);
+  if (dx >= kScreenWidth_px || ady >= kScreenWidth_px) [[unlikely]] {
+    return WalkLine(x1, y1, x2, y2, origin, visit);
+  }
+  const int row_step = y2 < y1 ? -1 : 1;
+  const bool steep = ady >= dx;
+  const int major = steep ? ady : dx;
+  const uint64_t reciprocal = kWalkReciprocals[static_cast<std::size_t>(major)];
+  uint64_t minor = reciprocal * static_cast<uint64_t>(3 * major);
+  const uint64_t minor_step = reciprocal * static_cast<uint64_t>(4 * (steep ? dx : ady));
+  const Position start = WalkStart(origin, x1, y1);
+  for (int k = 0; k <= major; ++k, minor += minor_step) {
+    const auto off_axis = static_cast<int>(minor >> 32);
+    visit(steep ? WalkMove(start, off_axis, k * row_step)
+                : WalkMove(start, k, off_axis * row_step));
   }
 }
 
@@ -186,7 +230,8 @@ template <typename Word>
     DrawSteepLine(pixels, x1, y1, x2, y2, attribute);
     return;
   }
-  WalkLine(x1, y1, x2, y2, pixels, [attribute](uint8_t* pixel) { *pixel = attribute; });
+  // On the screen every line reaches less than kScreenWidth_px along each axis.
+  WalkLineEvenly(x1, y1, x2, y2, pixels, [attribute](uint8_t* pixel) { *pixel = attribute; });
 }
 
 }  // namespace kaleidoscope::line_walk

@@ -1,5 +1,7 @@
 #include "platform/services/services.h"
 
+#include <algorithm>
+
 #include "platform/base/failure.h"
 
 namespace kaleidoscope {
@@ -12,7 +14,8 @@ float Services::ClockSeconds() {
 
 Text Services::PollKey() {
   const KeyBytes key = frontend_.PollKey();
-  return Text(std::string_view(key.bytes, key.size));
+  // A front end's size past its bytes would read beyond them.
+  return Text(std::string_view(key.bytes, std::min<std::size_t>(key.size, sizeof key.bytes)));
 }
 
 void Services::PrintLine(std::string_view text) {

@@ -219,6 +219,44 @@ TEST_F(LineTest, WalkingByCoordinatesVisitsTheFormulaPixelsAnywhere) {
   }
 }
 
+// The walk without a branch per pixel visits the same pixels in the same
+// order: every short line, every slope of the longest lines it takes, where
+// its products come closest to 2^32, and lines beyond those, which WalkLine
+// walks.
+TEST_F(LineTest, WalkingEvenlyVisitsWhatWalkingVisits) {
+  std::vector<std::pair<int, int>> lines;
+  for (int dy = -12; dy <= 12; ++dy) {
+    for (int dx = -12; dx <= 12; ++dx) lines.emplace_back(dx, dy);
+  }
+  for (int minor = 0; minor <= 639; ++minor) {
+    lines.emplace_back(639, minor);
+    lines.emplace_back(-minor, 639);
+  }
+  for (const auto& far : {std::pair{640, 3}, std::pair{-5, -640}, std::pair{1500, -1499}}) {
+    lines.push_back(far);
+  }
+  const auto walk = [](auto walker, int x1, int y1, int x2, int y2) {
+    std::vector<std::pair<int, int>> visited;
+    walker(x1, y1, x2, y2, line_walk::WalkPoint{},
+           [&](line_walk::WalkPoint p) { visited.emplace_back(p.x, p.y); });
+    return visited;
+  };
+  const auto plain = [](auto&&... arguments) { line_walk::WalkLine(arguments...); };
+  const auto evenly = [](auto&&... arguments) { line_walk::WalkLineEvenly(arguments...); };
+  for (const auto& [dx, dy] : lines) {
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{-7, 300}}) {
+      ASSERT_EQ(walk(evenly, x, y, x + dx, y + dy), walk(plain, x, y, x + dx, y + dy))
+          << "(" << x << "," << y << ") by (" << dx << "," << dy << ")";
+    }
+  }
+  // By offsets as well.
+  std::vector<int> offsets;
+  line_walk::WalkLineEvenly(3, 5, 10, 1, 0, [&](int offset) { offsets.push_back(offset); });
+  std::vector<int> expected;
+  line_walk::WalkLine(3, 5, 10, 1, 0, [&](int offset) { expected.push_back(offset); });
+  EXPECT_EQ(offsets, expected);
+}
+
 // Rows are filled by stores of several pixels at once, chosen by length: every
 // length up to well past the longest such store, from either end, at both
 // edges of the screen, sets exactly its own pixels.

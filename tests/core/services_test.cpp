@@ -105,6 +105,11 @@ TEST(NumbersTest, FailuresNameTheirCause) {
   EXPECT_EQ(message([] { ToInteger(-32768.6); }), kOverflow);
   EXPECT_EQ(message([] { ToInteger(std::nan("")); }), kOverflow);
   EXPECT_EQ(message([] { RoundToLong(3e9); }), kOverflow);
+  // Far beyond the quick rounding's range, and infinite.
+  for (const double far : {4503599627370497.0, -1e16, 1e300, -HUGE_VAL, HUGE_VAL}) {
+    EXPECT_EQ(message([far] { ToInteger(far); }), kOverflow) << far;
+    EXPECT_EQ(message([far] { RoundToLong(far); }), kOverflow) << far;
+  }
   EXPECT_EQ(message([] { LongRemainder(5, 0); }), kDivisionByZero);
   EXPECT_EQ(ToInteger(-32768.4), -32768);
 }

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "pattern/footprint/crossing_shapes.h"
 #include "pattern/footprint/drawn_row_copy.h"
 #include "pattern/footprint/record_turtle_program.h"
 #include "pattern/footprint/tile_footprint.h"
@@ -289,6 +290,44 @@ TEST_P(TilingPaths, FootprintsOfSingleTextsAreTheirTextsAtEveryEdge) {
   }
 }
 
+// The shapes of crossings are kept once each, under keys that tell every
+// side and every distance apart, until their room is full.
+TEST(CrossingShapesTest, KeepsEachShapeOnceAndNothingPastItsRoom) {
+  using footprint::CrossingShapes;
+  using footprint::PixelStep;
+  const auto shapes = std::make_unique<CrossingShapes>();
+  const CrossingShapes::Clipped clipped{.drawn = true, .from = {0, 1}, .to = {1, 2}};
+  const PixelStep spots[] = {{1, 1}, {0, 1}};
+  const uint64_t key = CrossingShapes::Key(2, -3, 4, 1);
+  EXPECT_EQ(shapes->Find(key), nullptr);
+  const CrossingShapes::Shape* kept = shapes->Add(key, clipped, spots);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(shapes->Find(key), kept);
+  EXPECT_EQ(shapes->Add(key, {}, {}), kept) << "a shape kept is kept as it was";
+  EXPECT_TRUE(kept->clipped.drawn);
+  EXPECT_EQ(kept->clipped.to.dy, 2);
+  ASSERT_EQ(shapes->spots(*kept).size(), 2u);
+  EXPECT_EQ(shapes->spots(*kept)[1], kScreenWidth_px);
+  EXPECT_EQ((std::vector<int>{kept->spots_first.dx, kept->spots_first.dy, kept->spots_last.dx,
+                              kept->spots_last.dy}),
+            (std::vector<int>{0, 1, 1, 1}));
+  for (const uint64_t other : {CrossingShapes::Key(3, -3, 4, 1), CrossingShapes::Key(2, -2, 4, 1),
+                               CrossingShapes::Key(2, -3, 5, 1), CrossingShapes::Key(2, -3, 4, -1),
+                               CrossingShapes::Key(2, 2047, -2047, 0)}) {
+    EXPECT_NE(other, key);
+    EXPECT_EQ(shapes->Find(other), nullptr);
+  }
+  // Thousands of shapes more: the room fills, and the shapes kept stay.
+  int added = 1;
+  for (int along = -2000; along < 2000; ++along) {
+    if (shapes->Add(CrossingShapes::Key(0, 1, -1, along), clipped, spots) == nullptr) break;
+    ++added;
+  }
+  EXPECT_EQ(added, 3072);
+  EXPECT_EQ(shapes->Add(CrossingShapes::Key(1, 1, -1, 0), clipped, spots), nullptr);
+  EXPECT_EQ(shapes->Find(key), kept);
+}
+
 // A footprint is the canvas's: a drawing that reaches past it, 320 pixels
 // left or 240 up and 319 right or 239 down from the centre, is refused, so
 // that a placed tile crosses one vertical and one horizontal edge at most.
@@ -340,7 +379,7 @@ TEST(TileFootprintTest, BrokenContractsEndWithAnInternalError) {
   recording->Clear();
   ASSERT_TRUE(CompileTurtle("c3 r2", *program));
   Pen pen;
-  EXPECT_EQ(internal_error([&] { RecordTurtleProgram(pen, *screen, *program, 0, 2, *recording); }),
+  EXPECT_EQ(internal_error([&] { RecordTurtleProgram(pen, *program, 0, 2, *recording); }),
             "Internal error")
       << "a text beyond the program";
   EXPECT_EQ(internal_error([&] { MoveTurtleProgram(pen, *program, 1, 0, *recording); }),

@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "pattern/footprint/draw_recording.h"
+#include "pattern/footprint/record_run_rows.h"
 #include "pattern/footprint/record_turtle_program.h"
+#include "pattern/footprint/run_rows.h"
 #include "pattern/footprint/turtle_program.h"
 #include "pattern/footprint/turtle_recording.h"
 #include "platform/base/failure.h"
@@ -466,8 +469,9 @@ TEST_F(TurtleTest, RecordingAProgramDrawsAsRunningItsTextsAndKeepsTheLines) {
     recording->Clear();
     for (const std::string& text : c.texts) ASSERT_TRUE(CompileTurtle(text, *program));
     for (const std::size_t text : c.runs) {
-      if (!RecordTurtleProgram(recorded_pen, *screen, *program, text, text + 1, *recording)) break;
+      if (!RecordTurtleProgram(recorded_pen, *program, text, text + 1, *recording)) break;
     }
+    footprint::DrawRecording(*screen, *recording, 0, recording->size());
     EXPECT_EQ(recording->usable(), c.usable);
     // Moving alone leaves the same pen and stops in the same place, with no line.
     Pen moved_pen = graphics_.pen();
@@ -499,13 +503,12 @@ TEST_F(TurtleTest, RecordingAProgramDrawsAsRunningItsTextsAndKeepsTheLines) {
   Pen pen = graphics_.pen();
   const auto program = std::make_unique<TurtleProgram>();
   const auto recording = std::make_unique<TurtleRecording>();
-  const auto screen = std::make_unique<Screen>();
   program->Clear();
   recording->Clear();
   ASSERT_TRUE(CompileTurtle("c3 r2 c5 r1", *program));
   ASSERT_TRUE(CompileTurtle("bd c7 l1", *program));
   EXPECT_EQ(program->texts(), 2u);
-  ASSERT_TRUE(RecordTurtleProgram(pen, *screen, *program, 0, 2, *recording));
+  ASSERT_TRUE(RecordTurtleProgram(pen, *program, 0, 2, *recording));
   ASSERT_EQ(recording->size(), 3u);
   EXPECT_EQ((std::vector<int>{recording->from_x(0), recording->from_y(0), recording->to_x(0),
                               recording->to_y(0), recording->colour(0)}),
@@ -515,6 +518,144 @@ TEST_F(TurtleTest, RecordingAProgramDrawsAsRunningItsTextsAndKeepsTheLines) {
   EXPECT_EQ((std::vector<int>{recording->from_x(2), recording->from_y(2), recording->to_x(2),
                               recording->to_y(2), recording->colour(2)}),
             (std::vector<int>{323, 241, 322, 241, 7}));
+}
+
+// The row strings that rows of runs stand for, written out as texts.
+std::string RunRowString(const RunRows& rows, std::size_t row, RunDirection along) {
+  const char letter = along == RunDirection::kRight ? 'r' : 'l';
+  const char out = along == RunDirection::kRight ? 'l' : 'r';
+  const std::string width = std::to_string(rows.out(row));
+  std::string text;
+  text.append({'b', out}).append(width).append(" ");
+  for (const RowRun& run : rows.runs(row)) {
+    text.append("c").append(std::to_string(run.colour)).append({' ', letter});
+    text.append(std::to_string(run.length)).append(" ");
+  }
+  return text.append(" bd b").append({out, 'b', out}).append(width);
+}
+
+TEST_F(TurtleTest, RecordingRowsOfRunsIsRecordingTheirRowStrings) {
+  // Rows of every kind the capture makes, and wider: one pixel, many runs,
+  // the longest run, moves out of 0 and of 255.
+  const auto rows = std::make_unique<RunRows>();
+  rows->Clear();
+  rows->AddRun(9, 1);
+  rows->EndRow(0);
+  for (const int length : {3, 1, 1, 7, 2})
+    rows->AddRun(static_cast<uint8_t>(length % 16), static_cast<uint8_t>(length));
+  rows->EndRow(6);
+  rows->AddRun(15, 91);
+  rows->EndRow(45);
+  rows->AddRun(4, 255);
+  rows->AddRun(0, 1);
+  rows->EndRow(255);
+  struct Case {
+    const char* what;
+    const char* turn;  // run before, on both pens: "" for none
+    int x, y, fx, fy;
+  };
+  const Case cases[] = {
+      {"no turn yet", "", 320, 240, 128, 128},
+      {"unturned", "TA0", 320, 240, 128, 128},
+      {"a full turn, off the pixel's centre", "TA360", 200, 300, 3, 250},
+      {"a half turn", "TA180", 320, 240, 128, 128},
+      {"a sixth of a turn", "TA60", 320, 240, 128, 128},
+      {"five sixths, off the centre", "TA300", 100, 50, 255, 0},
+      {"two thirds", "TA240", 320, 240, 77, 128},
+      {"an angle the tiling never takes", "TA45", 320, 240, 128, 128},
+      // The pen this close to the reach stops both in the same place.
+      {"across the reach", "TA0", kRecordReach_px - 300, 240, 128, 128},
+      {"across the reach, turned", "TA300", 320, -kRecordReach_px + 200, 128, 128},
+  };
+  for (const RunDirection along : {RunDirection::kRight, RunDirection::kLeft}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (along == RunDirection::kRight ? ", right" : ", left"));
+      graphics_.pen() = Pen{};
+      if (*c.turn != '\0') Run(c.turn);
+      Pen start = graphics_.pen();
+      start.x = static_cast<int16_t>(c.x);
+      start.y = static_cast<int16_t>(c.y);
+      start.fx = static_cast<uint8_t>(c.fx);
+      start.fy = static_cast<uint8_t>(c.fy);
+      const auto program = std::make_unique<TurtleProgram>();
+      const auto from_texts = std::make_unique<TurtleRecording>();
+      program->Clear();
+      from_texts->Clear();
+      for (std::size_t row = 0; row < rows->rows(); ++row) {
+        ASSERT_TRUE(CompileTurtle(RunRowString(*rows, row, along), *program));
+      }
+      Pen text_pen = start;
+      const bool texts_ran = RecordTurtleProgram(text_pen, *program, 0, rows->rows(), *from_texts);
+      const auto from_runs = std::make_unique<TurtleRecording>();
+      from_runs->Clear();
+      Pen run_pen = start;
+      EXPECT_EQ(RecordRunRows(run_pen, *rows, along, *from_runs), texts_ran);
+      EXPECT_EQ(from_runs->usable(), from_texts->usable());
+      EXPECT_EQ(run_pen, text_pen);
+      ASSERT_EQ(from_runs->size(), from_texts->size());
+      for (std::size_t line = 0; line < from_runs->size(); ++line) {
+        ASSERT_EQ((std::vector<int>{from_runs->from_x(line), from_runs->from_y(line),
+                                    from_runs->to_x(line), from_runs->to_y(line),
+                                    from_runs->colour(line)}),
+                  (std::vector<int>{from_texts->from_x(line), from_texts->from_y(line),
+                                    from_texts->to_x(line), from_texts->to_y(line),
+                                    from_texts->colour(line)}))
+            << "line " << line;
+      }
+      // Moving alone ends in the same place.
+      const auto unrecorded = std::make_unique<TurtleRecording>();
+      unrecorded->Clear();
+      Pen moved_pen = start;
+      EXPECT_EQ(MoveRunRows(moved_pen, *rows, along, *unrecorded), texts_ran);
+      EXPECT_EQ(moved_pen, text_pen);
+      EXPECT_EQ(unrecorded->size(), 0u);
+    }
+  }
+}
+
+TEST_F(TurtleTest, DrawingARecordingIsDrawingItsLinesInTurn) {
+  // Every short line the table holds, and some longer, from pixels in the
+  // middle, at the edges and beyond them, in colours that overlap.
+  const auto recording = std::make_unique<TurtleRecording>();
+  recording->Clear();
+  const int starts[][2] = {{320, 240}, {0, 0}, {639, 479}, {3, 477}, {-4, 100}, {636, -2}};
+  constexpr std::size_t kLinesPerStart = 19 * 19;
+  ASSERT_TRUE(recording->Reserve(std::size(starts) * kLinesPerStart));
+  RecordedLine* line = recording->next_line();
+  LineColour* colour = recording->next_colour();
+  for (const auto& [x, y] : starts) {
+    for (int dy = -9; dy <= 9; ++dy) {
+      for (int dx = -9; dx <= 9; ++dx) {
+        *line++ = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + dx),
+                   static_cast<int16_t>(y + dy)};
+        *colour++ = static_cast<LineColour>(1 + (dx * 3 + dy + 40) % 15);
+      }
+    }
+  }
+  recording->EndLines(line);
+  const auto expected = std::make_unique<Screen>();
+  for (std::size_t k = 0; k < recording->size(); ++k) {
+    DrawLine(*expected, recording->from_x(k), recording->from_y(k), recording->to_x(k),
+             recording->to_y(k), recording->colour(k));
+  }
+  const auto drawn = std::make_unique<Screen>();
+  footprint::DrawRecording(*drawn, *recording, 0, recording->size());
+  EXPECT_EQ(SetPixels(*drawn), SetPixels(*expected));
+  // The lines of the first start alone, all on the screen, by the quicker form.
+  const auto on_screen = std::make_unique<TurtleRecording>();
+  on_screen->Clear();
+  ASSERT_TRUE(on_screen->Reserve(kLinesPerStart));
+  for (std::size_t k = 0; k < kLinesPerStart; ++k) {
+    on_screen->next_line()[k] = recording->line(k);
+    on_screen->next_colour()[k] = static_cast<LineColour>(recording->colour(k));
+  }
+  on_screen->EndLines(on_screen->next_line() + kLinesPerStart);
+  const auto quick = std::make_unique<Screen>();
+  const auto slow = std::make_unique<Screen>();
+  footprint::DrawRecordingOnScreen(*quick, *on_screen);
+  footprint::DrawRecording(*slow, *on_screen, 0, on_screen->size());
+  EXPECT_EQ(SetPixels(*quick), SetPixels(*slow));
+  EXPECT_FALSE(SetPixels(*quick).empty());
 }
 
 // A program has fixed room: texts beyond it make it unusable, and so does
@@ -528,9 +669,8 @@ TEST_F(TurtleTest, AProgramOutOfRoomIsUnusable) {
   EXPECT_FALSE(program->usable());
   Pen pen;
   const auto recording = std::make_unique<TurtleRecording>();
-  const auto screen = std::make_unique<Screen>();
   recording->Clear();
-  EXPECT_FALSE(RecordTurtleProgram(pen, *screen, *program, 0, 1, *recording));
+  EXPECT_FALSE(RecordTurtleProgram(pen, *program, 0, 1, *recording));
   EXPECT_FALSE(recording->usable());
   program->Clear();
   for (std::size_t text = 0; text < TurtleProgram::kTextCapacity; ++text) {

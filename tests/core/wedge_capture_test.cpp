@@ -142,6 +142,49 @@ TEST_F(WedgeCaptureTest, EveryEntryRedrawsItsRowOverRandomSeedPictures) {
   }
 }
 
+TEST_F(WedgeCaptureTest, TheCapturedRunsAreTheTablesUntilAnEntryChanges) {
+  frontend_.hundredths = 4'321'234;
+  DrawSeedPicture(runtime());
+  CaptureWedge(graphics());
+  ASSERT_TRUE(TablesHoldCapturedRuns());
+  const RunRows& runs = CapturedRuns();
+  ASSERT_EQ(runs.rows(), std::size_t{kWedgeRows});
+  for (int row = 0; row < kWedgeRows; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(runs.out(Row(row)), WedgeHalfWidth(row));
+    std::string right;
+    for (const RowRun& run : runs.runs(Row(row))) {
+      right += right.empty() ? "c" : " c";
+      right += std::to_string(run.colour);
+      right += " r";
+      right += std::to_string(run.length);
+    }
+    EXPECT_EQ(RightRuns[Row(row)], right + " ");
+  }
+  // Any entry changed, even to one of the same length, and the tables are
+  // no longer the capture's; the capture's text again, and they are.
+  struct Change {
+    std::array<Text, kWedgeRows>* table;
+    std::size_t row;
+    const char* text;
+  };
+  for (const Change& change : {Change{&RightRuns, 0, "c1 r1 "}, Change{&LeftRuns, 80, "c15 l91 x"},
+                               Change{&LeftRuns, 40, ""}}) {
+    SCOPED_TRACE(change.text);
+    const Text kept = (*change.table)[change.row];
+    Text changed = kept;
+    AssignText(change.text, changed);
+    if (changed == kept) AssignText("c2 r1 ", changed);
+    (*change.table)[change.row] = changed;
+    EXPECT_FALSE(TablesHoldCapturedRuns());
+    (*change.table)[change.row] = kept;
+    EXPECT_TRUE(TablesHoldCapturedRuns());
+  }
+  AssignText("c3 r2", RightRuns[7]);
+  CaptureWedge(graphics());
+  EXPECT_TRUE(TablesHoldCapturedRuns());
+}
+
 TEST_F(WedgeCaptureTest, ASecondCaptureLeavesNoTraceAndAllocatesNothing) {
   for (int y = 0; y <= 80; ++y) {
     for (int x = 0; x <= 92; ++x) Paint(x, y, 10 + (x + y) % 3);

@@ -429,14 +429,21 @@ TEST_F(ExportFiles, AnimationFramesAreTheChangedRectanglesWithTheirDelaysLooping
   EXPECT_EQ(g.SavedImages[0].RasterBits[3 * 1280 + 4], 0);
   EXPECT_EQ(g.SavedImages[1].RasterBits[0 * 6 + 4], 14);  // (14, 4): screen (7, 2)
   EXPECT_EQ(g.SavedImages[1].RasterBits[3 * 6 + 0], 14);  // (10, 7): screen (5, 3)
-  EXPECT_EQ(g.SavedImages[1].RasterBits[0], 0);
+  // What stays as it was is transparent: the lowest index no changed pixel uses.
+  int transparent[3] = {};
   int delays = 0;
   for (int i = 0; i < g.ImageCount; ++i) {
     GraphicsControlBlock control{};
     ASSERT_EQ(DGifSavedExtensionToGCB(decoded.gif, i, &control), GIF_OK);
     EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT);
+    transparent[i] = control.TransparentColor;
     delays += control.DelayTime;
   }
+  EXPECT_EQ(transparent[0], NO_TRANSPARENT_COLOR);  // the first frame shows everything
+  EXPECT_EQ(transparent[1], 0);
+  EXPECT_EQ(transparent[2], 0);
+  EXPECT_EQ(g.SavedImages[1].RasterBits[0], 0);
+  EXPECT_EQ(g.SavedImages[2].RasterBits[0], 0);
   EXPECT_EQ(delays, 9 + 10 + 860);
   // The loop extension comes before the first frame: NETSCAPE2.0, sub-block 1, count 0.
   const SavedImage& first = g.SavedImages[0];
@@ -457,6 +464,7 @@ TEST_F(ExportFiles, AnimationFramesAreTheChangedRectanglesWithTheirDelaysLooping
 // and frames with the pixels of earlier ones (a stamp put down and wiped away again at
 // other places, as a wallpaper's tiles come out alike).
 TEST_F(ExportFiles, FramesCompressedByWorkersMakeTheFileThatOneAfterAnotherMakes) {
+  std::vector<std::vector<uint8_t>> shown;  // each frame's picture, as given
   const auto write = [&](int threads) {
     const std::string path = Path("threads" + std::to_string(threads) + ".gif");
     // At scale 2 a whole frame is more than a queue takes.
@@ -467,6 +475,7 @@ TEST_F(ExportFiles, FramesCompressedByWorkersMakeTheFileThatOneAfterAnotherMakes
     OutputFile file;
     EXPECT_TRUE(file.Open(path, path));
     GifWriter gif(file, threads);
+    shown.clear();
     constexpr int kStamp = 24;
     Screen under_stamp;  // what the stamp covers, at the same place
     int stamp_x = 0, stamp_y = 0;
@@ -495,6 +504,7 @@ TEST_F(ExportFiles, FramesCompressedByWorkersMakeTheFileThatOneAfterAnotherMakes
       }
       EXPECT_TRUE(gif.AddFrame(picture, picture.Update(*screen, palette), palette,
                                static_cast<uint32_t>(1 + frame)));
+      shown.push_back(picture.pixels());
     }
     EXPECT_TRUE(gif.Finish());
     EXPECT_TRUE(file.Commit()) << file.error();
@@ -506,7 +516,23 @@ TEST_F(ExportFiles, FramesCompressedByWorkersMakeTheFileThatOneAfterAnotherMakes
   }
   const DecodedGif decoded(Path("threads0.gif"));
   ASSERT_NE(decoded.gif, nullptr);
-  EXPECT_EQ(decoded.gif->ImageCount, 60);
+  ASSERT_EQ(decoded.gif->ImageCount, 60);
+  // Each frame drawn over the ones before it, leaving its transparent pixels as they
+  // are, shows the picture it was given.
+  std::vector<uint8_t> canvas(1920 * 1080, 0);
+  for (int i = 0; i < 60; ++i) {
+    const SavedImage& image = decoded.gif->SavedImages[i];
+    GraphicsControlBlock control{};
+    ASSERT_EQ(DGifSavedExtensionToGCB(decoded.gif, i, &control), GIF_OK);
+    const GifImageDesc& d = image.ImageDesc;
+    for (int y = 0; y < d.Height; ++y) {
+      for (int x = 0; x < d.Width; ++x) {
+        const uint8_t index = image.RasterBits[y * d.Width + x];
+        if (index != control.TransparentColor) canvas[(d.Top + y) * 1920 + d.Left + x] = index;
+      }
+    }
+    ASSERT_TRUE(canvas == shown[i]) << "frame " << i;
+  }
   // Workers do start here, so the files above did come from them.
   GifColorType colours[16] = {};
   ColorMapObject* map = GifMakeMapObject(16, colours);
@@ -527,7 +553,7 @@ TEST(GifFrameEncoders, OnlyAFrameThatOldestGaveBackIsReleased) {
   EXPECT_THROW(encoders.ReleaseOldest(), RuntimeFailure) << "none queued";
   const PixelRect rect{0, 0, 8, 8};
   const std::vector<uint8_t> pixels(64, 3);
-  encoders.Add(pixels.data(), 8, rect, 5);
+  encoders.Add(pixels.data(), 8, rect, 5, kNoTransparentIndex);
   EXPECT_THROW(encoders.ReleaseOldest(), RuntimeFailure) << "queued, not given back";
   ASSERT_TRUE(encoders.Oldest(/*wait=*/true));
   encoders.ReleaseOldest();

@@ -3,7 +3,10 @@
 # new wallpaper swept in tile by tile, never a flash of whole pictures, and
 # ends on the headless picture of the same start; the terminal shows a partial
 # wallpaper, and a key during the build-up ends it at once with the credits;
-# over a minute that holds five marks, each uses at most 2 % of a core.
+# over a minute that holds five marks, each uses at most 2 % of a core, and the
+# window at most 1.5 times what the screensaver uses in the same minute. On this
+# virtual display, whose OpenGL could only be software, the window draws without
+# OpenGL and peaks under 20 MB; SDL_RENDER_DRIVER=opengl still gets OpenGL.
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
@@ -140,22 +143,42 @@ if [ -n "$ended" ]; then
   pane key | grep -qF "$CREDIT_LINE_1" || fail "terminal: no credits after the key"
 fi
 
-# --- CPU over a minute with five marks (12:00:00, :12, :24, :36, :48), both at once.
+# --- CPU over a minute with five marks (12:00:00, :12, :24, :36, :48), all at once:
+# the window, the terminal, the screensaver on the root window, and a window forced
+# onto OpenGL.
 "$exe" --window --time 11:59:59 >/dev/null 2>&1 </dev/null &
 cpu_window=$!
 disown "$cpu_window"
 pids+=("$cpu_window")
+"$exe" --root --time 11:59:59 >/dev/null 2>&1 </dev/null &
+cpu_saver=$!
+disown "$cpu_saver"
+pids+=("$cpu_saver")
+SDL_RENDER_DRIVER=opengl "$exe" --window --time 11:59:59 >/dev/null 2>&1 </dev/null &
+gl_window=$!
+disown "$gl_window"
+pids+=("$gl_window")
 run_case cpu --terminal --time 11:59:59
 wait_until 10 test -s "$dir/cpu.pid" || fail "terminal: the CPU case did not start"
 cpu_terminal="$(cat "$dir/cpu.pid")"
 sleep 1
 window_before="$(cpu_ticks "$cpu_window")"
 terminal_before="$(cpu_ticks "$cpu_terminal")"
+saver_before="$(cpu_ticks "$cpu_saver")"
 sleep 60
 window_after="$(cpu_ticks "$cpu_window")"
 terminal_after="$(cpu_ticks "$cpu_terminal")"
+saver_after="$(cpu_ticks "$cpu_saver")"
+# A driver of Mesa's OpenGL maps libLLVM (llvmpipe) or a *_dri.so.
+opengl_mapped() { grep -qE 'libLLVM|_dri\.so|libgallium' "/proc/$1/maps" 2>/dev/null; }
+opengl_mapped "$cpu_window" && fail "window: OpenGL loaded on a display that has it only in software"
+opengl_mapped "$gl_window" || fail "window: SDL_RENDER_DRIVER=opengl did not get OpenGL"
+peak_kib="$(awk '/^VmHWM:/ { print $2 }' "/proc/$cpu_window/status" 2>/dev/null)"
+echo "window: peak resident memory ${peak_kib:-?} kB"
+[ -n "$peak_kib" ] && [ "$peak_kib" -le 20480 ] ||
+  fail "window: peak resident memory ${peak_kib:-unknown} kB, more than 20 MB"
 limit=$(($(getconf CLK_TCK) * 60 * 2 / 100))
-for front_end in window terminal; do
+for front_end in window terminal saver; do
   before="${front_end}_before" after="${front_end}_after"
   if [ -z "${!before}" ] || [ -z "${!after}" ]; then
     fail "$front_end: the process ended during the CPU minute"
@@ -165,6 +188,13 @@ for front_end in window terminal; do
   echo "$front_end: $used clock ticks of CPU in 60 s with five marks (limit $limit)"
   [ "$used" -le "$limit" ] || fail "$front_end: $used ticks in 60 s, more than 2 % of a core"
 done
+if [ -n "$window_after" ] && [ -n "$saver_after" ]; then
+  window_used=$((window_after - window_before)) saver_used=$((saver_after - saver_before))
+  # Two ticks over for the clock's granularity: a tick is 10 ms, the minute's whole use a
+  # few dozen.
+  [ $((2 * window_used)) -le $((3 * saver_used + 4)) ] ||
+    fail "window: $window_used ticks in the minute, more than 1.5 times the screensaver's $saver_used"
+fi
 
 [ "$failures" -eq 0 ] && echo "calm wallpapers: all checks passed"
 exit "$failures"

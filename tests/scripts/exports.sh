@@ -10,7 +10,7 @@
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
-ensure_packages giflib-tools imagemagick ffmpeg bsdutils
+ensure_packages giflib-tools gifsicle imagemagick ffmpeg bsdutils
 build_kaleidoscope release kaleidoscope export_check >/dev/null || exit 1
 exe="${1:-$KALEIDOSCOPE_EXE}"
 check_tool="$KALEIDOSCOPE_BUILD/release/bin/export_check"
@@ -57,8 +57,16 @@ whole_matches() {  # whole_matches SHA256 ARGS...
 }
 whole_matches 864bda5f5a9aef2f74be8ea93872fa7bfe3b428bcbb7d7957ddc40d0a0c69fbd --size 1920x1080 --png -
 whole_matches 0710e5ea79049136537a657b44a0de06578c6b6d2c72320867e8408c0f2b80eb --size 2000x100 --png -
-whole_matches dbd9a6684fb5520285df76d3b121c8feabf54931241593a62a6f4f11c0b1a3eb --size 641x481 --gif -
 whole_matches ed3e20bb3f5dda0da27a56bf75292fb1f2be1915da7a3fda1611c1d603dada97 --size 320x200 --y4m -
+# A GIF's bytes changed when unchanged pixels became transparent; the pictures its frames
+# show did not: the SHA-256 of every frame as ImageMagick coalesces them, from the GIFs
+# the program wrote before.
+coalesced_matches() {  # coalesced_matches SHA256 GIF
+  [ "$("$convert" "$2" -coalesce -depth 8 rgb:- | sha256sum | cut -d' ' -f1)" = "$1" ] ||
+    fail "$2: the frames do not show the pictures they always showed"
+}
+run --fit whole --size 641x481 --gif whole-641.gif
+coalesced_matches 2f9258684602cc708fa6822749856d609a717b0e2fd17e9fffacb9491635b353 whole-641.gif
 # Between whole factors a GIF keeps its 16 colours, each pixel the colour under its
 # centre; a video takes the blended colours of the PNG.
 run --size 1366x768 --fit contain --gif fitted.gif --y4m fitted.y4m --fps 1 --png fitted.png
@@ -98,6 +106,17 @@ grep -qx 'netscape loop 0' anim.txt || fail "GIF: gifbuild finds no endless loop
 rgb frame-41.png last-frame.rgb
 rgb anim.png last-png.rgb
 cmp -s last-frame.rgb last-png.rgb || fail "GIF: the last frame is not the last PNG"
+# Ten wallpapers: the same pictures by both ImageMagick's coalescing and gifsicle's
+# unoptimizing (every frame made whole), and no larger than gifsicle -O2 makes it.
+run --cycles 10 --gif ten.gif
+coalesced_matches 3e5f885dfb40396778383083113632b608783fd7af8c38cd2fd5ee6095c3dcf2 ten.gif
+gifsicle -U ten.gif -o ten-whole.gif || fail "gifsicle cannot unoptimize the GIF"
+[ "$("$convert" ten-whole.gif -depth 8 rgb:- | sha256sum | cut -d' ' -f1)" = \
+  3e5f885dfb40396778383083113632b608783fd7af8c38cd2fd5ee6095c3dcf2 ] ||
+  fail "GIF: gifsicle's whole frames are not the pictures the frames always showed"
+gifsicle -O2 ten.gif -o ten-O2.gif || fail "gifsicle cannot optimize the GIF"
+[ "$(stat -c %s ten.gif)" -le "$(stat -c %s ten-O2.gif)" ] ||
+  fail "GIF: $(stat -c %s ten.gif) bytes, more than gifsicle -O2's $(stat -c %s ten-O2.gif)"
 # With no draw time every poll of a wallpaper comes in one hundredth: one frame each.
 # The second wallpaper starts as the window of 12:00:12 opens, at 12:00:11.50; the
 # clock stands still while it is drawn, so the window is still open when it ends and
