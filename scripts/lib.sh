@@ -92,7 +92,8 @@ build_kaleidoscope() {
     windows)
       ensure_packages "${KALEIDOSCOPE_WINDOWS_PACKAGES[@]}"
       configure+=(-DCMAKE_TOOLCHAIN_FILE="$KALEIDOSCOPE_ROOT/cmake/mingw-w64-x86_64.cmake"
-                  -DCMAKE_BUILD_TYPE=Release) ;;
+                  -DCMAKE_BUILD_TYPE=Release
+                  -DKALEIDOSCOPE_WINDOWS_ICON="${KALEIDOSCOPE_WINDOWS_ICON:-}") ;;
     *)
       echo "build_kaleidoscope: unknown kind '$kind'" >&2
       return 2 ;;

@@ -84,6 +84,10 @@ int Run() {
       return Refuse("--terminal", "use --window or --headless");
     case FrontendChoice::kSaver:
       return Refuse("--root and --window-id", "kaleidoscope.scr is the Windows screensaver");
+    case FrontendChoice::kStandaloneSaver:
+      return Refuse("--saver", "kaleidoscope.scr /s is the Windows screensaver");
+    case FrontendChoice::kWallpaper:
+      return Refuse("--wallpaper", "use --window or kaleidoscope.scr");
     case FrontendChoice::kWindow:
     case FrontendChoice::kAutomatic:
       break;

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "frontends/console/cp866.h"
+#include "frontends/console/window_title.h"
 #include "frontends/keyboard/pc_keys.h"
 #include "frontends/picture/window_geometry.h"
 #include "frontends/realtime/present_pacer.h"
 #include "frontends/win32/console_text.h"
 #include "frontends/win32/gdi_painter.h"
+#include "frontends/win32/icon_resource.h"
 #include "platform/base/failure.h"
 
 namespace kaleidoscope {
@@ -26,7 +28,6 @@ namespace kaleidoscope {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"KaleidoscopeScreen";
-constexpr wchar_t kTitle[] = L"kaleidoscope";
 constexpr auto kPresentInterval = std::chrono::milliseconds(16);
 // A mouse that moves this far from where it was when the saver started ends it; a
 // table knocked or a sensor's jitter moves it less.
@@ -326,9 +327,9 @@ struct Win32Frontend::Windows {
   }
 
   bool MakeWindow(DWORD extended_style, DWORD style, const RECT& area, HWND parent) {
-    const HWND window = CreateWindowExW(extended_style, kWindowClass, kTitle, style, area.left,
-                                        area.top, area.right - area.left, area.bottom - area.top,
-                                        parent, nullptr, instance, this);
+    const HWND window = CreateWindowExW(
+        extended_style, kWindowClass, Widened(kPlainWindowTitle).c_str(), style, area.left,
+        area.top, area.right - area.left, area.bottom - area.top, parent, nullptr, instance, this);
     if (window == nullptr) return false;
     windows.push_back(window);
     painters.emplace_back(fit);
@@ -359,6 +360,8 @@ bool Win32Frontend::OpenGraphics(const Screen& screen, const Palette& palette) {
   window_class.lpfnWndProc = Windows::Procedure;
   window_class.hInstance = windows->instance;
   window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  // The file's own icon, where it has one; else the system's default.
+  window_class.hIcon = LoadIconW(windows->instance, MAKEINTRESOURCEW(KALEIDOSCOPE_ICON));
   window_class.lpszClassName = kWindowClass;
   if (!RegisterClassExW(&window_class) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     return fail("registering its class: " + LastError());
@@ -480,6 +483,11 @@ void Win32Frontend::AwaitUntil(uint32_t hundredths) {
   }
   windows_->SleepUntil(due);
   windows_->DrainMessages();
+}
+
+void Win32Frontend::WallpaperSeeded(const WallpaperOrigin& origin) {
+  if (settings_.role != Win32Role::kWindow || !windows_) return;
+  SetWindowTextW(windows_->windows.front(), Widened(WindowTitle(origin)).c_str());
 }
 
 void Win32Frontend::ReportFailure(std::string_view message) {

@@ -13,7 +13,8 @@
 //   close ends the program at once with exit code 0 and no credits.
 // - kPreview: a child window filling the given one (a settings dialog's little
 //   monitor), reading no input; it ends with exit code 0 when that window goes.
-// - kWindow: a desktop window titled "kaleidoscope", resizable;
+// - kWindow: a desktop window titled "kaleidoscope", then named after the
+//   wallpaper on screen ("kaleidoscope — 12:00:01"), resizable;
 //   keys are the program's keys, the close button one too, and the credits go
 //   to standard output once the window has closed (UTF-8, or the console's own
 //   characters on a console). Alt+Enter toggles full screen, which hides the
@@ -65,6 +66,9 @@ class Win32Frontend : public Frontend {
   KeyBytes PollKey() override;
   uint32_t ClockHundredths() override { return clock_.Hundredths(); }
   void AwaitUntil(uint32_t hundredths) override;
+  // kWindow names the wallpaper in its title (frontends/console/window_title.h); the
+  // screensaver's windows keep theirs, which nobody sees.
+  void WallpaperSeeded(const WallpaperOrigin& origin) override;
   // A line break and the message on standard error, or to the debugger's output when
   // there is none (a screensaver started by the system); never waits.
   void ReportFailure(std::string_view message) override;

@@ -10,7 +10,12 @@
 # much of its cost, so it is timed into a pipe read by dd (as a video tool
 # reads it), into /dev/null (the program's own work alone) and into a new file
 # in a temporary folder (the file system's work too). The limit holds for the
-# pipe; the file is shown for what it costs on this machine.
+# program's own work (the GIF, the video into /dev/null). Into the pipe the
+# reader's copy of the 242 MB out of it costs more than the wallpaper itself
+# (about 20 ms here, against 2.3 ms for the run without the export), so there
+# the bound is 15 times, which still catches the frames being copied into the
+# pipe again instead of going by reference (that took 230 ms). The file is
+# shown for what it costs on this machine.
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 build_kaleidoscope release kaleidoscope >/dev/null || exit 1
@@ -53,10 +58,10 @@ echo "| --cycles 1 --y4m /dev/null | ${medians[y4m-1-null]} ms | $(ratio y4m-1-n
 echo "| --cycles 1 --y4m FILE (new, $(df -T "$dir" | awk 'NR == 2 { print $2 }')) | ${medians[y4m-1-file]} ms | $(ratio y4m-1-file plain-1) x |"
 
 failures=0
-for pair in "gif-10 plain-10" "y4m-1-pipe plain-1" "y4m-1-null plain-1"; do
-  read -r export plain <<<"$pair"
-  if awk -v r="$(ratio "$export" "$plain")" 'BEGIN { exit !(r >= 10) }'; then
-    echo "FAIL: $export takes $(ratio "$export" "$plain") times $plain"
+for bound in "gif-10 plain-10 10" "y4m-1-null plain-1 10" "y4m-1-pipe plain-1 15"; do
+  read -r export plain limit <<<"$bound"
+  if awk -v r="$(ratio "$export" "$plain")" -v limit="$limit" 'BEGIN { exit !(r >= limit) }'; then
+    echo "FAIL: $export takes $(ratio "$export" "$plain") times $plain (the bound is $limit)"
     failures=$((failures + 1))
   fi
 done

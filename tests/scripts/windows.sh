@@ -4,11 +4,14 @@
 # puts the screensaver in the system folder, where the screensaver settings
 # look; that installed kaleidoscope.scr shows exactly the headless wallpaper
 # full screen (/s), ends at once on a key, a mouse move or a request to close
-# but not on a one-pixel jitter, previews inside a window that a small test
-# program makes (/p) and ends with it, and takes the draw time its settings
-# dialog (/c) writes to the registry; kaleidoscope.exe draws the exact picture
-# in a window and ends on a key with the credits, and its headless PNG equals
-# the native one byte for byte; the uninstaller leaves nothing behind.
+# but not on a one-pixel jitter, stays above other windows with the cursor
+# hidden, ends without credits on Alt+Enter and on the session locking, shows
+# each of two monitors its own picture at its own size, previews inside a window
+# that a small test program makes (/p) and ends with it, and takes the draw time
+# its settings dialog (/c) writes to the registry; kaleidoscope.exe draws the
+# exact picture in a window titled after it and ends on a key with the credits,
+# and its headless PNG equals the native one byte for byte; both files carry the
+# icon drawn from a wallpaper; the uninstaller leaves nothing behind.
 #
 # Wine runs in a prefix of its own in the build folder, as its own virtual
 # desktop (Wine's window manager, as Windows has one; Xvfb has none), with its
@@ -17,7 +20,9 @@
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/lib.sh"
 source "$KALEIDOSCOPE_ROOT/tests/support/frontend_checks.bash"
-ensure_packages xvfb x11-utils imagemagick xdotool wine wine64 "${KALEIDOSCOPE_WINDOWS_PACKAGES[@]}"
+# Xorg's dummy driver gives Wine two monitors side by side (Xvfb's are one).
+ensure_packages xvfb x11-utils x11-xserver-utils xserver-xorg-core xserver-xorg-video-dummy \
+  imagemagick xdotool wine wine64 "${KALEIDOSCOPE_WINDOWS_PACKAGES[@]}"
 build_kaleidoscope release kaleidoscope || { echo "FAIL: the native build failed"; exit 1; }
 "$KALEIDOSCOPE_ROOT/scripts/build-windows.sh" >/dev/null || { echo "FAIL: the Windows build failed"; exit 1; }
 
@@ -133,10 +138,25 @@ unexpected_dlls="$(x86_64-w64-mingw32-objdump -p "$exe" "$installed_saver" |
   grep -v -x -E '(kernel32|user32|gdi32|advapi32|shell32|ole32|winmm|wtsapi32|msvcrt)\.dll')"
 [ -z "$unexpected_dlls" ] || fail "the programs need DLLs beyond the system's: $unexpected_dlls"
 
+# Both programs carry the icon drawn from a wallpaper, as the system loads it at each size.
+for program in "$installed_saver" "$drive_c/Program Files/Kaleidoscope/kaleidoscope.exe"; do
+  for size in 16 32 48 256; do
+    wine "$test_window" icon "$(windows_path "$program")" "$size" "$(windows_path "$dir/icon.ppm")" &&
+      same_picture "$dir/icon.ppm" "$windows_build/icons/${size}x${size}.png" >"$dir/compare" 2>&1 ||
+      fail "the icon of ${program##*/} at $size x $size: $(cat "$dir/compare" 2>/dev/null)"
+  done
+done
+
 # --- /s full screen: the headless picture, pixel for pixel; a key ends it at once.
+# The probe of the cursor sees it before the saver starts...
+[ "$(wine "$test_window" cursor | tr -d '\r')" = shown ] || fail "no cursor before /s"
 start_saver /s --time 12:00:01
 wait_until 15 screen_shows "$dir/full.png" ||
   fail "/s never showed the headless $desktop_size wallpaper: $(cat "$dir/compare")"
+# ...and not over the saver, which stays above a window put in front after it.
+[ "$(wine "$test_window" cursor | tr -d '\r')" = hidden ] || fail "the cursor shows over /s"
+[ "$(wine "$test_window" on-top 640 480 | tr -d '\r')" = KaleidoscopeScreen ] ||
+  fail "a window put in front covered /s"
 # Between marks it sleeps on its timer.
 check_idle_cpu "/s between marks" "$SAVER"
 xdotool key a
@@ -159,6 +179,28 @@ start_saver /s --time 12:00:01
 wait_until 15 screen_shows "$dir/full.png" || fail "/s (close) never showed the wallpaper"
 wine "$test_window" close kaleidoscope || fail "no window titled kaleidoscope to close"
 gone_within_a_second "$SAVER" || { fail "/s did not end within a second of WM_CLOSE"; stop "$SAVER"; }
+
+# Alt+Enter is a key like any other: it ends the saver, leaving no window and no
+# text behind; the session locking ends it the same way.
+for ending in alt+Return lock; do
+  start_saver /s --time 12:00:01
+  wait_until 10 wine "$test_window" find kaleidoscope || fail "/s ($ending) made no window"
+  if [ "$ending" = lock ]; then
+    wine "$test_window" lock kaleidoscope || fail "no window titled kaleidoscope to tell of the lock"
+  else
+    xdotool key "$ending"
+  fi
+  if gone_within_a_second "$SAVER"; then
+    wait "$SAVER"
+    exit_code=$?
+    [ "$exit_code" -eq 0 ] && [ ! -s "$dir/saver.out" ] ||
+      fail "/s ended on $ending with exit code $exit_code and: $(cat "$dir/saver.out")"
+    wine "$test_window" find kaleidoscope && fail "a window of /s stayed after $ending"
+  else
+    fail "/s did not end within a second of $ending"
+    stop "$SAVER"
+  fi
+done
 
 # On a screen smaller than the screen itself (Wine's desktop of 200 x 150), the
 # picture made small by the majority rule, as the headless export makes it.
@@ -227,11 +269,14 @@ wine "$(windows_path "$installed_saver")" /x >"$dir/usage" 2>&1
 wine "$exe" --window --time 12:00:01 >"$dir/exe.out" 2>"$dir/exe.err" &
 program=$!
 client=""
-wait_until 15 eval 'client="$(wine "$test_window" client kaleidoscope 2>/dev/null | tr -d "\r")"; [ -n "$client" ]'
+wait_until 15 eval 'client="$(wine "$test_window" client KaleidoscopeScreen 2>/dev/null | tr -d "\r")"; [ -n "$client" ]'
 read -r left top width height <<<"${client:-0 0 0 0}"
 [ "${width}x${height}" = 640x480 ] || fail "the window's client area is '$client'"
 wait_until 15 screen_shows "$dir/screen.png" "${width}x${height}+${left}+${top}" ||
   fail "the window never showed the headless wallpaper: $(cat "$dir/compare")"
+# Its title names the wallpaper on screen, as the native window's does.
+title="$(wine "$test_window" title KaleidoscopeScreen | tr -d '\r')"
+[ "$title" = "kaleidoscope — 12:00:01" ] || fail "the window's title is '$title'"
 xdotool key a
 if gone_within_a_second "$program"; then
   wait "$program"
@@ -261,12 +306,113 @@ wine "$exe" --headless --png "$(windows_path "$dir/no/such/folder/a.png")" >"$di
 [ $? -eq 1 ] && grep -q "^kaleidoscope: cannot write 'Z:.*a.png': " "$dir/export.log" ||
   fail "an export to a missing folder: $(cat "$dir/export.log")"
 for refused in "--headless --gif a.gif" "--headless --y4m a.y4m" "--terminal" "--root" \
-  "--setup-screensaver"; do
+  "--saver" "--wallpaper" "--setup-screensaver"; do
   # shellcheck disable=SC2086
   wine "$exe" $refused >"$dir/refused" 2>&1
   [ $? -eq 2 ] && [ "$(wc -l <"$dir/refused")" -eq 1 ] && grep -q "is not in the Windows build" "$dir/refused" ||
     fail "kaleidoscope.exe $refused: $(cat "$dir/refused")"
 done
+
+# --- /s on two monitors side by side, 1280 x 960 and 1024 x 600: each its own
+# picture at its own size as the fit says, and input on either ends it. Wine's
+# virtual desktop is one monitor, so these run on the X display itself, a second
+# X server whose two RandR outputs Wine reports as monitors. Wine leaves windows to
+# no window manager here (Managed=N): managed ones it would wait for, in vain, to
+# be withdrawn as each closes.
+cat >"$dir/xorg.conf" <<'END'
+Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "card"
+  Driver "dummy"
+  VideoRam 65536
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+  Modeline "1280x960" 100.00 1280 1300 1320 1340 960 965 970 975
+  Modeline "1024x600" 50.00 1024 1040 1136 1344 600 603 609 625
+  Modeline "2304x960" 160.00 2304 2320 2340 2364 960 965 970 975
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "card"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Modes "2304x960"
+    Virtual 2304 960
+  EndSubSection
+EndSection
+END
+one_display="$DISPLAY"
+wineserver -k
+timeout 30 wineserver -w
+Xorg -displayfd 3 -config "$dir/xorg.conf" -logfile "$dir/xorg.log" -noreset -nolisten tcp \
+  -novtswitch -sharevts -keeptty 3>"$dir/two-display" 2>"$dir/xorg.err" &
+xorg=$!
+if wait_until 10 test -s "$dir/two-display" &&
+  export DISPLAY=":$(head -1 "$dir/two-display")" &&
+  wait_until 10 timeout 5 xdpyinfo >/dev/null 2>&1 &&
+  xrandr --addmode DUMMY1 1024x600 &&
+  xrandr --output DUMMY0 --mode 1280x960 --pos 0x0 --output DUMMY1 --mode 1024x600 --pos 1280x0 &&
+  # The dummy driver reports the second output connected once it shows a mode, and
+  # Wine reads the outputs as they were last probed: xrandr's query probes them.
+  xrandr >/dev/null; then
+  wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
+  # Wine's server writes the registry as it ends by itself; the next program then
+  # starts it on the two monitors.
+  timeout 30 wineserver -w
+  wine "$test_window" monitors >"$dir/monitors" 2>&1
+  [ "$(tr -d '\r' <"$dir/monitors" | tr '\n' ' ')" = "0 0 1280 960 1280 0 2304 600 " ] ||
+    fail "Wine reports the monitors as: $(cat "$dir/monitors")"
+  for fit in cover contain; do
+    "$native" --headless --time 12:00:01 --draw-time 0 --size 1280x960 --fit "$fit" \
+      --png "$dir/left.png" &&
+      "$native" --headless --time 12:00:01 --draw-time 0 --size 1024x600 --fit "$fit" \
+        --png "$dir/right.png" || fail "the native headless runs for two monitors"
+    # The exports keep attribute 0 in contain's bars (here 112 pixels left and right
+    # of the 800 x 600 picture); the screensaver paints them black.
+    [ "$fit" = cover ] ||
+      mogrify -fill black -draw "rectangle 0,0 111,599" -draw "rectangle 912,0 1023,599" \
+        "$dir/right.png"
+    wine reg add 'HKCU\Software\Kaleidoscope' /v Fit /d "$fit" /f >/dev/null
+    # Cover: the mouse on the right monitor; contain: on the left, and a key.
+    if [ "$fit" = cover ]; then xdotool mousemove 1800 300; else xdotool mousemove 640 480; fi
+    start_saver /s --time 12:00:01 --draw-time 0
+    wait_until 15 screen_shows "$dir/left.png" 1280x960+0+0 ||
+      fail "/s ($fit) never showed the headless 1280 x 960 picture on the left monitor: $(cat "$dir/compare")"
+    screen_shows "$dir/right.png" 1024x600+1280+0 ||
+      fail "/s ($fit) did not show the headless 1024 x 600 picture on the right monitor: $(cat "$dir/compare")"
+    if [ "$fit" = cover ]; then
+      xdotool mousemove_relative 1 0
+      sleep 1
+      kill -0 "$SAVER" 2>/dev/null || fail "/s on two monitors ended on a one-pixel jitter"
+      xdotool mousemove_relative 40 30
+    else
+      xdotool key a
+    fi
+    gone_within_a_second "$SAVER" ||
+      { fail "/s on two monitors ($fit) did not end within a second of input"; stop "$SAVER"; }
+  done
+  wine reg delete 'HKCU\Software\Kaleidoscope' /v Fit /f >/dev/null
+  wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+  timeout 30 wineserver -w
+else
+  fail "no X server with two monitors: $(cat "$dir/xorg.err" "$dir/xorg.log" 2>/dev/null | grep -m5 'EE')"
+fi
+wineserver -k
+timeout 30 wineserver -w
+kill "$xorg" 2>/dev/null
+wait "$xorg" 2>/dev/null
+export DISPLAY="$one_display"
 
 # --- The uninstaller removes everything: files, folders, registry entries, settings.
 wine 'C:\Program Files\Kaleidoscope\Uninstall.exe' /S >"$dir/uninstall.log" 2>&1 ||
