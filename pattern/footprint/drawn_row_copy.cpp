@@ -32,12 +32,14 @@ Pixels LoadPixels(const uint8_t* at) {
 }
 
 // Stores at `target` the sixteen bytes of `source` where they are drawn and
-// of `old` elsewhere: each byte's top bit spread into a mask of its own.
-// Copying a byte twice gives what copying it once does, so blocks may overlap.
+// of `old` elsewhere. Copying a byte twice gives what copying it once does,
+// so blocks may overlap.
 void CopyDrawnBlock(uint8_t* target, const uint8_t* source, Pixels old) {
   const Pixels drawn = LoadPixels(source);
-  // Signed, an unwritten byte is negative: the shift fills it with its top bit.
-  const Pixels keep = drawn >> 7;
+  // The mask of unwritten bytes by equality, one instruction everywhere:
+  // WebAssembly has no byte shift of its own, and the browser makes the
+  // shift of each byte's top bit into a mask five instructions.
+  const Pixels keep = drawn == static_cast<int8_t>(kUnwritten);
   const Pixels result = (old & keep) | (drawn & ~keep);
   std::memcpy(target, &result, kVectorPixels);
 }

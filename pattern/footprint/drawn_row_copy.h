@@ -26,9 +26,9 @@ enum class RowCopy : uint8_t {
 };
 
 // Canvas rows top to bottom, each drawn from column first[row] to last[row]
-// (none where first > last); every byte outside those is unwritten (top bit
-// set). The rows and columns to copy lie on the screen once shifted, except
-// for columns, which the copy clips itself.
+// (none where first > last); every byte outside those is unwritten
+// (kUnwritten, whose top bit is set). The rows and columns to copy lie on the
+// screen once shifted, except for columns, which the copy clips itself.
 struct DrawnRows {
   const uint8_t* canvas;  // 640 x 480 bytes
   const int16_t* first;
