@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
-#include <poll.h>
 
 #include <chrono>
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "frontends/saver/virtual_root.h"
 #include "frontends/saver/x_errors.h"
 #include "frontends/saver/x_picture.h"
+#include "frontends/saver/x_server_wait.h"
 #include "platform/base/failure.h"
 
 namespace kaleidoscope {
@@ -354,16 +354,7 @@ void MonitorCoverFrontend::AwaitUntil(uint32_t hundredths) {
     return;
   }
   connection_->PresentIfDue();
-  // XPending also sends what is buffered, so the server has every request before the sleep.
-  if (XPending(connection_->display) > 0) {
-    connection_->DrainEvents();
-    return;
-  }
-  const auto wait = SleepBefore(clock_, hundredths, connection_->pacer);
-  // Whole milliseconds, rounded up so that the clock reads its target when the wait ends.
-  const int wait_ms = static_cast<int>((wait.count() + 999'999) / 1'000'000);
-  pollfd server{ConnectionNumber(connection_->display), POLLIN, 0};
-  poll(&server, 1, wait_ms);
+  AwaitServerEvent(connection_->display, SleepBefore(clock_, hundredths, connection_->pacer));
   connection_->DrainEvents();
 }
 

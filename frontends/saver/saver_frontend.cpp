@@ -2,7 +2,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <poll.h>
 
 #include <array>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "frontends/saver/virtual_root.h"
 #include "frontends/saver/x_errors.h"
 #include "frontends/saver/x_picture.h"
+#include "frontends/saver/x_server_wait.h"
 #include "platform/base/failure.h"
 
 namespace kaleidoscope {
@@ -262,18 +262,10 @@ void SaverFrontend::AwaitUntil(uint32_t hundredths) {
     return;
   }
   connection_->PresentIfDue();
-  // XPending also sends what is buffered, so the server has every request before the sleep.
-  if (XPending(connection_->display) > 0) {
-    connection_->DrainEvents();
-    return;
-  }
   // A window too large to present in has no frame to wake for.
-  const auto wait = connection_->Presentable() ? SleepBefore(clock_, hundredths, connection_->pacer)
-                                               : clock_.UntilReading(hundredths, kLongestSleep);
-  // Whole milliseconds, rounded up so that the clock reads its target when the wait ends.
-  const int wait_ms = static_cast<int>((wait.count() + 999'999) / 1'000'000);
-  pollfd server{ConnectionNumber(connection_->display), POLLIN, 0};
-  poll(&server, 1, wait_ms);
+  AwaitServerEvent(connection_->display, connection_->Presentable()
+                                             ? SleepBefore(clock_, hundredths, connection_->pacer)
+                                             : clock_.UntilReading(hundredths, kLongestSleep));
   connection_->DrainEvents();
 }
 
