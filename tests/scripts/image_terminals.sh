@@ -94,12 +94,23 @@ chmod +x "$dir/case.sh"
 start_terminal() {
   local class="$1"
   shift
-  rm -f "$dir/go" "$dir/rc"
-  "$@" >"$dir/terminal.log" 2>&1 &
-  terminal_pid=$!
   terminal_class="$class"
   window_id=""
-  wait_until 20 find_window ||
+  # On a loaded host xterm once ended at start with "Can't open display" right
+  # after the same display had served kitty: a terminal that ends before it shows
+  # a window is started a second time before that counts.
+  local attempt
+  for attempt in 1 2; do
+    rm -f "$dir/go" "$dir/rc"
+    "$@" >"$dir/terminal.log" 2>&1 &
+    terminal_pid=$!
+    wait_until 20 eval 'find_window || ! kill -0 "$terminal_pid" 2>/dev/null'
+    [ -n "$window_id" ] && break
+    kill -0 "$terminal_pid" 2>/dev/null && break  # running without a window: that counts at once
+    wait "$terminal_pid" 2>/dev/null
+    [ "$attempt" -eq 1 ] && echo "$class: ended without a window ($(tail -1 "$dir/terminal.log")), started again"
+  done
+  [ -n "$window_id" ] ||
     { fail "$class: no window: $(tail -3 "$dir/terminal.log")"; return 1; }
   sleep 1  # the window mapped, the terminal settling in
 }
